@@ -1,0 +1,51 @@
+# make run   install what is missing, build, start the app against the embedded sandbox
+# make test  install what is missing, build with the sanitizers, run every test
+# make bench build and run the benchmarks;  make fuzz  run each fuzzer for FUZZ_SECONDS
+
+DEBIAN_PACKAGES := cmake make g++ pkg-config libsqlite3-dev libssl-dev libcurl4-openssl-dev \
+	nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev \
+	clang libclang-rt-14-dev
+JOBS ?= $(shell nproc)
+ARGS ?=
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build run test bench fuzz clean
+
+deps:
+	@missing=""; for p in $(DEBIAN_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  sudo=""; [ "$$(id -u)" -eq 0 ] || sudo=sudo; \
+	  $$sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq $$missing; \
+	fi
+
+build/release/CMakeCache.txt:
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTLVO_TESTS=OFF
+
+build: deps build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS) --target tlvo tlvo-sandbox
+
+run: build
+	./build/release/tlvo $(ARGS)
+
+build/test/CMakeCache.txt:
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTLVO_SANITIZE=ON
+
+test: deps build/test/CMakeCache.txt
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+build/bench/CMakeCache.txt:
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTLVO_TESTS=OFF -DTLVO_BENCH=ON
+
+bench: deps build/bench/CMakeCache.txt
+	cmake --build build/bench -j $(JOBS) --target tlvo_bench
+	./build/bench/tlvo_bench $(ARGS)
+
+fuzz: deps
+	@if [ -f fuzz/Makefile ]; then $(MAKE) -C fuzz SECONDS=$(FUZZ_SECONDS); else echo "no fuzzers yet"; fi
+
+clean:
+	rm -rf build

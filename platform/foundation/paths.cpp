@@ -1,0 +1,100 @@
+#include "platform/foundation/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace foundation {
+
+namespace {
+std::mutex gMutex;
+std::string gHome;
+
+std::string defaultHome() {
+  if (const char* env = std::getenv("TLVO_HOME"); env && *env) return env;
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.tlvo";
+  return "/tmp/tlvo-home";
+}
+
+std::string sub(const char* name) {
+  std::string dir = Paths::home() + "/" + name;
+  Paths::ensureDirectory(dir);
+  return dir;
+}
+}  // namespace
+
+void Paths::setHome(const std::string& dir) {
+  std::lock_guard lock(gMutex);
+  gHome = dir;
+}
+
+std::string Paths::home() {
+  std::string h;
+  {
+    std::lock_guard lock(gMutex);
+    if (gHome.empty()) gHome = defaultHome();
+    h = gHome;
+  }
+  ensureDirectory(h);
+  return h;
+}
+
+std::string Paths::documents() { return sub("Documents"); }
+std::string Paths::library() { return sub("Library"); }
+std::string Paths::caches() { return sub("Library/Caches"); }
+std::string Paths::tmp() { return sub("tmp"); }
+
+bool Paths::ensureDirectory(const std::string& dir) {
+  if (dir.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  std::filesystem::path p(dir);
+  if (p.has_parent_path() && p.parent_path() != p && !ensureDirectory(p.parent_path().string())) return false;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return std::filesystem::is_directory(dir, ec);
+}
+
+std::string Paths::makeTemporaryDirectory(const std::string& prefix) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(tmpl.data())) return {};
+  return tmpl;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode) {
+  std::filesystem::path target(path);
+  if (target.has_parent_path()) Paths::ensureDirectory(target.parent_path().string());
+  std::string tmp = path + ".tmpXXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;
+  size_t off = 0;
+  while (ok && off < data.size()) {
+    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else off += static_cast<size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace foundation

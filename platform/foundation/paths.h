@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace foundation {
+
+// The app's home folder and its standard folders. The home is chosen by the process entry
+// (--home DIR), else by the TLVO_HOME environment variable, else ~/.tlvo. Tests point it
+// at a temporary folder. Folders are created (owner-only) on first use.
+class Paths {
+ public:
+  static void setHome(const std::string& dir);
+  static std::string home();
+  static std::string documents();  // <home>/Documents
+  static std::string library();    // <home>/Library
+  static std::string caches();     // <home>/Library/Caches
+  static std::string tmp();        // <home>/tmp
+  // Makes a directory and its parents (mode 0700 for the ones it creates). False on failure.
+  static bool ensureDirectory(const std::string& dir);
+  // A new empty temporary folder under the system's temp directory (for tests and tools).
+  static std::string makeTemporaryDirectory(const std::string& prefix);
+};
+
+// Writes data to path atomically (temporary file in the same folder, then rename) with the
+// given permission bits. False on failure.
+bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode = 0600);
+// Reads a whole file; false when it cannot be read.
+bool readFile(const std::string& path, std::string& out);
+
+}  // namespace foundation

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/clock.h"
+
+namespace foundation {
+
+class RunLoop;
+
+// A timer on the main run loop. The loop keeps the timer, and so whatever its action
+// captures, until it is invalidated (a one-shot timer invalidates itself after firing).
+class Timer {
+ public:
+  using Action = std::function<void(Timer&)>;
+
+  void invalidate();
+  bool isValid() const { return valid_; }
+  double interval() const { return interval_; }
+  bool repeats() const { return repeats_; }
+  double fireDate() const { return due_; }
+  // Runs the action now, as if due; a one-shot timer is invalidated by it.
+  void fire();
+
+ private:
+  friend class RunLoop;
+  Timer(double interval, bool repeats, Action action) : interval_(interval), repeats_(repeats), action_(std::move(action)) {}
+
+  double interval_;
+  bool repeats_;
+  Action action_;
+  double due_ = 0;
+  uint64_t seq_ = 0;
+  bool valid_ = true;
+  RunLoop* loop_ = nullptr;
+};
+
+// The one main run loop. Everything the app does runs here; other threads hand work over
+// with post(). Timers fire in due-time order, ties in the order they were scheduled.
+class RunLoop {
+ public:
+  static RunLoop& main();
+
+  RunLoop();
+  ~RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+  // The clock; a real clock by default. Setting a clock drops every timer and task.
+  void setClock(std::shared_ptr<Clock> clock);
+  const std::shared_ptr<Clock>& clock() const { return clock_; }
+  std::shared_ptr<VirtualClock> virtualClock() const;
+  double now() const { return clock_->now(); }
+
+  // Queues a task for a later turn of the loop. Safe from any thread; never runs the task inline.
+  void post(std::function<void()> task);
+
+  // Schedules a timer whose first fire is one interval from now.
+  std::shared_ptr<Timer> schedule(double interval, bool repeats, Timer::Action action);
+  std::shared_ptr<Timer> after(double seconds, std::function<void()> action);
+
+  // Runs until stop(); sleeps until the next due timer or posted task.
+  void run();
+  void stop();
+  // Runs the loop for the given seconds: on a virtual clock this is advance().
+  void runFor(double seconds);
+  // Runs posted tasks and due timers until done() holds, waiting in real time for work
+  // that other threads post (the clock does not move on a virtual clock). False on time-out.
+  bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+
+  // Virtual clock only: moves time forward, firing due timers in order and draining posted
+  // tasks before and after each.
+  void advance(double seconds);
+  // Runs the tasks posted so far and the timers due now; returns how many things ran.
+  size_t drain();
+
+  bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  // Makes the calling thread the main thread (tests and the process entry).
+  void adoptCurrentThread() { mainThread_ = std::this_thread::get_id(); }
+  // Drops every timer and task (between tests).
+  void reset();
+  size_t validTimerCount() const;
+
+ private:
+  friend class Timer;
+  struct Entry {
+    double due;
+    uint64_t seq;
+    std::shared_ptr<Timer> timer;
+  };
+  struct Later {
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+  };
+
+  void enqueue(const std::shared_ptr<Timer>& timer);
+  void forget(Timer* timer);
+  size_t runPosted();
+  bool fireNextDue(double limit);
+  double nextDue();
+
+  std::shared_ptr<Clock> clock_;
+  std::priority_queue<Entry, std::vector<Entry>, Later> timers_;
+  std::vector<std::shared_ptr<Timer>> live_;
+  uint64_t nextSeq_ = 0;
+  std::atomic<bool> stopped_ = false;
+  std::thread::id mainThread_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace foundation

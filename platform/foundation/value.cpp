@@ -1,0 +1,99 @@
+#include "platform/foundation/value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace foundation {
+
+const Value& valueAt(const Value& dict, std::string_view key) {
+  static const Value kNull;
+  if (!dict.is_object()) return kNull;
+  auto it = dict.find(key);
+  return it == dict.end() ? kNull : *it;
+}
+
+bool hasValue(const Value& dict, std::string_view key) { return !valueAt(dict, key).is_null(); }
+
+std::string formatNumber(double d) {
+  if (std::isnan(d)) return "nan";
+  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  if (d == std::trunc(d) && std::fabs(d) < 1e15) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+    return std::string(buf, end);
+  }
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, end);
+}
+
+std::string textOf(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::null:
+    case Value::value_t::discarded:
+      return "(null)";
+    case Value::value_t::string:
+      return v.get_ref<const std::string&>();
+    case Value::value_t::boolean:
+      return v.get<bool>() ? "1" : "0";
+    case Value::value_t::number_integer:
+      return std::to_string(v.get<long long>());
+    case Value::value_t::number_unsigned:
+      return std::to_string(v.get<unsigned long long>());
+    case Value::value_t::number_float:
+      return formatNumber(v.get<double>());
+    default:
+      return v.dump();
+  }
+}
+
+double leadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    size_t expDigits = 0;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++expDigits;
+    if (expDigits > 0) i = j;
+  }
+  std::string number(text.substr(start, i - start));
+  return std::strtod(number.c_str(), nullptr);
+}
+
+double numberOf(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::string:
+      return leadingNumber(v.get_ref<const std::string&>());
+    case Value::value_t::boolean:
+      return v.get<bool>() ? 1 : 0;
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float:
+      return v.get<double>();
+    default:
+      return 0;
+  }
+}
+
+long long integerOf(const Value& v) {
+  if (v.is_number_integer()) return v.get<long long>();
+  double d = numberOf(v);
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2e18) return std::numeric_limits<long long>::max();
+  if (d <= -9.2e18) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(d);
+}
+
+}  // namespace foundation

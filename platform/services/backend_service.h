@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+namespace services {
+
+// This device's push installation on the backend service. Main thread only.
+class Installation {
+ public:
+  void setDeviceToken(const std::string& token);
+  void setObject(const foundation::Value& value, const std::string& key);
+  // Records "backend.installation.saveInBackground" with the device token masked and the
+  // fields in key order ("custom_id=42", "deviceType=ios"); nothing is awaited.
+  void saveInBackground();
+
+  const std::string& deviceToken() const { return deviceToken_; }
+  foundation::Value object(const std::string& key) const { return foundation::valueAt(fields_, key); }
+
+ private:
+  std::string deviceToken_;
+  foundation::Value fields_ = foundation::Value::object();
+};
+
+// Stand-in for the backend-service client: set-up at launch, and the push installation the
+// login saves. Records "backend.*"; the client key and device token are recorded masked.
+class BackendService {
+ public:
+  static void setApplicationId(const std::string& applicationId, const std::string& clientKey);
+  // The same installation for the whole process (until reset()).
+  static std::shared_ptr<Installation> currentInstallation();
+  // Forgets the installation (tests).
+  static void reset();
+};
+
+}  // namespace services

@@ -1,0 +1,29 @@
+#include "app/service_settings.h"
+
+#include "platform/foundation/settings.h"
+
+namespace tlvo {
+
+void ServiceSettings::registerDefaults() {
+  struct Default {
+    const char* key;
+    const char* value;
+    bool secret;
+  };
+  static constexpr Default kDefaults[] = {
+      {kAnalyticsAppKey, "placeholder-analytics-app-key", true},
+      {kCardPaymentPublishableKey, "placeholder-card-payment-key", true},
+      {kBackendApplicationId, "placeholder-backend-application-id", false},
+      {kBackendClientKey, "placeholder-backend-client-key", true},
+      {kWeChatAppId, "placeholder-wechat-app-id", false},
+      {kShareAppKey, "placeholder-share-app-key", true},
+      {kShareQQAppId, "placeholder-qq-app-id", false},
+      {kShareQQAppKey, "placeholder-qq-app-key", true},
+      {kShareWeChatAppId, "placeholder-wechat-share-app-id", false},
+      {kShareWeChatAppSecret, "placeholder-wechat-app-secret", true},
+  };
+  auto& settings = foundation::Settings::shared();
+  for (const auto& d : kDefaults) settings.registerDefault(d.key, d.value, d.secret);
+}
+
+}  // namespace tlvo

@@ -53,6 +53,11 @@ bool Server::start() {
   // Without it a reply on a kept-alive connection waits for the peer's delayed ACK (tens of ms).
   http->set_tcp_nodelay(true);
   http->set_keep_alive_max_count(kKeepAliveRequests);
+  // Address reuse for quick restarts, but no SO_REUSEPORT: a second server on a taken port must fail.
+  http->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     AppServer::Params params;
     for (const auto& [key, value] : request.params) params.emplace(key, value);  // the first value wins

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -275,10 +276,12 @@ TEST_F(HttpClientTest, SynchronousRequestRunsOnTheCallingThreadWithItsOwnTimeOut
 struct Certificate {
   X509* cert = nullptr;
   EVP_PKEY* key = nullptr;
+  std::string folder;
   std::string pemPath;
   ~Certificate() {
     X509_free(cert);
     EVP_PKEY_free(key);
+    if (!folder.empty()) std::filesystem::remove_all(folder);
   }
 };
 
@@ -302,7 +305,8 @@ void makeCertificate(Certificate& c) {
   X509_add_ext(c.cert, san, -1);
   X509_EXTENSION_free(san);
   X509_sign(c.cert, c.key, EVP_sha256());
-  c.pemPath = foundation::Paths::makeTemporaryDirectory("tlvo-tls") + "/ca.pem";
+  c.folder = foundation::Paths::makeTemporaryDirectory("tlvo-tls");
+  c.pemPath = c.folder + "/ca.pem";
   BIO* out = BIO_new_file(c.pemPath.c_str(), "w");
   PEM_write_bio_X509(out, c.cert);
   BIO_free(out);

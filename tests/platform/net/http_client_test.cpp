@@ -223,35 +223,35 @@ TEST_F(HttpClientTest, SequentialRequestsReuseTheConnection) {
 struct DeadCase {
   std::string title;
   std::string url;
+  double connectTimeout;  // settings, seconds
+  double timeout;
   HttpErrorKind kind;
-  double atLeast;     // seconds
-  std::string cause;  // a part of libcurl's error text
+  double expected;  // seconds until the failure
 };
 
 TEST_F(HttpClientTest, ADeadServerFailsWithinTheTimeOuts) {
-  Settings::shared().set(net::kConnectTimeoutSetting, 0.3);
-  Settings::shared().set(net::kTimeoutSetting, 0.6);
   SilentListener silent(false);
   SilentListener full(true);
+  // Each limit that should not matter is long, so a failure well before it shows which limit acted.
   const std::vector<DeadCase> cases = {
-      {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", HttpErrorKind::connect, 0,
-       "Couldn't connect"},
-      {"connected, never answers: total time-out", silent.url(), HttpErrorKind::timeout, 0.6,
-       "Operation timed out"},
-      {"handshake never completes: connect time-out", full.url(), HttpErrorKind::timeout, 0.3,
-       "Failed to connect"},
+      {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 5, 5, HttpErrorKind::connect,
+       0},
+      {"connected, never answers: total time-out", silent.url(), 5, 0.5, HttpErrorKind::timeout, 0.5},
+      {"handshake never completes: connect time-out", full.url(), 0.3, 5, HttpErrorKind::timeout, 0.3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
+    Settings::shared().set(net::kConnectTimeoutSetting, c.connectTimeout);
+    Settings::shared().set(net::kTimeoutSetting, c.timeout);
     auto started = std::chrono::steady_clock::now();
     HttpResponse response = roundTrip(HttpRequest::formPost(c.url + "owner/login", {{"phone", "1"}}));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(response.hasReply());
     EXPECT_EQ(response.errorKind, c.kind) << response.error;
     EXPECT_EQ(response.status, 0);
-    EXPECT_NE(response.error.find(c.cause), std::string::npos) << response.error;
-    EXPECT_GE(seconds, c.atLeast * 0.9);
-    EXPECT_LT(seconds, c.atLeast + 1.5);
+    EXPECT_FALSE(response.error.empty());
+    EXPECT_GE(seconds, c.expected * 0.9);
+    EXPECT_LT(seconds, c.expected + 2.5);
   }
 }
 

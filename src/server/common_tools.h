@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "server/base_domain.h"
@@ -81,11 +83,23 @@ class CommonTools {
   template <class R>
   static R& initWithAttributeWithObjClass(const foundation::Value& dict, R& target) {
     if (!dict.is_object()) return target;
+    // The dictionary keeps its keys sorted: one pass over it and the fields sorted by name
+    // finds every key that has a field.
     const auto& object = dict.get_ref<const foundation::Value::object_t&>();
-    for (const auto& f : R::fields()) {
-      auto it = object.find(f.name);
-      if (it == object.end() || it->second.is_null()) continue;
-      f.assign(target, it->second);
+    const auto& fields = fieldsByName<R>();
+    auto entry = object.begin();
+    auto field = fields.begin();
+    while (entry != object.end() && field != fields.end()) {
+      int order = std::string_view(entry->first).compare((*field)->name);
+      if (order < 0) {
+        ++entry;
+      } else if (order > 0) {
+        ++field;
+      } else {
+        if (!entry->second.is_null()) (*field)->assign(target, entry->second);
+        ++entry;
+        ++field;
+      }
     }
     return target;
   }
@@ -107,6 +121,18 @@ class CommonTools {
   // A dictionary gives one record, a list one record per dictionary element; anything else
   // (null included) gives nothing.
   static MappedNode initArrayWithAttributesWithObjCls(const foundation::Value& value, RecordClass cls);
+
+ private:
+  template <class R>
+  static const std::vector<const Field<R>*>& fieldsByName() {
+    static const std::vector<const Field<R>*> sorted = [] {
+      std::vector<const Field<R>*> fields;
+      for (const auto& f : R::fields()) fields.push_back(&f);
+      std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->name < b->name; });
+      return fields;
+    }();
+    return sorted;
+  }
 };
 
 }  // namespace tlvo

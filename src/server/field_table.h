@@ -32,6 +32,10 @@ struct Element<std::vector<std::shared_ptr<T>>> {
   using Type = T;
 };
 
+// Text and value fields: the value as sent.
+inline void assignAsSent(foundation::Value& field, const foundation::Value& value) {
+  field = value;
+}
 // Number field: a number as sent, true/false as 1/0, a text by its leading number.
 void assignNumber(foundation::Value& field, const foundation::Value& value);
 // Real and integer fields take the number reading of a number, true/false or a text.
@@ -65,45 +69,39 @@ using RecordOf = typename detail::Member<decltype(M)>::Record;
 template <auto M>
 using ElementOf = typename detail::Element<typename detail::Member<decltype(M)>::Type>::Type;
 
-template <auto M>
-constexpr Field<RecordOf<M>> number(std::string_view name) {
-  return {name, FieldKind::Number,
-          [](RecordOf<M>& r, const foundation::Value& v) { detail::assignNumber(r.*M, v); }};
+// An entry whose assign hands the member and the reply value to Assign.
+template <auto M, FieldKind K, auto Assign>
+constexpr Field<RecordOf<M>> make(std::string_view name) {
+  return {name, K, [](RecordOf<M>& r, const foundation::Value& v) { Assign(r.*M, v); }};
 }
 
 template <auto M>
-constexpr Field<RecordOf<M>> text(std::string_view name) {
-  return {name, FieldKind::Text, [](RecordOf<M>& r, const foundation::Value& v) { r.*M = v; }};
+constexpr auto number(std::string_view name) {
+  return make<M, FieldKind::Number, detail::assignNumber>(name);
 }
-
 template <auto M>
-constexpr Field<RecordOf<M>> real(std::string_view name) {
-  return {name, FieldKind::Real,
-          [](RecordOf<M>& r, const foundation::Value& v) { detail::assignReal(r.*M, v); }};
+constexpr auto text(std::string_view name) {
+  return make<M, FieldKind::Text, detail::assignAsSent>(name);
 }
-
 template <auto M>
-constexpr Field<RecordOf<M>> integer(std::string_view name) {
-  return {name, FieldKind::Integer,
-          [](RecordOf<M>& r, const foundation::Value& v) { detail::assignInteger(r.*M, v); }};
+constexpr auto real(std::string_view name) {
+  return make<M, FieldKind::Real, detail::assignReal>(name);
 }
-
 template <auto M>
-constexpr Field<RecordOf<M>> value(std::string_view name) {
-  return {name, FieldKind::Value, [](RecordOf<M>& r, const foundation::Value& v) { r.*M = v; }};
+constexpr auto integer(std::string_view name) {
+  return make<M, FieldKind::Integer, detail::assignInteger>(name);
 }
-
 template <auto M>
-constexpr Field<RecordOf<M>> record(std::string_view name) {
-  return {name, FieldKind::Record,
-          [](RecordOf<M>& r, const foundation::Value& v) { detail::assignRecord<ElementOf<M>>(r.*M, v); }};
+constexpr auto value(std::string_view name) {
+  return make<M, FieldKind::Value, detail::assignAsSent>(name);
 }
-
 template <auto M>
-constexpr Field<RecordOf<M>> recordList(std::string_view name) {
-  return {name, FieldKind::RecordList, [](RecordOf<M>& r, const foundation::Value& v) {
-            detail::assignRecordList<ElementOf<M>>(r.*M, v);
-          }};
+constexpr auto record(std::string_view name) {
+  return make<M, FieldKind::Record, detail::assignRecord<ElementOf<M>>>(name);
+}
+template <auto M>
+constexpr auto recordList(std::string_view name) {
+  return make<M, FieldKind::RecordList, detail::assignRecordList<ElementOf<M>>>(name);
 }
 
 }  // namespace tlvo::field

@@ -78,6 +78,22 @@ TEST(CommonToolsMapping, UnknownKeysAreIgnored) {
   EXPECT_EQ(bill->total, 9);
 }
 
+// Every field is found by its key, whatever other keys sort before, between or after them.
+TEST(CommonToolsMapping, EveryKeyReachesItsField) {
+  Value dict = {{"A", -1}, {"base_miles_x", -1}, {"remark ", -1}, {"zzz", -1}};
+  const Value properties = CommonTools::getPropertys<Bill>();
+  int i = 0;
+  for (const auto& name : properties["names"]) dict[name.get<std::string>()] = i++;
+  auto bill = Bill::initWithAttribute(dict);
+  const Value expected[] = {bill->base_miles, bill->created_at, bill->remark, bill->walking_time,
+                            bill->goods_price};
+  EXPECT_EQ(expected[0], 0);
+  EXPECT_EQ(expected[1], 2);
+  EXPECT_EQ(expected[2], 16);
+  EXPECT_EQ(expected[3], 21);
+  EXPECT_EQ(expected[4], 22);
+}
+
 TEST(CommonToolsMapping, ADictThatIsNoDictionaryFillsNothing) {
   for (const Value& v : {Value(), Value("text"), Value::array({{{"total", 1}}})}) {
     auto bill = Bill::initWithAttribute(v);

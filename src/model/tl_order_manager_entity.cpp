@@ -1,9 +1,6 @@
 #include "model/tl_order_manager_entity.h"
 
-#include <cstdio>
-#include <ctime>
-
-#include "platform/foundation/run_loop.h"
+#include "platform/foundation/date_formatter.h"
 
 namespace tlvo {
 
@@ -12,19 +9,7 @@ namespace {
 // "yyyy-MM-dd HH:mm:ss" in the device's time zone; nothing for any other text.
 std::optional<double> parseLocalTime(const foundation::Value& text) {
   if (!text.is_string()) return std::nullopt;
-  std::tm tm{};
-  int consumed = 0;
-  const auto& s = text.get_ref<const std::string&>();
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                  &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
-      static_cast<size_t>(consumed) != s.size())
-    return std::nullopt;
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  tm.tm_isdst = -1;
-  std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-  return static_cast<double>(t);
+  return foundation::parseDateTime(text.get_ref<const std::string&>());
 }
 
 }  // namespace

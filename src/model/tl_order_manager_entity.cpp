@@ -1,6 +1,7 @@
 #include "model/tl_order_manager_entity.h"
 
 #include "platform/foundation/date_formatter.h"
+#include "platform/foundation/run_loop.h"
 
 namespace tlvo {
 

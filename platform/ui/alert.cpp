@@ -97,7 +97,10 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
     field_.reset();
     return;
   }
-  if (!field_) field_ = std::make_shared<TextField>();
+  if (!field_) {
+    field_ = std::make_shared<TextField>();
+    field_->setName("alertTextField");
+  }
   field_->setSecureTextEntry(style == AlertViewStyle::SecureTextInput);
 }
 

@@ -77,7 +77,7 @@ class AlertView : public ModalPanel {
   int firstOtherButtonIndex() const;
   AlertViewStyle alertViewStyle() const { return style_; }
   void setAlertViewStyle(AlertViewStyle style);
-  // The input field of the text-input styles (index 0), else null.
+  // The input field of the text-input styles (index 0, named "alertTextField"), else null.
   std::shared_ptr<TextField> textFieldAtIndex(int index) const;
 
   // Puts the alert up in front of the key window.

@@ -1,6 +1,8 @@
 #include "platform/ui/driver.h"
 
 #include <algorithm>
+#include <functional>
+#include <ranges>
 
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
@@ -22,8 +24,10 @@ void collect(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View
 std::string visibleText(const View& view) {
   if (auto label = dynamic_cast<const Label*>(&view)) return label->text();
   if (auto button = dynamic_cast<const Button*>(&view)) return button->currentTitle();
-  if (auto field = dynamic_cast<const TextField*>(&view))
-    return field->text().empty() ? field->placeholder() : field->text();
+  if (auto field = dynamic_cast<const TextField*>(&view)) {
+    if (field->text().empty()) return field->placeholder();
+    return field->isSecureTextEntry() ? "" : field->text();
+  }
   if (auto textView = dynamic_cast<const TextView*>(&view)) return textView->text();
   return "";
 }
@@ -100,15 +104,21 @@ std::shared_ptr<View> Driver::findByText(const std::string& text) const {
   return *it;
 }
 
-std::shared_ptr<View> Driver::find(const std::string& nameOrText) const {
+std::vector<std::shared_ptr<View>> Driver::candidates(const std::string& nameOrText) const {
   auto views = visibleViews();
-  for (auto matches : {+[](const View&v, const std::string&s) { return v.name() == s; },
-                       +[](const View&v, const std::string&s) { return visibleText(v) == s; }}) {
-    auto it =
-        std::find_if(views.rbegin(), views.rend(), [&](const auto& v) { return matches(*v, nameOrText); });
-    if (it != views.rend()) return *it;
-  }
-  throw DriverError("no view named or showing \"" + nameOrText + "\" on screen");
+  std::vector<std::shared_ptr<View>> out;
+  for (const auto& v : views | std::views::reverse)
+    if (v->name() == nameOrText) out.push_back(v);
+  if (out.empty())
+    for (const auto& v : views | std::views::reverse)
+      if (visibleText(*v) == nameOrText) out.push_back(v);
+  return out;
+}
+
+std::shared_ptr<View> Driver::find(const std::string& nameOrText) const {
+  auto found = candidates(nameOrText);
+  if (found.empty()) throw DriverError("no view named or showing \"" + nameOrText + "\" on screen");
+  return found.front();
 }
 
 bool Driver::isShowing(const std::string& nameOrText) const {
@@ -136,40 +146,48 @@ std::shared_ptr<View> Driver::reachable(const std::string& nameOrText) const {
 }
 
 void Driver::tap(const std::string& nameOrText) {
-  tap(find(nameOrText));
+  auto found = candidates(nameOrText);
+  if (found.empty()) throw DriverError("no view named or showing \"" + nameOrText + "\" on screen");
+  // A person taps the match that looks tappable: the frontmost one reachable that reacts.
+  for (const auto& view : found) {
+    try {
+      checkReachable(view);
+    } catch (const DriverError&) {
+      continue;
+    }
+    if (auto action = tapAction(view)) return action();
+  }
+  tap(found.front());
 }
 
 void Driver::tap(const std::shared_ptr<View>& view) {
   checkReachable(view);
+  auto action = tapAction(view);
+  if (!action) throw DriverError("nothing reacts to a tap on " + describe(*view));
+  action();
+}
+
+std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) {
   for (auto v = view; v; v = v->superview()) {
     if (dynamic_cast<ModalPanel*>(v.get()) || dynamic_cast<Window*>(v.get())) break;
     if (!v->isUserInteractionEnabled()) continue;
     if (auto control = std::dynamic_pointer_cast<Control>(v)) {
-      if (!control->isEnabled()) throw DriverError(describe(*control) + " is disabled");
-      if (auto sw = std::dynamic_pointer_cast<Switch>(control))
-        sw->toggle();
-      else if (auto field = std::dynamic_pointer_cast<TextField>(control))
-        field->becomeFirstResponder();
-      else
-        control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
-      return;
+      if (!control->isEnabled()) return [control] { throw DriverError(describe(*control) + " is disabled"); };
+      if (auto sw = std::dynamic_pointer_cast<Switch>(control)) return [sw] { sw->toggle(); };
+      if (auto field = std::dynamic_pointer_cast<TextField>(control))
+        return [field] { field->becomeFirstResponder(); };
+      return [control] { control->sendActionsForControlEvents(ControlEvent::TouchUpInside); };
     }
-    if (auto textView = std::dynamic_pointer_cast<TextView>(v)) {
-      textView->becomeFirstResponder();
-      return;
-    }
-    if (auto recognizer = ownRecognizer<TapGestureRecognizer>(*v)) {
-      recognizer->tap();
-      return;
-    }
+    if (auto textView = std::dynamic_pointer_cast<TextView>(v))
+      return [textView] { textView->becomeFirstResponder(); };
+    if (auto recognizer = ownRecognizer<TapGestureRecognizer>(*v)) return [recognizer] { recognizer->tap(); };
     if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
-      if (auto table = std::dynamic_pointer_cast<TableView>(cell->superview())) {
-        auto path = table->indexPathForCell(*cell);
-        if (path && table->tapRow(*path)) return;
-      }
+      auto table = std::dynamic_pointer_cast<TableView>(cell->superview());
+      auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
+      if (path && table->allowsSelection()) return [table, path] { table->tapRow(*path); };
     }
   }
-  throw DriverError("nothing reacts to a tap on " + describe(*view));
+  return nullptr;
 }
 
 void Driver::typeText(const std::string& field, const std::string& text) {

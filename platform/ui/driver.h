@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,8 +25,9 @@ class DriverError : public std::runtime_error {
 
 // Acts on the window as a person would. Views are found among those visible on screen
 // (screens, presented screens, overlays, HUDs, alerts): by name first, then by their text
-// (a label's text, a button's title, a field's text or, when empty, its placeholder); the
-// frontmost match wins. While an alert or action sheet is up, only it can be touched.
+// (a label's text, a button's title, a field's text or, when empty, its placeholder; never
+// a secure field's text); the frontmost match wins, except that a tap goes to the frontmost
+// match that reacts to taps. While an alert or action sheet is up, only it can be touched.
 // Every action runs at once; time-driven follow-ups need the run loop (advance/drain).
 // Failures throw DriverError.
 class Driver {
@@ -80,6 +82,10 @@ class Driver {
 
  private:
   std::vector<std::shared_ptr<View>> visibleViews() const;
+  // Matches by name, else by text; the frontmost first.
+  std::vector<std::shared_ptr<View>> candidates(const std::string& nameOrText) const;
+  // What a tap on the view does, or null when nothing reacts (a disabled control throws).
+  static std::function<void()> tapAction(const std::shared_ptr<View>& view);
   std::shared_ptr<View> reachable(const std::string& nameOrText) const;
   void checkReachable(const std::shared_ptr<View>& view) const;
 

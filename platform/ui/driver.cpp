@@ -173,10 +173,13 @@ std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) {
     if (!v->isUserInteractionEnabled()) continue;
     if (auto control = std::dynamic_pointer_cast<Control>(v)) {
       if (!control->isEnabled()) return [control] { throw DriverError(describe(*control) + " is disabled"); };
-      if (auto sw = std::dynamic_pointer_cast<Switch>(control)) return [sw] { sw->toggle(); };
-      if (auto field = std::dynamic_pointer_cast<TextField>(control))
-        return [field] { field->becomeFirstResponder(); };
-      return [control] { control->sendActionsForControlEvents(ControlEvent::TouchUpInside); };
+      // Touch down, what the control does with the touch, touch up inside.
+      return [control] {
+        control->sendActionsForControlEvents(ControlEvent::TouchDown);
+        if (auto sw = std::dynamic_pointer_cast<Switch>(control)) sw->toggle();
+        if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
+        control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+      };
     }
     if (auto textView = std::dynamic_pointer_cast<TextView>(v))
       return [textView] { textView->becomeFirstResponder(); };

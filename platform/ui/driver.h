@@ -56,9 +56,9 @@ class Driver {
   }
   bool isShowing(const std::string& nameOrText) const;
 
-  // A tap: a button's touch-up-inside (a disabled one throws), a switch's flip, a text
-  // field's or text view's start of editing, else the nearest tap recogniser on the view or
-  // its ancestors, else the table row the view lies in.
+  // A tap: on a control touch-down, then a switch flips or a text field begins editing,
+  // then touch-up-inside (a disabled control throws); a text view begins editing; else the
+  // nearest tap recogniser on the view or its ancestors, else the table row the view is in.
   void tap(const std::string& nameOrText);
   void tap(const std::shared_ptr<View>& view);
   // Typing into a text field or text view as a person: it begins editing if it is not

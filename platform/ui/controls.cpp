@@ -1,0 +1,117 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+
+namespace ui {
+
+Control::Control() = default;
+
+Control::Control(const Rect& frame) : View(frame) {}
+
+ControlState Control::state() const {
+  if (!enabled_) return ControlState::Disabled;
+  if (selected_) return ControlState::Selected;
+  if (highlighted_) return ControlState::Highlighted;
+  return ControlState::Normal;
+}
+
+void Control::addTarget(std::weak_ptr<const void> target, Action action, ControlEvent events) {
+  actions_.add(std::move(target), std::move(action), static_cast<unsigned>(events));
+}
+
+void Control::addAction(Action action, ControlEvent events) {
+  actions_.addUntargeted(std::move(action), static_cast<unsigned>(events));
+}
+
+void Control::sendActionsForControlEvents(ControlEvent events) {
+  auto keep = shared_from_this();
+  actions_.send(*this, static_cast<unsigned>(events));
+}
+
+namespace {
+
+template <class T>
+std::optional<T> forState(const std::map<ControlState, T>& values, ControlState state) {
+  auto it = values.find(state);
+  if (it == values.end()) it = values.find(ControlState::Normal);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+Button::Button() = default;
+
+Button::Button(const Rect& frame) : Control(frame) {}
+
+void Button::setTitle(const std::string& title, ControlState state) {
+  titles_[state] = title;
+}
+
+std::string Button::titleForState(ControlState state) const {
+  return forState(titles_, state).value_or("");
+}
+
+void Button::setTitleColor(Color color, ControlState state) {
+  titleColors_[state] = color;
+}
+
+std::optional<Color> Button::titleColorForState(ControlState state) const {
+  return forState(titleColors_, state);
+}
+
+void Button::setImage(const std::string& imageName, ControlState state) {
+  images_[state] = imageName;
+}
+
+std::string Button::imageForState(ControlState state) const {
+  return forState(images_, state).value_or("");
+}
+
+void Button::setBackgroundImage(const std::string& imageName, ControlState state) {
+  backgroundImages_[state] = imageName;
+}
+
+std::string Button::backgroundImageForState(ControlState state) const {
+  return forState(backgroundImages_, state).value_or("");
+}
+
+std::shared_ptr<Label> Button::titleLabel() {
+  if (!titleLabel_) titleLabel_ = std::make_shared<Label>();
+  titleLabel_->setText(currentTitle());
+  return titleLabel_;
+}
+
+Slider::Slider() = default;
+
+Slider::Slider(const Rect& frame) : Control(frame) {}
+
+void Slider::setValue(double value, bool) {
+  value_ = std::clamp(value, min_, std::max(min_, max_));
+}
+
+void Slider::setMinimumValue(double v) {
+  min_ = v;
+  setValue(value_);
+}
+
+void Slider::setMaximumValue(double v) {
+  max_ = v;
+  setValue(value_);
+}
+
+void Slider::slideTo(double value) {
+  setValue(value);
+  sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+Switch::Switch() = default;
+
+Switch::Switch(const Rect& frame) : Control(frame) {}
+
+void Switch::toggle() {
+  on_ = !on_;
+  sendActionsForControlEvents(ControlEvent::ValueChanged);
+}
+
+}  // namespace ui

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/gesture.h"
+
+namespace ui {
+
+class ModalPanel;
+class View;
+class ViewController;
+class Window;
+
+// What a person could not do: nothing matches, the target is hidden, disabled or behind an
+// alert, or nothing reacts to the gesture.
+class DriverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Acts on the window as a person would. Views are found among those visible on screen
+// (screens, presented screens, overlays, HUDs, alerts): by name first, then by their text
+// (a label's text, a button's title, a field's text or, when empty, its placeholder; never
+// a secure field's text); the frontmost match wins, except that a tap goes to the frontmost
+// match that reacts to taps. While an alert or action sheet is up, only it can be touched.
+// Every action runs at once; time-driven follow-ups need the run loop (advance/drain).
+// Failures throw DriverError.
+class Driver {
+ public:
+  // Acts on the application's key window at the time of each call.
+  Driver() = default;
+  explicit Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+  std::shared_ptr<Window> window() const;
+  // The screen on show (Window::visibleViewController).
+  std::shared_ptr<ViewController> visibleScreen() const;
+  template <class T>
+  std::shared_ptr<T> visibleScreenAs() const {
+    return std::dynamic_pointer_cast<T>(visibleScreen());
+  }
+  std::string render() const;
+
+  std::shared_ptr<View> find(const std::string& nameOrText) const;
+  std::shared_ptr<View> findByName(const std::string& name) const;
+  std::shared_ptr<View> findByText(const std::string& text) const;
+  template <class T>
+  std::shared_ptr<T> find(const std::string& nameOrText) const {
+    auto typed = std::dynamic_pointer_cast<T>(find(nameOrText));
+    if (!typed) throw DriverError("\"" + nameOrText + "\" is not of the kind asked for");
+    return typed;
+  }
+  bool isShowing(const std::string& nameOrText) const;
+
+  // A tap: on a control touch-down, then a switch flips or a text field begins editing,
+  // then touch-up-inside (a disabled control throws); a text view begins editing; else the
+  // nearest tap recogniser on the view or its ancestors, else the table row the view is in.
+  void tap(const std::string& nameOrText);
+  void tap(const std::shared_ptr<View>& view);
+  // Typing into a text field or text view as a person: it begins editing if it is not
+  // already (the delegate may refuse: DriverError), then each character is a keystroke
+  // the delegate may refuse; "\n" in a text field is the return key.
+  void typeText(const std::string& field, const std::string& text);
+  void deleteBackward(const std::string& field, int count = 1);
+  void pressReturn(const std::string& field);
+  void selectRow(const std::string& table, const IndexPath& path);
+  void swipeToDelete(const std::string& table, const IndexPath& path);
+  // The front alert or action sheet, or null.
+  std::shared_ptr<ModalPanel> topPanel() const;
+  void pressAlertButton(const std::string& title);
+  void pressAlertButton(int index);
+  // The navigation bar's back button (pops the stack).
+  void goBack();
+  void swipe(const std::string& nameOrText, SwipeDirection direction);
+  void longPress(const std::string& nameOrText);
+  void slide(const std::string& slider, double value);
+  void scroll(const std::string& scrollView, Point offset);
+
+ private:
+  std::vector<std::shared_ptr<View>> visibleViews() const;
+  // Matches by name, else by text; the frontmost first.
+  std::vector<std::shared_ptr<View>> candidates(const std::string& nameOrText) const;
+  // What a tap on the view does, or null when nothing reacts (a disabled control throws).
+  static std::function<void()> tapAction(const std::shared_ptr<View>& view);
+  std::shared_ptr<View> reachable(const std::string& nameOrText) const;
+  void checkReachable(const std::shared_ptr<View>& view) const;
+
+  std::shared_ptr<Window> window_;
+};
+
+}  // namespace ui

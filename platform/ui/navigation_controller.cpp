@@ -1,0 +1,180 @@
+#include "platform/ui/navigation_controller.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "platform/ui/transition.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+NavigationBar::NavigationBar(NavigationController* owner) : View(Rect(0, 20, 320, 44)), owner_(owner) {}
+
+std::string NavigationBar::shownTitle() const {
+  auto top = owner_ ? owner_->topViewController() : nullptr;
+  return top ? top->navigationItem().title() : "";
+}
+
+std::optional<std::string> NavigationBar::backTitle() const {
+  if (!owner_ || owner_->viewControllers().size() < 2) return std::nullopt;
+  const auto& stack = owner_->viewControllers();
+  auto& item = stack.back()->navigationItem();
+  if (item.hidesBackButton() || item.leftBarButtonItem()) return std::nullopt;
+  auto& below = stack[stack.size() - 2]->navigationItem();
+  if (auto back = below.backBarButtonItem()) return back->title();
+  return below.title().empty() ? "Back" : below.title();
+}
+
+void NavigationBar::layoutSubviews() {
+  for (const auto& v : shown_) v->removeFromSuperview();
+  shown_.clear();
+  auto top = owner_ ? owner_->topViewController() : nullptr;
+  if (!top) return;
+  auto& item = top->navigationItem();
+  double width = bounds().width();
+  auto show = [this](const std::shared_ptr<View>& v, double x, double w) {
+    v->setFrame(Rect(x, 0, w, 44));
+    addSubview(v);
+    shown_.push_back(v);
+  };
+  if (auto back = backTitle()) {
+    if (!backButton_) {
+      backButton_ = std::make_shared<Button>();
+      backButton_->setName("navBack");
+      std::weak_ptr<ViewController> nav = owner_->weak_from_this();
+      backButton_->addAction(
+          [nav](Control&) {
+            if (auto n = std::static_pointer_cast<NavigationController>(nav.lock()))
+              n->popViewController(true);
+          },
+          ControlEvent::TouchUpInside);
+    }
+    backButton_->setTitle(back->empty() ? "<" : "< " + *back);
+    show(backButton_, 8, 60);
+  }
+  if (auto left = item.leftBarButtonItem()) show(left->barView(), 8, 60);
+  if (auto titleView = item.titleView()) {
+    show(titleView, (width - titleView->frame().width()) / 2, titleView->frame().width());
+  } else {
+    if (!titleLabel_) {
+      titleLabel_ = std::make_shared<Label>();
+      titleLabel_->setName("navTitle");
+      titleLabel_->setTextAlignment(TextAlignment::Center);
+    }
+    titleLabel_->setText(item.title());
+    show(titleLabel_, (width - 200) / 2, 200);
+  }
+  if (auto right = item.rightBarButtonItem()) show(right->barView(), width - 68, 60);
+}
+
+NavigationController::NavigationController() : bar_(std::make_shared<NavigationBar>(this)) {}
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root) : NavigationController() {
+  if (root) {
+    setParent(*root, this);
+    stack_.push_back(std::move(root));
+  }
+}
+
+NavigationController::~NavigationController() {
+  bar_->owner_ = nullptr;
+  for (const auto& vc : stack_) setParent(*vc, nullptr);
+}
+
+void NavigationController::loadView() {
+  auto container = std::make_shared<View>(screenBounds());
+  bar_->setFrame(Rect(0, 20, container->bounds().width(), 44));
+  container->addSubview(bar_);
+  setView(container);
+  showTopView();
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+  return stack_.empty() ? nullptr : stack_.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+  if (auto presented = presentedViewController()) return presented;
+  return topViewController();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+  bar_->setHidden(hidden);
+}
+
+void NavigationController::showTopView() {
+  if (!isViewLoaded()) return;
+  auto container = view();
+  auto top = topViewController();
+  auto topView = top ? top->view() : nullptr;
+  for (const auto& v : std::vector(container->subviews())) {
+    if (v != bar_ && v != topView && v->viewController()) v->removeFromSuperview();
+  }
+  if (topView && topView->superview() != container) {
+    topView->setFrame(container->bounds());
+    container->insertSubview(topView, 0);
+  }
+}
+
+void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {
+  std::set<ViewController*> seen;
+  for (const auto& vc : stack)
+    if (!vc || !seen.insert(vc.get()).second)
+      throw std::invalid_argument("a screen may be on a navigation stack only once");
+  auto keep = shared_from_this();
+  auto old = std::move(stack_);
+  auto oldTop = old.empty() ? nullptr : old.back();
+  stack_ = std::move(stack);
+  for (const auto& vc : stack_) setParent(*vc, this);
+  auto newTop = topViewController();
+  if (oldTop != newTop && isAppeared()) {
+    auto window = view()->window();
+    std::vector<std::shared_ptr<ViewController>> leaving;
+    if (oldTop) leaving.push_back(oldTop);
+    detail::transition(
+        leaving, newTop, animated, detail::DidOrder::LeavingFirst, [this] { showTopView(); },
+        window ? std::static_pointer_cast<View>(window) : view());
+  } else {
+    showTopView();
+  }
+  for (const auto& vc : old)
+    if (!seen.count(vc.get())) setParent(*vc, nullptr);
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {
+  if (!vc) return;
+  if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end())
+    throw std::invalid_argument("pushing a screen that is already on the stack");
+  auto stack = stack_;
+  stack.push_back(std::move(vc));
+  replaceStack(std::move(stack), animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+  if (stack_.size() < 2) return nullptr;
+  auto popped = stack_.back();
+  replaceStack({stack_.begin(), stack_.end() - 1}, animated);
+  return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& vc, bool animated) {
+  auto it = std::find(stack_.begin(), stack_.end(), vc);
+  if (it == stack_.end()) return {};
+  std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
+  replaceStack({stack_.begin(), it + 1}, animated);
+  return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
+  if (stack_.empty()) return {};
+  return popToViewController(stack_.front(), animated);
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> stack,
+                                              bool animated) {
+  replaceStack(std::move(stack), animated);
+}
+
+}  // namespace ui

@@ -1,0 +1,212 @@
+#include "platform/ui/render.h"
+
+#include <sstream>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_hud.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '"')
+      out += "\\\"";
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+class Renderer {
+ public:
+  std::string text() const { return out_.str(); }
+
+  void children(const View& view, int depth) {
+    auto subviews = view.subviews();
+    // The bar is in front of its screen but reads first.
+    std::stable_partition(subviews.begin(), subviews.end(),
+                          [](const auto& v) { return dynamic_cast<NavigationBar*>(v.get()) != nullptr; });
+    for (const auto& v : subviews) node(*v, depth);
+  }
+
+  void node(const View& view, int depth) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (auto vc = view.viewController()) {
+      line(depth, (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Screen ") +
+                      vc->screenName() + (vc->title().empty() ? "" : " " + quoted(vc->title())));
+      children(view, depth + 1);
+    } else if (auto panel = dynamic_cast<const ModalPanel*>(&view)) {
+      modalPanel(*panel, depth);
+    } else if (auto hud = dynamic_cast<const ProgressHUD*>(&view)) {
+      std::string text = hud->mode() == ProgressHUD::Mode::Text ? "Toast" : "HUD";
+      for (const auto* t : {&hud->labelText(), &hud->detailsLabelText()})
+        if (!t->empty()) text += " " + quoted(*t);
+      line(depth, text);
+    } else if (auto table = dynamic_cast<const TableView*>(&view)) {
+      line(depth, "Table" + nameOf(view) + gestures(view));
+      tableRows(const_cast<TableView&>(*table), depth + 1);
+    } else if (dynamic_cast<const NavigationBar*>(&view)) {
+      line(depth, "NavBar");
+      children(view, depth + 1);
+    } else {
+      std::string own = describe(view);
+      if (!own.empty()) line(depth, own + gestures(view));
+      children(view, own.empty() ? depth : depth + 1);
+    }
+  }
+
+ private:
+  static std::string nameOf(const View& view) { return view.name().empty() ? "" : " #" + view.name(); }
+
+  static std::string gestures(const View& view) {
+    std::string out;
+    for (const auto& g : view.gestureRecognizers()) out += " [" + g->kind() + "]";
+    return out;
+  }
+
+  static std::string controlFlags(const Control& c) {
+    std::string out;
+    if (!c.isEnabled()) out += " (disabled)";
+    if (c.isSelected()) out += " (selected)";
+    return out;
+  }
+
+  // The line of a view, or empty when it has nothing of its own to show.
+  static std::string describe(const View& view) {
+    std::string name = nameOf(view);
+    if (auto label = dynamic_cast<const Label*>(&view)) {
+      if (name.empty() && label->text().empty()) return "";
+      return "Label" + name + " " + quoted(label->text());
+    }
+    if (auto button = dynamic_cast<const Button*>(&view)) {
+      std::string out = "Button" + name;
+      if (!button->currentTitle().empty()) out += " " + quoted(button->currentTitle());
+      if (!button->currentImage().empty()) out += " image=" + button->currentImage();
+      return out + controlFlags(*button);
+    }
+    if (auto field = dynamic_cast<const TextField*>(&view)) {
+      std::string out = "TextField" + name;
+      if (!field->text().empty()) out += " " + quoted(field->isSecureTextEntry() ? "•••" : field->text());
+      if (field->text().empty() && !field->placeholder().empty())
+        out += " placeholder=" + quoted(field->placeholder());
+      if (field->isFirstResponder()) out += " (editing)";
+      return out + controlFlags(*field);
+    }
+    if (auto textView = dynamic_cast<const TextView*>(&view))
+      return "TextView" + name + " " + quoted(textView->text());
+    if (auto sw = dynamic_cast<const Switch*>(&view)) return "Switch" + name + (sw->isOn() ? " on" : " off");
+    if (auto slider = dynamic_cast<const Slider*>(&view))
+      return "Slider" + name + " value=" + foundation::formatNumber(slider->value());
+    if (auto image = dynamic_cast<const ImageView*>(&view)) {
+      std::string out;
+      if (!image->imageName().empty()) out += " image=" + image->imageName();
+      if (!image->imageURL().empty()) out += " url=" + image->imageURL();
+      if (image->isAnimating()) out += " (animating)";
+      if (name.empty() && out.empty()) return "";
+      return "Image" + name + out;
+    }
+    if (dynamic_cast<const ActivityIndicator*>(&view)) return "Spinner" + name;
+    if (auto web = dynamic_cast<const WebView*>(&view)) {
+      std::string out = "WebView" + name;
+      if (!web->currentURL().empty()) out += " url=" + web->currentURL();
+      return out;
+    }
+    if (dynamic_cast<const ScrollView*>(&view)) return name.empty() ? "" : "ScrollView" + name;
+    if (!name.empty()) return view.kind() + name;
+    return view.gestureRecognizers().empty() ? "" : view.kind();
+  }
+
+  void modalPanel(const ModalPanel& panel, int depth) {
+    std::string head = panel.kind();
+    if (panel.tag() != 0) head += " tag=" + std::to_string(panel.tag());
+    head += " " + quoted(panel.title());
+    if (auto alert = dynamic_cast<const AlertView*>(&panel)) head += " " + quoted(alert->message());
+    line(depth, head);
+    for (const auto& v : panel.subviews())
+      if (v->name() != "alertTitle" && v->name() != "alertMessage" && v->name() != "sheetTitle")
+        node(*v, depth + 1);
+  }
+
+  static std::string accessory(CellAccessory a) {
+    switch (a) {
+      case CellAccessory::DisclosureIndicator:
+        return " >";
+      case CellAccessory::DetailDisclosureButton:
+        return " (i)>";
+      case CellAccessory::Checkmark:
+        return " ✓";
+      case CellAccessory::None:
+        break;
+    }
+    return "";
+  }
+
+  void sectionEdge(const std::shared_ptr<View>& edge, const std::string& head, int depth) {
+    if (!edge || edge->isHidden()) return;
+    auto label = std::dynamic_pointer_cast<Label>(edge);
+    if (label && label->name().empty()) {
+      line(depth, head + " " + quoted(label->text()));
+      return;
+    }
+    line(depth, head);
+    node(*edge, depth + 1);
+  }
+
+  void tableRows(TableView& table, int depth) {
+    if (auto bg = table.backgroundView()) node(*bg, depth);
+    if (auto header = table.tableHeaderView()) node(*header, depth);
+    for (int s = 0; s < table.numberOfSections(); ++s) {
+      sectionEdge(table.headerViewForSection(s), "Section " + std::to_string(s), depth);
+      for (int r = 0; r < table.numberOfRowsInSection(s); ++r) {
+        auto cell = table.cellForRowAtIndexPath({s, r});
+        if (cell->isHidden()) continue;
+        line(depth, "Cell [" + std::to_string(s) + "," + std::to_string(r) + "]" + nameOf(*cell) +
+                        accessory(cell->accessoryType()) + (cell->isSelected() ? " (selected)" : ""));
+        children(*cell, depth + 1);
+      }
+      sectionEdge(table.footerViewForSection(s), "Footer " + std::to_string(s), depth);
+    }
+    if (auto footer = table.tableFooterView()) node(*footer, depth);
+  }
+
+  void line(int depth, const std::string& text) { out_ << std::string(depth * 2, ' ') << text << "\n"; }
+
+  std::ostringstream out_;
+};
+
+}  // namespace
+
+std::string renderWindow() {
+  return renderWindow(Application::shared().keyWindow());
+}
+
+std::string renderWindow(const std::shared_ptr<Window>& window) {
+  if (!window) return "";
+  window->layoutIfNeeded();
+  Renderer r;
+  r.children(*window, 0);
+  return r.text();
+}
+
+std::string renderView(const std::shared_ptr<View>& view) {
+  if (!view) return "";
+  view->layoutIfNeeded();
+  Renderer r;
+  r.node(*view, 0);
+  return r.text();
+}
+
+}  // namespace ui

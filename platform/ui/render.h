@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class View;
+class Window;
+
+// A text picture of what a person sees, one line per item, indented two spaces per level,
+// back to front (later lines are in front):
+//   Navigation TLNavigationViewController
+//     NavBar
+//       Button #navBack "< 首页"
+//       Label #navTitle "订单"
+//     Screen Main_iPhone/orderProgressVC "订单"
+//       Label #lblDriverName "张三"
+//       Button #btnCancel "取消订单" image=btn_bg (disabled)
+//       TextField #txtPhone placeholder="请输入手机号"
+//       Table #tableView
+//         Section 0 "今天"
+//         Cell [0,0] >
+//           Label "北京"
+//   HUD "加载中..."
+//   Alert tag=4003 "" "登陆失效，请重新登陆"
+//     Button "OK"
+// Hidden and transparent views are left out with everything in them; plain views and labels
+// without name or text print no line of their own (their contents move up a level). Secure
+// text fields show "•••" whatever they hold. Runs the window's pending layout first.
+std::string renderWindow();
+std::string renderWindow(const std::shared_ptr<Window>& window);
+std::string renderView(const std::shared_ptr<View>& view);
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+#pragma once
+
+// The headless UI layer: everything a screen is written against.
+#include "platform/ui/alert.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/notifications.h"
+#include "platform/ui/progress_hud.h"
+#include "platform/ui/render.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/views.h"
+#include "platform/ui/window.h"

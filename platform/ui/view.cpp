@@ -1,0 +1,210 @@
+#include "platform/ui/view.h"
+
+#include <algorithm>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+View::View() = default;
+
+View::View(const Rect& frame) {
+  setFrame(frame);
+}
+
+View::~View() {
+  for (const auto& v : subviews_) v->superview_ = nullptr;
+  for (const auto& g : gestures_) g->view_ = nullptr;
+}
+
+std::shared_ptr<View> View::superview() const {
+  return superview_ ? superview_->weak_from_this().lock() : nullptr;
+}
+
+void View::setFrame(const Rect& frame) {
+  frame_ = frame;
+  bounds_.size = frame.size;
+}
+
+void View::setBounds(const Rect& bounds) {
+  Point c = center();
+  bounds_ = bounds;
+  frame_.size = bounds.size;
+  setCenter(c);
+}
+
+void View::setCenter(Point center) {
+  frame_.origin = {center.x - frame_.size.width / 2, center.y - frame_.size.height / 2};
+}
+
+size_t View::clampSubviewIndex(const View&, size_t index) const {
+  return std::min(index, subviews_.size());
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+  insertSubview(view, subviews_.size());
+}
+
+void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+  if (!view || view.get() == this) return;
+  auto keep = view;
+  if (view->superview_ == this) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    size_t old = it - subviews_.begin();
+    subviews_.erase(it);
+    if (old < index) --index;
+  } else {
+    view->removeFromSuperview();
+  }
+  index = clampSubviewIndex(*view, index);
+  subviews_.insert(subviews_.begin() + index, view);
+  view->superview_ = this;
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+  insertSubview(view, it == subviews_.end() ? 0 : it - subviews_.begin());
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+  insertSubview(view, it == subviews_.end() ? subviews_.size() : it - subviews_.begin() + 1);
+}
+
+void View::removeFromSuperview() {
+  if (!superview_) return;
+  auto keep = shared_from_this();
+  if (auto w = window()) {
+    auto responder = w->firstResponder();
+    if (responder && (responder.get() == this || responder->isDescendantOfView(*this)))
+      responder->resignFirstResponder();
+  }
+  detach();
+}
+
+void View::detach() {
+  if (!superview_) return;
+  auto& siblings = superview_->subviews_;
+  siblings.erase(
+      std::remove_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; }),
+      siblings.end());
+  superview_ = nullptr;
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  if (view && view->superview_ == this) insertSubview(view, subviews_.size());
+}
+
+void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  if (view && view->superview_ == this) insertSubview(view, 0);
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+  if (tag_ == tag) return shared_from_this();
+  for (const auto& v : subviews_)
+    if (auto found = v->viewWithTag(tag)) return found;
+  return nullptr;
+}
+
+std::shared_ptr<View> View::viewNamed(const std::string& name) {
+  if (name_ == name) return shared_from_this();
+  for (const auto& v : subviews_)
+    if (auto found = v->viewNamed(name)) return found;
+  return nullptr;
+}
+
+bool View::isDescendantOfView(const View& ancestor) const {
+  for (const View* v = superview_; v; v = v->superview_)
+    if (v == &ancestor) return true;
+  return false;
+}
+
+std::shared_ptr<Window> View::window() const {
+  const View* top = this;
+  while (top->superview_) top = top->superview_;
+  auto w = dynamic_cast<const Window*>(top);
+  return w ? std::static_pointer_cast<Window>(std::const_pointer_cast<View>(w->weak_from_this().lock()))
+           : nullptr;
+}
+
+bool View::isVisibleOnScreen() const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v->hidden_ || v->alpha_ < 0.01) return false;
+    if (dynamic_cast<const Window*>(v)) return true;
+  }
+  return false;
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
+  gestures_.push_back(recognizer);
+  recognizer->view_ = this;
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  auto it = std::find(gestures_.begin(), gestures_.end(), recognizer);
+  if (it == gestures_.end()) return;
+  (*it)->view_ = nullptr;
+  gestures_.erase(it);
+}
+
+bool View::isFirstResponder() const {
+  auto w = window();
+  return w && w->firstResponder().get() == this;
+}
+
+bool View::becomeFirstResponder() {
+  auto w = window();
+  if (!w || !canBecomeFirstResponder()) return false;
+  if (isFirstResponder()) return true;
+  auto keep = shared_from_this();
+  if (!shouldBeginEditing()) return false;
+  bool keyboardUp = w->keyboardVisible_;
+  if (auto current = w->firstResponder()) current->resignInternal(true);
+  w->firstResponder_ = keep;
+  didBeginEditing();
+  if (!keyboardUp) w->keyboardWillChange(true);
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  return resignInternal(false);
+}
+
+bool View::resignInternal(bool keyboardStays) {
+  auto w = window();
+  if (!w || w->firstResponder().get() != this) return true;
+  auto keep = shared_from_this();
+  w->firstResponder_.reset();
+  didEndEditing();
+  if (!keyboardStays && w->keyboardVisible_ && !w->firstResponder()) w->keyboardWillChange(false);
+  return true;
+}
+
+bool View::endEditing(bool) {
+  auto w = window();
+  if (!w) return false;
+  auto responder = w->firstResponder();
+  if (!responder || (responder.get() != this && !responder->isDescendantOfView(*this))) return false;
+  return responder->resignFirstResponder();
+}
+
+void View::layoutIfNeeded() {
+  auto keep = shared_from_this();
+  layoutSubviews();
+  auto children = subviews_;
+  for (const auto& v : children) v->layoutIfNeeded();
+}
+
+void View::animate(double duration, const std::function<void()>& animations,
+                   std::function<void(bool finished)> completion, double delay) {
+  if (animations) animations();
+  if (completion)
+    foundation::RunLoop::main().after(std::max(0.0, delay + duration),
+                                      [completion = std::move(completion)] { completion(true); });
+}
+
+}  // namespace ui

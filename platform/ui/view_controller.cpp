@@ -1,0 +1,246 @@
+#include "platform/ui/view_controller.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/transition.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+Rect& screenRect() {
+  static Rect r(0, 0, 320, 568);
+  return r;
+}
+}  // namespace
+
+Rect screenBounds() {
+  return screenRect();
+}
+void setScreenBounds(const Rect& bounds) {
+  screenRect() = bounds;
+}
+
+namespace detail {
+
+void transition(const std::vector<std::shared_ptr<ViewController>>& leaving,
+                const std::shared_ptr<ViewController>& arriving, bool animated, DidOrder order,
+                const std::function<void()>& swapViews, const std::shared_ptr<View>& layoutRoot) {
+  if (arriving) arriving->view();
+  for (const auto& vc : leaving) vc->beginAppearanceTransition(false, animated);
+  if (arriving) arriving->beginAppearanceTransition(true, animated);
+  if (swapViews) swapViews();
+  if (layoutRoot) layoutRoot->layoutIfNeeded();
+  if (order == DidOrder::ArrivingFirst && arriving) arriving->endAppearanceTransition();
+  for (const auto& vc : leaving) vc->endAppearanceTransition();
+  if (order == DidOrder::LeavingFirst && arriving) arriving->endAppearanceTransition();
+}
+
+}  // namespace detail
+
+BarButtonItem::BarButtonItem(std::string title, Style style) : title_(std::move(title)), style_(style) {}
+
+BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(std::string imageName, Style style) {
+  auto item = std::make_shared<BarButtonItem>("", style);
+  item->setImageName(std::move(imageName));
+  return item;
+}
+
+void BarButtonItem::press() {
+  if (!enabled_) return;
+  auto keep = shared_from_this();
+  actions_.send(*this, ~0u);
+}
+
+std::shared_ptr<View> BarButtonItem::barView() {
+  if (customView_) return customView_;
+  if (!button_) {
+    button_ = std::make_shared<Button>(Rect(0, 0, 44, 44));
+    std::weak_ptr<BarButtonItem> weak = weak_from_this();
+    button_->addAction(
+        [weak](Control&) {
+          if (auto item = weak.lock()) item->press();
+        },
+        ControlEvent::TouchUpInside);
+  }
+  button_->setName(name_);
+  button_->setTitle(title_);
+  button_->setImage(imageName_);
+  button_->setEnabled(enabled_);
+  return button_;
+}
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() {
+  auto callbacks = std::move(deallocCallbacks_);
+  for (auto& c : callbacks) c();
+}
+
+std::shared_ptr<View> ViewController::view() {
+  if (!view_) {
+    auto keep = shared_from_this();
+    loadView();
+    if (!view_) setView(std::make_shared<View>(screenBounds()));
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::setView(std::shared_ptr<View> view) {
+  if (view_) view_->owner_.reset();
+  view_ = std::move(view);
+  if (view_) view_->owner_ = weak_from_this();
+}
+
+void ViewController::loadView() {
+  auto v = std::make_shared<View>(screenBounds());
+  v->setBackgroundColor(Color::white(1));
+  setView(v);
+}
+
+void ViewController::setTitle(std::string title) {
+  navigationItem_.setTitle(title);
+  title_ = std::move(title);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+  for (ViewController* p = parent_; p; p = p->parent_)
+    if (auto nav = dynamic_cast<NavigationController*>(p))
+      return std::static_pointer_cast<NavigationController>(nav->shared_from_this());
+  return nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::parentViewController() const {
+  return parent_ ? parent_->shared_from_this() : nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::outermost() {
+  ViewController* top = this;
+  while (top->parent_) top = top->parent_;
+  return top->shared_from_this();
+}
+
+std::vector<std::shared_ptr<ViewController>> ViewController::presentationChain() {
+  std::vector<std::shared_ptr<ViewController>> chain{shared_from_this()};
+  while (chain.back()->presented_) chain.push_back(chain.back()->presented_);
+  return chain;
+}
+
+void ViewController::dropPresentations() {
+  for (const auto& vc : presentationChain()) {
+    vc->presented_.reset();
+    vc->presenting_.reset();
+    vc->viewRemovedForPresentation_ = false;
+  }
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+  return const_cast<ViewController*>(this)->outermost()->presenting_.lock();
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+  return const_cast<ViewController*>(this)->outermost()->presented_;
+}
+
+void ViewController::presentViewController(std::shared_ptr<ViewController> vc, bool animated,
+                                           std::function<void()> completion) {
+  auto host = outermost();
+  if (!vc || vc == host || host->presented_ || !vc->presenting_.expired() || vc->parent_) return;
+  auto hostView = host->view_;
+  auto window = hostView ? hostView->window() : nullptr;
+  if (!window) return;
+  host->presented_ = vc;
+  vc->presenting_ = host;
+  detail::transition(
+      {host}, vc, animated, detail::DidOrder::ArrivingFirst,
+      [&] {
+        auto presentedView = vc->view();
+        presentedView->setFrame(window->bounds());
+        if (hostView->superview() == window) {
+          window->insertSubviewAbove(presentedView, hostView);
+          hostView->removeFromSuperview();
+          host->viewRemovedForPresentation_ = true;
+        } else {
+          window->addSubview(presentedView);
+        }
+      },
+      window);
+  if (completion) completion();
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+  auto me = outermost();
+  auto host = me->presented_ ? me : me->presenting_.lock();
+  if (!host || !host->presented_) return;
+  auto chain = host->presented_->presentationChain();
+  auto top = chain.back();
+  auto window = top->view_ ? top->view_->window() : nullptr;
+  if (window) {
+    std::vector<std::shared_ptr<ViewController>> leaving(chain.rbegin(), chain.rend());
+    detail::transition(
+        leaving, host, animated, detail::DidOrder::ArrivingFirst,
+        [&] {
+          if (host->viewRemovedForPresentation_) window->insertSubviewBelow(host->view(), top->view_);
+          for (const auto& vc : chain)
+            if (vc->view_) vc->view_->removeFromSuperview();
+        },
+        window);
+  }
+  host->dropPresentations();
+  if (completion) completion();
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  auto keep = shared_from_this();
+  if (appearing) {
+    if (appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared) return;
+    view();
+    appearance_ = Appearance::Appearing;
+    animated_ = animated;
+    viewWillAppear(animated);
+  } else {
+    if (appearance_ == Appearance::Disappearing || appearance_ == Appearance::Disappeared) return;
+    appearance_ = Appearance::Disappearing;
+    animated_ = animated;
+    viewWillDisappear(animated);
+  }
+  if (auto child = childForAppearance()) child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition() {
+  auto keep = shared_from_this();
+  if (appearance_ == Appearance::Appearing) {
+    appearance_ = Appearance::Appeared;
+    viewDidAppear(animated_);
+  } else if (appearance_ == Appearance::Disappearing) {
+    appearance_ = Appearance::Disappeared;
+    viewDidDisappear(animated_);
+  } else {
+    return;
+  }
+  if (auto child = childForAppearance()) child->endAppearanceTransition();
+}
+
+void ViewController::setStoryboardOrigin(std::string name, std::string identifier) {
+  storyboardName_ = std::move(name);
+  storyboardIdentifier_ = std::move(identifier);
+}
+
+std::string ViewController::screenName() const {
+  if (!storyboardName_.empty()) return storyboardName_ + "/" + storyboardIdentifier_;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
+  std::free(demangled);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace ui

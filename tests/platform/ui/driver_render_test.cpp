@@ -1,0 +1,248 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/alert.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/progress_hud.h"
+#include "platform/ui/render.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/window.h"
+#include "support/ui_test.h"
+
+namespace {
+
+class HomeScreen : public ui::ViewController {
+ public:
+  void viewDidLoad() override { setTitle("首页"); }
+};
+
+// A small login screen, built in code the way the app's screens are.
+class LoginScreen : public ui::ViewController, public ui::TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    setTitle("登录");
+    auto save = std::make_shared<ui::BarButtonItem>("保存");
+    save->setName("btnSave");
+    save->addTarget(weak_from_this(), [this](ui::BarButtonItem&) { log.push_back("save"); });
+    navigationItem().setRightBarButtonItem(save);
+
+    auto v = view();
+    v->addSubview(make<ui::Label>("lblTitle", [](ui::Label& l) { l.setText("欢迎"); }));
+    v->addSubview(make<ui::Label>("lblHidden", [](ui::Label& l) {
+      l.setText("secret");
+      l.setHidden(true);
+    }));
+    v->addSubview(
+        make<ui::TextField>("txtPhone", [](ui::TextField& f) { f.setPlaceholder("请输入手机号"); }));
+    v->addSubview(make<ui::TextField>("txtPsw", [](ui::TextField& f) {
+      f.setSecureTextEntry(true);
+      f.setText("hunter2");
+    }));
+    v->addSubview(make<ui::Button>("btnLogin", [this](ui::Button& b) {
+      b.setTitle("登录");
+      b.addTarget(
+          weak_from_this(), [this](ui::Control&) { log.push_back("login"); },
+          ui::ControlEvent::TouchUpInside);
+    }));
+    v->addSubview(make<ui::Button>("btnRegister", [](ui::Button& b) {
+      b.setTitle("注册");
+      b.setEnabled(false);
+    }));
+    auto panel = make<ui::View>("viewMask", [](ui::View&) {});
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(weak_from_this(), [this](ui::GestureRecognizer&) { log.push_back("tap mask"); });
+    panel->addGestureRecognizer(tap);
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+    swipe->setDirection(ui::SwipeDirection::Left);
+    swipe->addTarget(weak_from_this(), [this](ui::GestureRecognizer&) { log.push_back("swipe left"); });
+    panel->addGestureRecognizer(swipe);
+    panel->addSubview(make<ui::Label>("", [](ui::Label& l) { l.setText("点击关闭"); }));
+    v->addSubview(panel);
+    v->addSubview(make<ui::ImageView>("imgLogo", [](ui::ImageView& i) { i.setImageName("logo"); }));
+    v->addSubview(make<ui::Switch>("swRemember", [this](ui::Switch& s) {
+      s.addTarget(
+          weak_from_this(),
+          [this](ui::Control& c) {
+            log.push_back(std::string("remember ") + (static_cast<ui::Switch&>(c).isOn() ? "on" : "off"));
+          },
+          ui::ControlEvent::ValueChanged);
+    }));
+    table = make<ui::TableView>("tblCities", [](ui::TableView&) {});
+    table->setDataSource(self<ui::TableViewDataSource>());
+    v->addSubview(table);
+  }
+
+  int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 2; }
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t,
+                                                                    const ui::IndexPath& p) override {
+    auto cell = t.dequeueReusableCell("city");
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, "city");
+    cell->textLabel()->setText(p.row == 0 ? "北京" : "上海");
+    cell->setAccessoryType(ui::CellAccessory::DisclosureIndicator);
+    return cell;
+  }
+
+  template <class T, class F>
+  static std::shared_ptr<T> make(const std::string& name, F setUp) {
+    auto v = std::make_shared<T>();
+    v->setName(name);
+    setUp(*v);
+    return v;
+  }
+
+  std::vector<std::string> log;
+  std::shared_ptr<ui::TableView> table;
+};
+
+class DriverRenderTest : public testsupport::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    nav = std::make_shared<ui::NavigationController>(std::make_shared<HomeScreen>());
+    window()->setRootViewController(nav);
+    login = std::make_shared<LoginScreen>();
+    nav->pushViewController(login, false);
+  }
+
+  std::shared_ptr<ui::NavigationController> nav;
+  std::shared_ptr<LoginScreen> login;
+};
+
+TEST_F(DriverRenderTest, RendersTheVisibleScreenWithBarOverlaysAndAlertsOnTop) {
+  auto hud = ui::ProgressHUD::showHUDAddedTo(window(), false);
+  hud->setDetailsLabelText("加载中...");
+  auto toast = ui::ProgressHUD::showHUDAddedTo(login->view(), false);
+  toast->setMode(ui::ProgressHUD::Mode::Text);
+  toast->setLabelText("登陆成功");
+  auto alert =
+      std::make_shared<ui::AlertView>("", "登陆失效，请重新登陆", std::weak_ptr<ui::AlertViewDelegate>{},
+                                      std::nullopt, std::vector<std::string>{"OK"});
+  alert->setTag(4003);
+  alert->show();
+
+  EXPECT_EQ(ui::renderWindow(),
+            "Navigation NavigationController\n"
+            "  NavBar\n"
+            "    Button #navBack \"< 首页\"\n"
+            "    Label #navTitle \"登录\"\n"
+            "    Button #btnSave \"保存\"\n"
+            "  Screen LoginScreen \"登录\"\n"
+            "    Label #lblTitle \"欢迎\"\n"
+            "    TextField #txtPhone placeholder=\"请输入手机号\"\n"
+            "    TextField #txtPsw \"•••\"\n"
+            "    Button #btnLogin \"登录\"\n"
+            "    Button #btnRegister \"注册\" (disabled)\n"
+            "    View #viewMask [Tap] [Swipe]\n"
+            "      Label \"点击关闭\"\n"
+            "    Image #imgLogo image=logo\n"
+            "    Switch #swRemember off\n"
+            "    Table #tblCities\n"
+            "      Cell [0,0] >\n"
+            "        Label \"北京\"\n"
+            "      Cell [0,1] >\n"
+            "        Label \"上海\"\n"
+            "    Toast \"登陆成功\"\n"
+            "HUD \"加载中...\"\n"
+            "Alert tag=4003 \"\" \"登陆失效，请重新登陆\"\n"
+            "  Button \"OK\"\n");
+}
+
+TEST_F(DriverRenderTest, FindsVisibleViewsByNameThenText) {
+  EXPECT_EQ(driver.find("btnLogin")->name(), "btnLogin");
+  EXPECT_EQ(driver.find<ui::Label>("欢迎")->name(), "lblTitle");
+  EXPECT_EQ(driver.find("请输入手机号")->name(), "txtPhone");  // an empty field by its placeholder
+  EXPECT_EQ(driver.findByText("登录")->name(), "navTitle");    // the bar is in front of the screen
+  EXPECT_FALSE(driver.isShowing("lblHidden"));
+  EXPECT_FALSE(driver.isShowing("secret"));
+  EXPECT_FALSE(driver.isShowing("hunter2"));
+  EXPECT_THROW(driver.find<ui::Button>("lblTitle"), ui::DriverError);
+  EXPECT_EQ(driver.visibleScreenAs<LoginScreen>(), login);
+}
+
+TEST_F(DriverRenderTest, TapsReachButtonsBarItemsGesturesSwitchesAndRows) {
+  driver.tap("登录");
+  driver.tap("btnSave");
+  driver.tap("点击关闭");  // a label inside the view with the tap recogniser
+  driver.swipe("viewMask", ui::SwipeDirection::Left);
+  EXPECT_THROW(driver.swipe("viewMask", ui::SwipeDirection::Right), ui::DriverError);
+  driver.tap("swRemember");
+  EXPECT_EQ(login->log, (std::vector<std::string>{"login", "save", "tap mask", "swipe left", "remember on"}));
+
+  EXPECT_THROW(driver.tap("btnRegister"), ui::DriverError);  // disabled
+  EXPECT_THROW(driver.tap("欢迎"), ui::DriverError);         // nothing reacts
+  EXPECT_THROW(driver.longPress("viewMask"), ui::DriverError);
+  EXPECT_THROW(driver.tap("nothing like this"), ui::DriverError);
+
+  login->view()->viewNamed("viewMask")->setUserInteractionEnabled(false);
+  EXPECT_THROW(driver.tap("点击关闭"), ui::DriverError);
+}
+
+TEST_F(DriverRenderTest, GoingBackPopsAndNeedsABackButton) {
+  std::weak_ptr<ui::ViewController> weakLogin = login;
+  login.reset();
+  driver.goBack();
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  EXPECT_TRUE(weakLogin.expired());
+  EXPECT_THROW(driver.goBack(), ui::DriverError);  // the root has none
+
+  auto next = std::make_shared<ui::ViewController>();
+  next->navigationItem().setHidesBackButton(true);
+  nav->pushViewController(next, false);
+  EXPECT_THROW(driver.goBack(), ui::DriverError);
+}
+
+TEST_F(DriverRenderTest, TheBackTitleComesFromTheScreenBelow) {
+  auto home = nav->viewControllers().front();
+  home->navigationItem().setBackBarButtonItem(std::make_shared<ui::BarButtonItem>(""));
+  EXPECT_EQ(driver.find<ui::Button>("navBack")->currentTitle(), "<");
+  nav->setNavigationBarHidden(true);
+  EXPECT_FALSE(driver.isShowing("navBack"));
+  EXPECT_EQ(ui::renderWindow().find("NavBar"), std::string::npos);
+}
+
+TEST_F(DriverRenderTest, LongPressBeginsThenEnds) {
+  auto view = login->view()->viewNamed("imgLogo");
+  view->setUserInteractionEnabled(true);
+  auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+  std::vector<ui::GestureState> states;
+  press->addAction([&](ui::GestureRecognizer& g) { states.push_back(g.state()); });
+  view->addGestureRecognizer(press);
+  driver.longPress("imgLogo");
+  EXPECT_EQ(states, (std::vector<ui::GestureState>{ui::GestureState::Began, ui::GestureState::Ended}));
+}
+
+TEST_F(DriverRenderTest, PresentedScreensCoverTheStack) {
+  auto modal = std::make_shared<ui::ViewController>();
+  login->presentViewController(modal, true);
+  auto label = std::make_shared<ui::Label>();
+  label->setText("modal text");
+  modal->view()->addSubview(label);
+  EXPECT_TRUE(driver.isShowing("modal text"));
+  EXPECT_FALSE(driver.isShowing("btnLogin"));
+  EXPECT_EQ(driver.visibleScreen(), modal);
+  EXPECT_EQ(ui::renderWindow(), "Screen ViewController\n  Label \"modal text\"\n");
+  modal->dismissViewController(true);
+  EXPECT_TRUE(driver.isShowing("btnLogin"));
+}
+
+TEST_F(DriverRenderTest, TargetsHeldWeaklyAreSkippedOnceGone) {
+  auto button = std::make_shared<ui::Button>();
+  button->setName("btnOther");
+  int calls = 0;
+  {
+    auto target = std::make_shared<int>(0);
+    button->addTarget(
+        target, [&](ui::Control&) { ++calls; }, ui::ControlEvent::TouchUpInside);
+    login->view()->addSubview(button);
+    driver.tap("btnOther");
+  }
+  driver.tap("btnOther");
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

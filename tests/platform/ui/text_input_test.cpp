@@ -1,0 +1,207 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/notifications.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/window.h"
+#include "support/ui_test.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A form with a phone field (at most 11 characters), a password field, a field that never
+// edits (it opens something else instead) and a remark text view that refuses line breaks.
+class FormScreen : public ui::ViewController, public ui::TextFieldDelegate, public ui::TextViewDelegate {
+ public:
+  explicit FormScreen(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+
+  void viewDidLoad() override {
+    phone = field("txtPhone");
+    password = field("txtPsw");
+    position = field("txtPosition");
+    remark = std::make_shared<ui::TextView>();
+    remark->setName("txvRemark");
+    remark->setDelegate(self<ui::TextViewDelegate>());
+    view()->addSubview(remark);
+    phone->addTarget(
+        weak_from_this(), [this](ui::Control&) { log_->push_back("phone changed " + phone->text()); },
+        ui::ControlEvent::EditingChanged);
+    phone->addTarget(
+        weak_from_this(), [this](ui::Control&) { log_->push_back("phone began"); },
+        ui::ControlEvent::EditingDidBegin);
+    phone->addTarget(
+        weak_from_this(), [this](ui::Control&) { log_->push_back("phone ended"); },
+        ui::ControlEvent::EditingDidEnd);
+  }
+
+  bool textFieldShouldBeginEditing(ui::TextField& f) override {
+    log_->push_back("shouldBegin " + f.name());
+    return &f != position.get();
+  }
+  void textFieldDidBeginEditing(ui::TextField& f) override { log_->push_back("didBegin " + f.name()); }
+  bool textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& f, ui::Range range,
+                                                               const std::string& s) override {
+    log_->push_back("shouldChange " + f.name() + " " + std::to_string(range.location) + "+" +
+                    std::to_string(range.length) + " \"" + s + "\"");
+    return &f != phone.get() || ui::characterCount(f.text()) - range.length + ui::characterCount(s) <= 11;
+  }
+  bool textFieldShouldReturn(ui::TextField& f) override {
+    log_->push_back("shouldReturn " + f.name());
+    if (&f == phone.get()) password->becomeFirstResponder();
+    if (&f == password.get()) f.resignFirstResponder();
+    return true;
+  }
+  void textFieldDidEndEditing(ui::TextField& f) override { log_->push_back("didEnd " + f.name()); }
+  bool textViewShouldChangeTextInRangeReplacementText(ui::TextView&, ui::Range,
+                                                      const std::string& s) override {
+    if (s == "\n") {
+      remark->resignFirstResponder();
+      return false;
+    }
+    return true;
+  }
+
+  std::shared_ptr<ui::TextField> phone, password, position;
+  std::shared_ptr<ui::TextView> remark;
+
+ private:
+  std::shared_ptr<ui::TextField> field(const std::string& name) {
+    auto f = std::make_shared<ui::TextField>();
+    f->setName(name);
+    f->setDelegate(self<ui::TextFieldDelegate>());
+    view()->addSubview(f);
+    return f;
+  }
+  std::shared_ptr<Log> log_;
+};
+
+class TextInputTest : public testsupport::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    ui::setNotificationHook(
+        [this](const std::string& name, const std::shared_ptr<void>& object, const foundation::Value& info) {
+          std::string line = "post " + name;
+          if (object == std::static_pointer_cast<void>(screen->phone)) line += " from phone";
+          if (name == ui::kKeyboardWillShowNotification)
+            line += " to y=" + foundation::textOf(info[ui::kKeyboardFrameEndUserInfoKey]["y"]);
+          log->push_back(line);
+        });
+    screen = std::make_shared<FormScreen>(log);
+    window()->setRootViewController(screen);
+    log->clear();
+  }
+
+  std::shared_ptr<Log> log = std::make_shared<Log>();
+  std::shared_ptr<FormScreen> screen;
+};
+
+TEST_F(TextInputTest, TypingIsAUserEditWithHooksEventsAndNotifications) {
+  driver.typeText("txtPhone", "1a");
+  EXPECT_EQ(*log, (Log{
+                      "shouldBegin txtPhone",
+                      "didBegin txtPhone",
+                      "phone began",
+                      "post KeyboardWillChangeFrameNotification",
+                      "post KeyboardWillShowNotification to y=352",
+                      "shouldChange txtPhone 0+0 \"1\"",
+                      "phone changed 1",
+                      "post TextFieldTextDidChangeNotification from phone",
+                      "shouldChange txtPhone 1+0 \"a\"",
+                      "phone changed 1a",
+                      "post TextFieldTextDidChangeNotification from phone",
+                  }));
+  EXPECT_EQ(screen->phone->text(), "1a");
+  EXPECT_TRUE(window()->isKeyboardVisible());
+}
+
+TEST_F(TextInputTest, TextSetInCodeSendsNothing) {
+  screen->phone->setText("13800000000");
+  EXPECT_TRUE(log->empty());
+  EXPECT_EQ(screen->phone->text(), "13800000000");
+  EXPECT_FALSE(screen->phone->insertText("1"));  // not editing: no keystrokes
+  EXPECT_TRUE(log->empty());
+}
+
+TEST_F(TextInputTest, RefusedKeystrokesLeaveTheTextAlone) {
+  driver.typeText("txtPhone", "1380013800099");
+  EXPECT_EQ(screen->phone->text(), "13800138000");
+  driver.deleteBackward("txtPhone", 2);
+  EXPECT_EQ(screen->phone->text(), "138001380");
+  int changes = 0;
+  for (const auto& line : *log) changes += line == "post TextFieldTextDidChangeNotification from phone";
+  EXPECT_EQ(changes, 11 + 2);
+}
+
+TEST_F(TextInputTest, AFieldThatRefusesToBeginTakesNoTyping) {
+  EXPECT_THROW(driver.typeText("txtPosition", "x"), ui::DriverError);
+  driver.tap("txtPosition");  // a tap asks again; the screen may open something else then
+  EXPECT_EQ(*log, (Log{"shouldBegin txtPosition", "shouldBegin txtPosition"}));
+  EXPECT_FALSE(window()->isKeyboardVisible());
+}
+
+TEST_F(TextInputTest, ReturnMovesFocusWithTheKeyboardUpThenClosesIt) {
+  driver.typeText("txtPhone", "1\n");
+  EXPECT_TRUE(screen->password->isFirstResponder());
+  log->clear();
+  driver.typeText("txtPsw", "pw\n");
+  EXPECT_EQ(*log, (Log{
+                      "shouldChange txtPsw 0+0 \"p\"",
+                      "post TextFieldTextDidChangeNotification",
+                      "shouldChange txtPsw 1+0 \"w\"",
+                      "post TextFieldTextDidChangeNotification",
+                      "shouldReturn txtPsw",
+                      "didEnd txtPsw",
+                      "post KeyboardWillChangeFrameNotification",
+                      "post KeyboardWillHideNotification",
+                  }));
+  EXPECT_FALSE(window()->isKeyboardVisible());
+  EXPECT_EQ(window()->firstResponder(), nullptr);
+  EXPECT_THROW(driver.typeText("txtPsw", "x\ny"), ui::DriverError);  // editing ended at the return
+}
+
+TEST_F(TextInputTest, SwitchingFieldsKeepsTheKeyboardUp) {
+  driver.tap("txtPhone");
+  log->clear();
+  driver.tap("txtPsw");
+  EXPECT_EQ(*log, (Log{"shouldBegin txtPsw", "didEnd txtPhone", "phone ended", "didBegin txtPsw"}));
+}
+
+TEST_F(TextInputTest, ATextViewTakesReturnAsAKeystrokeTheDelegateMayRefuse) {
+  driver.typeText("txvRemark", "轻拿轻放");
+  EXPECT_EQ(screen->remark->text(), "轻拿轻放");
+  driver.deleteBackward("txvRemark");
+  EXPECT_EQ(screen->remark->text(), "轻拿轻");
+  EXPECT_THROW(driver.typeText("txvRemark", "\nx"), ui::DriverError);  // the return closed the keyboard
+  EXPECT_EQ(screen->remark->text(), "轻拿轻");
+  EXPECT_FALSE(window()->isKeyboardVisible());
+}
+
+TEST_F(TextInputTest, LeavingTheWindowEndsEditing) {
+  driver.typeText("txtPhone", "1");
+  log->clear();
+  window()->setRootViewController(std::make_shared<ui::ViewController>());
+  EXPECT_EQ(*log, (Log{"didEnd txtPhone", "phone ended", "post KeyboardWillChangeFrameNotification",
+                       "post KeyboardWillHideNotification"}));
+  EXPECT_FALSE(screen->phone->isFirstResponder());
+}
+
+TEST_F(TextInputTest, EndEditingResignsInsideTheView) {
+  driver.typeText("txtPhone", "1");
+  EXPECT_FALSE(screen->password->endEditing());
+  EXPECT_TRUE(screen->view()->endEditing());
+  EXPECT_FALSE(screen->phone->isFirstResponder());
+}
+
+TEST(TextRangeTest, ReplacesCharactersNotBytes) {
+  EXPECT_EQ(ui::characterCount("北京a"), 3u);
+  EXPECT_EQ(ui::replacingCharacters("北京a", {1, 1}, "东"), "北东a");
+  EXPECT_EQ(ui::replacingCharacters("ab", {2, 0}, "c"), "abc");
+  EXPECT_EQ(ui::replacingCharacters("ab", {5, 3}, "c"), "abc");
+}
+
+}  // namespace

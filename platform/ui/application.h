@@ -74,6 +74,8 @@ class Application {
   void setDelegate(std::weak_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_.lock(); }
   std::shared_ptr<Window> keyWindow() const { return window_; }
+  // The application's windows: the key window only.
+  std::vector<std::shared_ptr<Window>> windows() const { return {window_}; }
 
   // What the platform does for the app (the shell and tests call these).
   // Launch: keeps the options, runs the delegate's launch callback, then becomes active.

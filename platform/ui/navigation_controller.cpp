@@ -27,45 +27,61 @@ std::optional<std::string> NavigationBar::backTitle() const {
 }
 
 void NavigationBar::layoutSubviews() {
-  for (const auto& v : shown_) v->removeFromSuperview();
-  shown_.clear();
   auto top = owner_ ? owner_->topViewController() : nullptr;
-  if (!top) return;
-  auto& item = top->navigationItem();
+  std::vector<std::shared_ptr<View>> next;
   double width = bounds().width();
-  auto show = [this](const std::shared_ptr<View>& v, double x, double w) {
-    v->setFrame(Rect(x, 0, w, 44));
-    addSubview(v);
-    shown_.push_back(v);
+  // Views the bar makes get a fixed slot; views the screen gives keep their size.
+  auto place = [&next](const std::shared_ptr<View>& v, double x, std::optional<double> w) {
+    v->setFrame(Rect(x, 0, w.value_or(v->frame().width()), w ? 44 : v->frame().height()));
+    next.push_back(v);
   };
-  if (auto back = backTitle()) {
-    if (!backButton_) {
-      backButton_ = std::make_shared<Button>();
-      backButton_->setName("navBack");
-      std::weak_ptr<ViewController> nav = owner_->weak_from_this();
-      backButton_->addAction(
-          [nav](Control&) {
-            if (auto n = std::static_pointer_cast<NavigationController>(nav.lock()))
-              n->popViewController(true);
-          },
-          ControlEvent::TouchUpInside);
+  if (top) {
+    auto& item = top->navigationItem();
+    if (auto back = backTitle()) {
+      if (!backButton_) {
+        backButton_ = std::make_shared<Button>();
+        backButton_->setName("navBack");
+        std::weak_ptr<ViewController> nav = owner_->weak_from_this();
+        backButton_->addAction(
+            [nav](Control&) {
+              if (auto n = std::static_pointer_cast<NavigationController>(nav.lock()))
+                n->popViewController(true);
+            },
+            ControlEvent::TouchUpInside);
+      }
+      backButton_->setTitle(back->empty() ? "<" : "< " + *back);
+      place(backButton_, 8, 60);
     }
-    backButton_->setTitle(back->empty() ? "<" : "< " + *back);
-    show(backButton_, 8, 60);
-  }
-  if (auto left = item.leftBarButtonItem()) show(left->barView(), 8, 60);
-  if (auto titleView = item.titleView()) {
-    show(titleView, (width - titleView->frame().width()) / 2, titleView->frame().width());
-  } else {
-    if (!titleLabel_) {
-      titleLabel_ = std::make_shared<Label>();
-      titleLabel_->setName("navTitle");
-      titleLabel_->setTextAlignment(TextAlignment::Center);
+    auto itemSlot = [](const std::shared_ptr<BarButtonItem>& i) {
+      return i->customView() ? std::nullopt : std::optional<double>(60);
+    };
+    if (auto left = item.leftBarButtonItem()) place(left->barView(), 8, itemSlot(left));
+    if (auto titleView = item.titleView()) {
+      place(titleView, (width - titleView->frame().width()) / 2, std::nullopt);
+    } else {
+      if (!titleLabel_) {
+        titleLabel_ = std::make_shared<Label>();
+        titleLabel_->setName("navTitle");
+        titleLabel_->setTextAlignment(TextAlignment::Center);
+      }
+      titleLabel_->setText(item.title());
+      place(titleLabel_, (width - 200) / 2, 200);
     }
-    titleLabel_->setText(item.title());
-    show(titleLabel_, (width - 200) / 2, 200);
+    if (auto right = item.rightBarButtonItem()) {
+      auto v = right->barView();
+      place(v, width - 8 - (right->customView() ? v->frame().width() : 60), itemSlot(right));
+    }
   }
-  if (auto right = item.rightBarButtonItem()) show(right->barView(), width - 68, 60);
+  // Views that stay are not taken out (a search field in the title keeps editing).
+  for (const auto& v : shown_)
+    if (std::find(next.begin(), next.end(), v) == next.end()) v->removeFromSuperview();
+  for (const auto& v : next) {
+    if (v->superview().get() == this)
+      bringSubviewToFront(v);
+    else
+      addSubview(v);
+  }
+  shown_ = std::move(next);
 }
 
 NavigationController::NavigationController() : bar_(std::make_shared<NavigationBar>(this)) {}

@@ -1,6 +1,7 @@
 #include "platform/ui/view.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/gesture.h"
@@ -48,7 +49,9 @@ void View::addSubview(const std::shared_ptr<View>& view) {
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
-  if (!view || view.get() == this) return;
+  if (!view) return;
+  if (view.get() == this || isDescendantOfView(*view))
+    throw std::invalid_argument("a view cannot contain itself");
   auto keep = view;
   if (view->superview_ == this) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);

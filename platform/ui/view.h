@@ -62,7 +62,8 @@ class View : public std::enable_shared_from_this<View> {
   void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
 
   // The tree. Subviews are in z-order, the last one in front. Adding a view that has a
-  // superview moves it.
+  // superview moves it; adding a view to itself or to a view inside it throws
+  // std::invalid_argument.
   std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   void addSubview(const std::shared_ptr<View>& view);

@@ -205,6 +205,19 @@ TEST_F(DriverRenderTest, TheBackTitleComesFromTheScreenBelow) {
   EXPECT_EQ(ui::renderWindow().find("NavBar"), std::string::npos);
 }
 
+TEST_F(DriverRenderTest, AFieldInTheBarKeepsEditingAcrossLayouts) {
+  auto search = std::make_shared<ui::TextField>(ui::Rect(0, 0, 200, 30));
+  search->setName("txtSearch");
+  login->navigationItem().setTitleView(search);
+  driver.typeText("txtSearch", "天");
+  driver.render();
+  EXPECT_TRUE(search->isFirstResponder());
+  driver.typeText("txtSearch", "安门");
+  EXPECT_EQ(search->text(), "天安门");
+  EXPECT_TRUE(search->isFirstResponder());
+  EXPECT_EQ(search->frame().width(), 200);
+}
+
 TEST_F(DriverRenderTest, LongPressBeginsThenEnds) {
   auto view = login->view()->viewNamed("imgLogo");
   view->setUserInteractionEnabled(true);

@@ -1,6 +1,152 @@
-#include <cstdio>
+// The runnable app: starts the platform application with the app delegate, the embedded
+// sandbox server unless --server points elsewhere, and the shell.
 
-int main() {
-  std::puts("tlvo");
-  return 0;
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/shell.h"
+#include "platform/foundation/paths.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/window.h"
+#include "sandbox/server.h"
+#include "server/app_server_request.h"
+
+namespace {
+
+struct Options {
+  std::string home;
+  std::string settingsFile;
+  std::string script;
+  std::string server;
+};
+
+int usage() {
+  std::cerr << "usage: tlvo [--home DIR] [--settings FILE] [--server URL] [--script FILE]\n";
+  return 2;
+}
+
+// Until the app's own delegate is in, the window shows one placeholder screen.
+class FirstCutDelegate : public ui::ApplicationDelegate {
+ public:
+  bool applicationDidFinishLaunchingWithOptions(ui::Application& app, const foundation::Value&) override {
+    auto& registry = ui::ScreenRegistry::shared();
+    registry.registerPlaceholder("Main_iPhone", "BaseViewController");
+    app.keyWindow()->setRootViewController(registry.instantiate("Main_iPhone", "BaseViewController"));
+    app.keyWindow()->makeKeyAndVisible();
+    return true;
+  }
+};
+
+// "http://host:port/" into the app-server settings.
+bool pointAppServerAt(const std::string& url) {
+  auto scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string rest = url.substr(scheme + 3);
+  std::string hostPort = rest.substr(0, rest.find('/'));
+  std::string host = hostPort;
+  int port = 0;
+  if (auto colon = hostPort.rfind(':'); colon != std::string::npos) {
+    host = hostPort.substr(0, colon);
+    try {
+      port = std::stoi(hostPort.substr(colon + 1));
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (host.empty()) return false;
+  auto& settings = foundation::Settings::shared();
+  settings.set("app_server.scheme", url.substr(0, scheme));
+  settings.set("app_server.host", host);
+  settings.set("app_server.port", port);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto next = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    bool ok = (arg == "--home" && next(options.home)) ||
+              (arg == "--settings" && next(options.settingsFile)) ||
+              (arg == "--script" && next(options.script)) || (arg == "--server" && next(options.server));
+    if (!ok) return usage();
+  }
+
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
+  if (!options.home.empty()) foundation::Paths::setHome(options.home);
+
+  auto& settings = foundation::Settings::shared();
+  net::HttpClient::registerDefaults();
+  tlvo::AppServerRequest::registerDefaults();
+  if (!options.settingsFile.empty()) {
+    std::string error;
+    if (!settings.loadFile(options.settingsFile, &error)) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+  }
+
+  std::unique_ptr<sandbox::Server> embedded;
+  if (!options.server.empty()) {
+    if (!pointAppServerAt(options.server)) {
+      std::cerr << "--server wants a URL such as http://127.0.0.1:8080/\n";
+      return 2;
+    }
+  } else {
+    sandbox::Server::Options serverOptions;
+    serverOptions.dataDir = foundation::Paths::home() + "/sandbox";
+    embedded = std::make_unique<sandbox::Server>(serverOptions);
+    if (!embedded->start()) {
+      std::cerr << "the embedded sandbox could not start\n";
+      return 1;
+    }
+    pointAppServerAt(embedded->baseUrl());
+    std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
+  }
+
+  cli::Shell shell(std::cout);
+  shell.addCommand("offline", "offline | online", [](const std::vector<std::string>&) {
+    net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+    return std::string();
+  });
+  shell.addCommand("online", "", [](const std::vector<std::string>&) {
+    net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
+    return std::string();
+  });
+
+  auto delegate = std::make_shared<FirstCutDelegate>();
+  auto& app = ui::Application::shared();
+  app.setDelegate(delegate);
+  app.launch();
+
+  int status = 0;
+  if (!options.script.empty()) {
+    std::ifstream script(options.script);
+    if (!script) {
+      std::cerr << "cannot read " << options.script << "\n";
+      status = 2;
+    } else {
+      status = shell.runScript(script);
+    }
+  } else {
+    status = shell.runInteractive(std::cin);
+  }
+  if (embedded) embedded->stop();
+  std::cout << std::flush;
+  std::_Exit(status);  // a terminal read may still be blocked on its thread
 }

@@ -1,0 +1,211 @@
+#include "cli/shell.h"
+
+#include <atomic>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/render.h"
+#include "platform/ui/table_view.h"
+
+namespace cli {
+
+namespace {
+
+std::string joinFrom(const std::vector<std::string>& words, size_t from) {
+  std::string out;
+  for (size_t i = from; i < words.size(); ++i) {
+    if (i > from) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+bool isWholeNumber(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+double secondsFrom(const std::string& word) {
+  size_t used = 0;
+  double seconds = -1;
+  try {
+    seconds = std::stod(word, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != word.size() || !(seconds >= 0)) throw std::runtime_error("wait takes a number of seconds");
+  return seconds;
+}
+
+}  // namespace
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : line) {
+    if (quoted) {
+      if (c == '"')
+        quoted = false;
+      else
+        word += c;
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+Shell::Shell(std::ostream& out) : out_(out) {}
+
+void Shell::addCommand(const std::string& name, const std::string& usage, Command handler) {
+  extra_[name] = {usage, std::move(handler)};
+}
+
+std::string Shell::help() const {
+  std::string text =
+      "tap TEXT-OR-NAME | type NAME TEXT | row TABLE SECTION ROW | alert BUTTON | back | wait SECONDS |\n"
+      "screen | expect TEXT | help | quit";
+  for (const auto& [name, entry] : extra_) text += "\n" + entry.first;
+  return text;
+}
+
+void Shell::printIfChanged() {
+  std::string now = ui::renderWindow();
+  if (now == lastPrinted_) return;
+  lastPrinted_ = now;
+  out_ << "----\n" << now << std::flush;
+}
+
+Shell::Outcome Shell::execute(const std::string& line) {
+  auto words = splitWords(line);
+  if (words.empty() || words[0][0] == '#') return Outcome::Continue;
+  const std::string& cmd = words[0];
+  auto& loop = foundation::RunLoop::main();
+  ui::Driver driver;
+  try {
+    if (cmd == "quit" || cmd == "exit") return Outcome::Quit;
+    if (cmd == "help") {
+      out_ << help() << "\n";
+      return Outcome::Continue;
+    }
+    if (cmd == "screen") {
+      lastPrinted_ = ui::renderWindow();
+      out_ << "----\n" << lastPrinted_ << std::flush;
+      return Outcome::Continue;
+    }
+    if (cmd == "expect") {
+      std::string text = joinFrom(words, 1);
+      loop.drain();
+      std::string now = ui::renderWindow();
+      if (now.find(text) != std::string::npos) return Outcome::Continue;
+      out_ << "expect failed: \"" << text << "\" is not on the window:\n" << now << std::flush;
+      return Outcome::Failed;
+    }
+    if (cmd == "wait") {
+      if (words.size() != 2) throw std::runtime_error("usage: wait SECONDS");
+      loop.runFor(secondsFrom(words[1]));
+    } else if (cmd == "tap") {
+      if (words.size() < 2) throw std::runtime_error("usage: tap TEXT-OR-NAME");
+      driver.tap(joinFrom(words, 1));
+    } else if (cmd == "type") {
+      if (words.size() < 3) throw std::runtime_error("usage: type NAME TEXT");
+      driver.typeText(words[1], joinFrom(words, 2));
+    } else if (cmd == "row") {
+      if (words.size() != 4 || !isWholeNumber(words[2]) || !isWholeNumber(words[3]))
+        throw std::runtime_error("usage: row TABLE SECTION ROW");
+      driver.selectRow(words[1], ui::IndexPath{std::stoi(words[2]), std::stoi(words[3])});
+    } else if (cmd == "alert") {
+      if (words.size() < 2) throw std::runtime_error("usage: alert BUTTON");
+      std::string button = joinFrom(words, 1);
+      try {
+        driver.pressAlertButton(button);
+      } catch (const ui::DriverError&) {
+        if (!isWholeNumber(button)) throw;
+        driver.pressAlertButton(std::stoi(button));
+      }
+    } else if (cmd == "back") {
+      driver.goBack();
+    } else if (auto it = extra_.find(cmd); it != extra_.end()) {
+      std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));
+      if (!said.empty()) out_ << said << "\n";
+    } else {
+      throw std::runtime_error("unknown command \"" + cmd + "\" (help lists them)");
+    }
+  } catch (const std::exception& e) {
+    out_ << "error: " << e.what() << "\n" << std::flush;
+    return Outcome::Failed;
+  }
+  loop.drain();
+  printIfChanged();
+  return Outcome::Continue;
+}
+
+int Shell::runScript(std::istream& in) {
+  foundation::RunLoop::main().drain();
+  printIfChanged();
+  std::string line;
+  while (std::getline(in, line)) {
+    out_ << "> " << line << "\n";
+    switch (execute(line)) {
+      case Outcome::Continue:
+        break;
+      case Outcome::Quit:
+        return 0;
+      case Outcome::Failed:
+        return 1;
+    }
+  }
+  return 0;
+}
+
+int Shell::runInteractive(std::istream& in) {
+  auto& loop = foundation::RunLoop::main();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  // The terminal is read on its own thread; each line runs on the main loop.
+  std::thread reader([this, &in, done] {
+    auto& loop = foundation::RunLoop::main();
+    std::string line;
+    while (!*done && std::getline(in, line)) {
+      loop.post([this, line, done] {
+        if (*done) return;
+        if (execute(line) == Outcome::Quit) {
+          *done = true;
+          foundation::RunLoop::main().stop();
+        }
+      });
+    }
+    loop.post([done] {
+      *done = true;
+      foundation::RunLoop::main().stop();
+    });
+  });
+  // Changes that arrive without a command (replies, timers) are printed as they show.
+  auto refresh = loop.schedule(0.25, true, [this](foundation::Timer&) { printIfChanged(); });
+  loop.drain();
+  printIfChanged();
+  out_ << help() << "\n" << std::flush;
+  loop.run();
+  refresh->invalidate();
+  *done = true;
+  reader.detach();  // a blocked terminal read cannot be interrupted; the process is ending
+  return 0;
+}
+
+}  // namespace cli

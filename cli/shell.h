@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The app's shell: reads commands, drives the window as a person would and prints the
+// window's text rendering after every change.
+class Shell {
+ public:
+  enum class Outcome { Continue, Quit, Failed };
+  using Command = std::function<std::string(const std::vector<std::string>& args)>;
+
+  explicit Shell(std::ostream& out);
+
+  // Extra commands (the app adds offline/online, location ...). The handler returns what to
+  // print; it throws std::runtime_error for a bad use.
+  void addCommand(const std::string& name, const std::string& usage, Command handler);
+
+  // One command line. A failed `expect` is Failed; a command that cannot act prints an
+  // error and is Failed too (in a script the run ends; at the terminal it goes on).
+  Outcome execute(const std::string& line);
+  // Runs a script to its end, or to its first failure. The exit status: 0 or 1.
+  int runScript(std::istream& in);
+  // Reads the terminal on a thread of its own and runs the main loop until quit or end of input.
+  int runInteractive(std::istream& in);
+  // Prints the window when it differs from what was printed last.
+  void printIfChanged();
+  std::string help() const;
+
+ private:
+  std::ostream& out_;
+  std::string lastPrinted_;
+  std::map<std::string, std::pair<std::string, Command>> extra_;
+};
+
+// Splits a command line into words; "double quoted" words may hold blanks.
+std::vector<std::string> splitWords(const std::string& line);
+
+}  // namespace cli

@@ -1,0 +1,73 @@
+#include "platform/foundation/key_value_file.h"
+
+#include "platform/foundation/paths.h"
+
+namespace foundation {
+
+std::shared_ptr<KeyValueFile> KeyValueFile::inLibrary(std::string relativePath) {
+  return std::shared_ptr<KeyValueFile>(new KeyValueFile("", std::move(relativePath)));
+}
+
+std::shared_ptr<KeyValueFile> KeyValueFile::atPath(std::string path) {
+  return std::shared_ptr<KeyValueFile>(new KeyValueFile(std::move(path), ""));
+}
+
+std::string KeyValueFile::currentPath() const {
+  return fixedPath_.empty() ? Paths::library() + "/" + relativePath_ : fixedPath_;
+}
+
+std::string KeyValueFile::path() {
+  std::lock_guard lock(mutex_);
+  follow();
+  return loadedPath_;
+}
+
+void KeyValueFile::follow() {
+  std::string path = currentPath();
+  if (path != loadedPath_) load(path);
+}
+
+void KeyValueFile::load(const std::string& path) {
+  loadedPath_ = path;
+  dirty_ = false;
+  std::string data;
+  Value parsed = readFile(path, data) ? Value::parse(data, nullptr, false) : Value();
+  values_ = parsed.is_object() ? std::move(parsed) : Value::object();
+}
+
+Value KeyValueFile::get(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  follow();
+  return valueAt(values_, key);
+}
+
+Value KeyValueFile::set(const std::string& key, Value value) {
+  std::lock_guard lock(mutex_);
+  follow();
+  Value old = valueAt(values_, key);
+  if (old == value && old.type() == value.type()) return old;
+  if (value.is_null()) {
+    values_.erase(key);
+  } else {
+    values_[key] = std::move(value);
+  }
+  dirty_ = true;
+  return old;
+}
+
+bool KeyValueFile::save() {
+  std::lock_guard lock(mutex_);
+  follow();
+  if (!dirty_) return true;
+  std::string text = values_.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
+  if (!writeFileAtomically(loadedPath_, text, 0600)) return false;
+  dirty_ = false;
+  return true;
+}
+
+void KeyValueFile::reload() {
+  std::lock_guard lock(mutex_);
+  load(currentPath());
+}
+
+}  // namespace foundation

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+namespace foundation {
+
+// A dictionary of values kept as JSON in an owner-only (0600) file, written atomically.
+// The file is either a fixed path or a path under the Library folder of the current home;
+// the latter follows the home: after Paths::setHome the next access reads the new home's
+// file and drops changes not yet saved. Safe from any thread.
+class KeyValueFile {
+ public:
+  static std::shared_ptr<KeyValueFile> inLibrary(std::string relativePath);
+  static std::shared_ptr<KeyValueFile> atPath(std::string path);
+
+  std::string path();
+  // Null when absent.
+  Value get(const std::string& key);
+  // Sets (null removes) the value; returns the value it had (null when absent).
+  Value set(const std::string& key, Value value);
+  // Writes the file when something changed since it was read or written. False when the
+  // file cannot be written (the changes stay, to be written next time).
+  bool save();
+  // Drops unsaved changes and reads the file again.
+  void reload();
+
+ private:
+  KeyValueFile(std::string fixedPath, std::string relativePath)
+      : fixedPath_(std::move(fixedPath)), relativePath_(std::move(relativePath)) {}
+  std::string currentPath() const;
+  void follow();  // under the lock
+  void load(const std::string& path);
+
+  std::mutex mutex_;
+  const std::string fixedPath_;
+  const std::string relativePath_;
+  std::string loadedPath_;
+  Value values_ = Value::object();
+  bool dirty_ = false;
+};
+
+}  // namespace foundation

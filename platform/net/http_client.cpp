@@ -1,0 +1,351 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/form_encoding.h"
+
+namespace net {
+
+const char* const kConnectTimeoutSetting = "net.connect_timeout_seconds";
+const char* const kTimeoutSetting = "net.timeout_seconds";
+const char* const kCaFileSetting = "net.ca_file";
+
+namespace {
+
+constexpr double kDefaultConnectTimeout = 10;
+constexpr double kDefaultTimeout = 30;
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+long milliseconds(double seconds) {
+  return std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5));
+}
+
+double settingSeconds(const char* key, double fallback) {
+  double v = foundation::Settings::shared().number(key, fallback);
+  return v > 0 ? v : fallback;
+}
+
+void initCurlOnce() {
+  static const bool done = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+HttpErrorKind kindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return HttpErrorKind::none;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpErrorKind::connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpErrorKind::timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpErrorKind::tls;
+    default:
+      return HttpErrorKind::other;
+  }
+}
+
+}  // namespace
+
+// ---- requests and responses ----
+
+HttpRequest HttpRequest::formPost(std::string url, const foundation::Value& params) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = std::move(url);
+  r.body = formEncode(params);
+  r.contentType = "application/x-www-form-urlencoded";
+  return r;
+}
+
+HttpRequest HttpRequest::get(std::string url, const foundation::Value& params) {
+  HttpRequest r;
+  r.method = "GET";
+  std::string query = formEncode(params);
+  if (!query.empty()) url += (url.find('?') == std::string::npos ? "?" : "&") + query;
+  r.url = std::move(url);
+  return r;
+}
+
+HttpRequest HttpRequest::multipartPost(std::string url, foundation::Value fields,
+                                       std::vector<FilePart> files) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = std::move(url);
+  r.multipart = true;
+  r.fields = std::move(fields);
+  r.files = std::move(files);
+  return r;
+}
+
+std::string HttpResponse::header(const std::string& name) const {
+  auto it = headers.find(lower(name));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+std::string HttpResponse::mimeType() const {
+  std::string type = header("content-type");
+  return lower(trim(type.substr(0, type.find(';'))));
+}
+
+// ---- one transfer ----
+
+struct HttpClient::Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  curl_mime* mime = nullptr;
+  HttpRequest request;
+  Completion completion;
+  HttpResponse response;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::chrono::steady_clock::time_point started;
+
+  explicit Transfer(HttpRequest r) : request(std::move(r)) { setUp(); }
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (mime) curl_mime_free(mime);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    static_cast<Transfer*>(self)->response.body.append(data, size * count);
+    return size * count;
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+      t->response.headers.clear();  // a new response (after a redirect or a 100 Continue)
+    } else if (size_t colon = line.find(':'); colon != std::string::npos) {
+      t->response.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+    }
+    return size * count;
+  }
+
+  void setUp() {
+    easy = curl_easy_init();
+    started = std::chrono::steady_clock::now();
+    if (!easy) return;
+    auto& settings = foundation::Settings::shared();
+    double connectTimeout = request.connectTimeoutSeconds > 0
+                                ? request.connectTimeoutSeconds
+                                : settingSeconds(kConnectTimeoutSetting, kDefaultConnectTimeout);
+    double timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds
+                                                : settingSeconds(kTimeoutSetting, kDefaultTimeout);
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(timeout));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string caFile = settings.text(kCaFileSetting);
+    if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());  // libcurl copies it
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+
+    // No "Expect: 100-continue" round trip before a body.
+    headerList = curl_slist_append(headerList, "Expect:");
+    for (const auto& [name, value] : request.headers) {
+      headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+    }
+    if (request.method == "POST") {
+      if (request.multipart) {
+        mime = curl_mime_init(easy);
+        for (const auto& pair : formPairs(request.fields)) {
+          curl_mimepart* part = curl_mime_addpart(mime);
+          curl_mime_name(part, pair.name.c_str());
+          curl_mime_data(part, pair.value.data(), pair.value.size());
+        }
+        for (const auto& file : request.files) {
+          curl_mimepart* part = curl_mime_addpart(mime);
+          curl_mime_name(part, file.name.c_str());
+          curl_mime_filename(part, file.fileName.c_str());
+          if (!file.contentType.empty()) curl_mime_type(part, file.contentType.c_str());
+          curl_mime_data(part, file.data.data(), file.data.size());
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+      } else {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        if (!request.contentType.empty()) {
+          headerList = curl_slist_append(headerList, ("Content-Type: " + request.contentType).c_str());
+        }
+      }
+    } else {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+  }
+
+  // Fills the response from the transfer's result.
+  void finish(CURLcode code) {
+    response.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    response.errorKind = kindOf(code);
+    if (code == CURLE_OK) {
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+      return;
+    }
+    response.status = 0;
+    response.body.clear();
+    response.headers.clear();
+    response.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+  }
+};
+
+// ---- the client ----
+
+HttpClient& HttpClient::shared() {
+  static HttpClient client;
+  return client;
+}
+
+void HttpClient::registerDefaults() {
+  auto& settings = foundation::Settings::shared();
+  settings.registerDefault(kConnectTimeoutSetting, kDefaultConnectTimeout);
+  settings.registerDefault(kTimeoutSetting, kDefaultTimeout);
+  settings.registerDefault(kCaFileSetting, "");
+}
+
+HttpClient::HttpClient() {
+  initCurlOnce();
+  foundation::RunLoop::main();  // made first, so it outlives the worker's last post
+  multi_ = curl_multi_init();
+  worker_ = std::thread([this] { workerLoop(); });
+}
+
+HttpClient::~HttpClient() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake();
+  if (worker_.joinable()) worker_.join();
+  queued_.clear();
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::wake() {
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::send(HttpRequest request, Completion completion) {
+  auto transfer = std::make_unique<Transfer>(std::move(request));
+  transfer->completion = std::move(completion);
+  ++inFlight_;
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back(std::move(transfer));
+  }
+  wake();
+}
+
+HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
+  initCurlOnce();
+  Transfer transfer(request);
+  if (!transfer.easy) {
+    transfer.response.errorKind = HttpErrorKind::other;
+    transfer.response.error = "cannot start a transfer";
+    return transfer.response;
+  }
+  transfer.finish(curl_easy_perform(transfer.easy));
+  return std::move(transfer.response);
+}
+
+void HttpClient::workerLoop() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  std::map<CURL*, std::unique_ptr<Transfer>> running;
+  auto complete = [this](std::unique_ptr<Transfer> transfer) {
+    auto task = [completion = std::move(transfer->completion),
+                 response = std::move(transfer->response)]() mutable {
+      if (completion) completion(std::move(response));
+    };
+    transfer.reset();
+    --inFlight_;
+    foundation::RunLoop::main().post(std::move(task));
+  };
+
+  for (;;) {
+    std::deque<std::unique_ptr<Transfer>> fresh;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) break;
+      fresh.swap(queued_);
+    }
+    for (auto& transfer : fresh) {
+      if (!transfer->easy) {
+        transfer->response.errorKind = HttpErrorKind::other;
+        transfer->response.error = "cannot start a transfer";
+        complete(std::move(transfer));
+        continue;
+      }
+      CURL* easy = transfer->easy;
+      transfer->started = std::chrono::steady_clock::now();
+      curl_multi_add_handle(multi, easy);
+      running[easy] = std::move(transfer);
+    }
+
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      CURLcode code = message->data.result;
+      curl_multi_remove_handle(multi, easy);
+      auto it = running.find(easy);
+      if (it == running.end()) continue;
+      std::unique_ptr<Transfer> transfer = std::move(it->second);
+      running.erase(it);
+      transfer->finish(code);
+      complete(std::move(transfer));
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+
+  for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
+  inFlight_ -= running.size();
+}
+
+}  // namespace net

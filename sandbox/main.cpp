@@ -1,0 +1,58 @@
+// tlvo-sandbox: the local app server. Prints its base URL, then serves until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/foundation/paths.h"
+#include "sandbox/server.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: tlvo-sandbox [--port N] [--data-dir DIR]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sandbox::Server::Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      long port = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || port < 0 || port > 65535) return usage();
+      options.port = static_cast<int>(port);
+    } else if (arg == "--data-dir" && i + 1 < argc) {
+      options.dataDir = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (!options.dataDir.empty() && !foundation::Paths::ensureDirectory(options.dataDir)) {
+    std::fprintf(stderr, "tlvo-sandbox: cannot use the data folder %s\n", options.dataDir.c_str());
+    return 1;
+  }
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before the server's threads start: they inherit it
+
+  sandbox::Server server(options);
+  if (!server.start()) {
+    std::fprintf(stderr, "tlvo-sandbox: cannot listen on 127.0.0.1:%d\n", options.port);
+    return 1;
+  }
+  std::printf("%s\n", server.baseUrl().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&signals, &received);
+  server.stop();
+  return 0;
+}

@@ -1,0 +1,112 @@
+#include "sandbox/server.h"
+
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
+namespace sandbox {
+
+namespace {
+
+const char* const kLoopback = "127.0.0.1";
+constexpr size_t kKeepAliveRequests = 1000;
+
+}  // namespace
+
+void dropConnectionsOn(int port) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (dirent* entry = readdir(fds)) {
+    int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == dirfd(fds)) continue;
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    int listening = 0;
+    socklen_t flagLength = sizeof listening;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) != 0 || listening) continue;
+    int localPort = local.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
+                    : local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port)
+                                                  : -1;
+    if (localPort == port) shutdown(fd, SHUT_RDWR);
+  }
+  closedir(fds);
+}
+
+Server::Server() : Server(Options{}) {}
+
+Server::Server(Options options)
+    : options_(std::move(options)), store_(std::make_shared<Store>()), app_(store_, options_.clock) {}
+
+Server::~Server() {
+  stop();
+}
+
+bool Server::start() {
+  if (http_) return true;
+  auto http = std::make_unique<httplib::Server>();
+  // Without it a reply on a kept-alive connection waits for the peer's delayed ACK (tens of ms).
+  http->set_tcp_nodelay(true);
+  http->set_keep_alive_max_count(kKeepAliveRequests);
+  // Address reuse for quick restarts, but no SO_REUSEPORT: a second server on a taken port must fail.
+  http->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    AppServer::Params params;
+    for (const auto& [key, value] : request.params) params.emplace(key, value);  // the first value wins
+    response.set_content(app_.handle(request.path, params).dump(), "application/json");
+  };
+  http->Get(".*", handler);
+  http->Post(".*", handler);
+
+  int port = options_.port;
+  if (port == 0) {
+    port = http->bind_to_any_port(kLoopback);
+    if (port <= 0) return false;
+  } else if (!http->bind_to_port(kLoopback, port)) {
+    return false;
+  }
+  port_ = port;
+  http_ = std::move(http);
+  listening_ = true;
+  thread_ = std::thread([this, server = http_.get()] {
+    server->listen_after_bind();
+    listening_ = false;
+  });
+  // The socket already listens; wait for the accept loop so that stop() finds it running.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!http_->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void Server::stop() {
+  if (!http_) return;
+  http_->stop();
+  // The accept loop ends at once; its connection threads end when their connections do.
+  while (listening_) {
+    dropConnectionsOn(port_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (thread_.joinable()) thread_.join();
+  http_.reset();
+  port_ = 0;
+}
+
+bool Server::isRunning() const {
+  return http_ && http_->is_running();
+}
+
+std::string Server::baseUrl() const {
+  return "http://" + std::string(kLoopback) + ":" + std::to_string(port_) + "/";
+}
+
+}  // namespace sandbox

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/clock.h"
+#include "sandbox/app_server.h"
+#include "sandbox/store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace sandbox {
+
+// Shuts down (without closing) every accepted TCP connection of this process whose local port is `port`.
+// A stopped cpp-httplib server otherwise waits out each kept-alive connection's idle time-out.
+void dropConnectionsOn(int port);
+
+// The local app server over HTTP, on 127.0.0.1 only. Tests start it in-process; the program
+// tlvo-sandbox runs one. Every GET or POST is answered with the reply envelope as application/json.
+class Server {
+ public:
+  struct Options {
+    int port = 0;         // 0: a free port
+    std::string dataDir;  // where a persistent store will keep its files; unused by the in-memory store
+    std::shared_ptr<foundation::Clock> clock;  // the server's time; the real clock when null
+  };
+
+  Server();
+  explicit Server(Options options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds and starts serving on a thread of its own. False when the port cannot be bound.
+  bool start();
+  void stop();
+  bool isRunning() const;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>/"
+  std::string baseUrl() const;
+  Store& store() { return *store_; }
+  const AppServer& appServer() const { return app_; }
+
+ private:
+  Options options_;
+  std::shared_ptr<Store> store_;
+  AppServer app_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  std::atomic<bool> listening_ = false;
+  int port_ = 0;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,37 @@
+#include "model/batch_order.h"
+
+#include "server/common_tools.h"
+#include "server/field_table.h"
+
+namespace tlvo {
+
+namespace {
+constexpr Field<BatchOrder> kFields[] = {
+    TLVO_FIELD(BatchOrder, text, created_at),
+    TLVO_FIELD(BatchOrder, text, destination_address),
+    TLVO_FIELD(BatchOrder, number, destination_latitude),
+    TLVO_FIELD(BatchOrder, number, destination_longitude),
+    TLVO_FIELD(BatchOrder, number, distance),
+    TLVO_FIELD(BatchOrder, number, id),
+    TLVO_FIELD(BatchOrder, number, order_id),
+    TLVO_FIELD(BatchOrder, text, receiver_name),
+    TLVO_FIELD(BatchOrder, number, receiver_phone),
+    TLVO_FIELD(BatchOrder, text, remark),
+    TLVO_FIELD(BatchOrder, number, sequence),
+    TLVO_FIELD(BatchOrder, text, starting_address),
+    TLVO_FIELD(BatchOrder, number, starting_latitude),
+    TLVO_FIELD(BatchOrder, number, starting_longitude),
+    TLVO_FIELD(BatchOrder, number, status),
+    TLVO_FIELD(BatchOrder, text, updated_at),
+};
+}  // namespace
+
+FieldTable<BatchOrder> BatchOrder::fields() {
+  return kFields;
+}
+
+std::shared_ptr<BatchOrder> BatchOrder::initWithAttribute(const foundation::Value& dict) {
+  return CommonTools::filled<BatchOrder>(dict);
+}
+
+}  // namespace tlvo

@@ -1,0 +1,80 @@
+#include "server/afn_helper.h"
+
+#include <set>
+
+#include "server/app_server_request.h"
+
+namespace tlvo {
+
+std::function<void(const std::string& text)> AFNHelper::showFailureOverlay;
+std::function<void(const std::string& line)> AFNHelper::requestLog;
+
+namespace {
+
+bool isBlank(const std::string& body) {
+  return body.empty() || body == " ";
+}
+
+RequestError errorOf(RequestError::Kind kind, long status, std::string description) {
+  return RequestError{kind, status, std::move(description)};
+}
+
+}  // namespace
+
+std::shared_ptr<AFNHelper> AFNHelper::initWithRequestMethod(const std::string& method) {
+  return std::shared_ptr<AFNHelper>(new AFNHelper(method));
+}
+
+void AFNHelper::getDataFromPathWithParamDataWithBlock(const std::string& path,
+                                                      const foundation::Value& params, DataBlock block) {
+  if (block) dataBlock_ = std::move(block);
+  start(AppServerRequest::make(strReqMethod_, path, params), params, true, true);
+}
+
+void AFNHelper::getDataFromPathWithParamDataImageAndImageWithBlock(const std::string& path,
+                                                                   const foundation::Value& params,
+                                                                   const std::string& jpegData,
+                                                                   DataBlock block) {
+  if (block) dataBlock_ = std::move(block);
+  if (jpegData.empty()) return;
+  start(AppServerRequest::makeImageUpload(path, params, jpegData), params, false, false);
+}
+
+void AFNHelper::start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml,
+                      bool overlayOnFailure) {
+  if (requestLog) requestLog(AppServerRequest::describe(request.method, request.url, params));
+  net::HttpClient::shared().send(std::move(request), [self = shared_from_this(), acceptHtml,
+                                                      overlayOnFailure](net::HttpResponse response) {
+    Result result = interpretResponse(response, acceptHtml);
+    if (result.error && overlayOnFailure && showFailureOverlay) showFailureOverlay(kRequestFailedText);
+    if (self->dataBlock_) self->dataBlock_(result.reply, result.error);
+  });
+}
+
+AFNHelper::Result AFNHelper::interpretResponse(const net::HttpResponse& response, bool acceptHtml) {
+  using Kind = RequestError::Kind;
+  if (!response.hasReply()) {
+    Kind kind = response.errorKind == net::HttpErrorKind::timeout ? Kind::timeout : Kind::transport;
+    return {nullptr, errorOf(kind, 0, response.error)};
+  }
+  if (response.status < 200 || response.status > 299) {
+    return {nullptr,
+            errorOf(Kind::status, response.status, "HTTP status " + std::to_string(response.status))};
+  }
+  if (isBlank(response.body)) return {response.body, std::nullopt};
+
+  static const std::set<std::string> kJsonTypes = {"application/json", "text/json", "text/javascript"};
+  std::string type = response.mimeType();
+  if (!kJsonTypes.count(type) && !(acceptHtml && type == "text/html")) {
+    return {nullptr,
+            errorOf(Kind::contentType, response.status, "unacceptable content type \"" + type + "\"")};
+  }
+  foundation::Value decoded = foundation::Value::parse(response.body, nullptr, false);
+  if (decoded.is_discarded()) {
+    return {nullptr, errorOf(Kind::decoding, response.status, "the reply is not JSON")};
+  }
+  if (decoded.is_null()) return {response.body, std::nullopt};
+  return {std::move(decoded), std::nullopt};
+}
+
+}  // namespace tlvo

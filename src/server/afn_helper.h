@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/value.h"
+#include "platform/net/http_client.h"
+
+namespace tlvo {
+
+// Why a request gave no reply. The description is for logs; users only ever see the failure overlay.
+struct RequestError {
+  enum class Kind {
+    transport,    // no connection, TLS refused, or another transport failure
+    timeout,      // the connect or total time-out ran out
+    status,       // an HTTP status outside 200-299
+    contentType,  // a body whose content type is not accepted
+    decoding,     // a body that is not JSON
+  };
+  Kind kind = Kind::transport;
+  long status = 0;  // the HTTP status when a reply arrived
+  std::string description;
+};
+
+// The text of the failure overlay.
+inline constexpr const char* kRequestFailedText = "数据请求失败";
+
+// The one road from the app to the app server. Made for one request (POST or GET); the request keeps
+// the helper alive until its callback has run, so callers need not hold it:
+//
+//   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+//       "owner/login", params, [](const foundation::Value& reply, const std::optional<RequestError>& error)
+//       {...});
+//
+// The callback runs once, on the main run loop, on a later turn than the call that sent the request. It
+// gets (reply, nullopt) or (null, error). The reply is the decoded JSON value as sent (an object, or a
+// list, a number ...); a reply that decodes to nothing (an empty body, "null") is handed over as its raw
+// text, so a 200 reply with an empty body gives the empty text.
+//
+// Replies: a status of 200-299 is accepted. A non-empty body must have the content type
+// "application/json", "text/json", "text/javascript" or "text/html" and decode as JSON; an empty body is
+// accepted whatever its content type.
+class AFNHelper : public std::enable_shared_from_this<AFNHelper> {
+ public:
+  using DataBlock =
+      std::function<void(const foundation::Value& reply, const std::optional<RequestError>& error)>;
+
+  // Shows the failure overlay with the given text (kRequestFailedText). Called on the main thread on
+  // every failure of getDataFromPathWithParamDataWithBlock, also when no callback was given. Left empty
+  // here; the UI layer connects its text-only HUD (2.0 s) to it.
+  static std::function<void(const std::string& text)> showFailureOverlay;
+  // Receives one line per request sent (AppServerRequest::describe: secrets masked). Empty by default.
+  static std::function<void(const std::string& line)> requestLog;
+
+  static std::shared_ptr<AFNHelper> initWithRequestMethod(const std::string& method);
+
+  const std::string& strReqMethod() const { return strReqMethod_; }
+  void setStrReqMethod(const std::string& method) { strReqMethod_ = method; }
+
+  // Sends the parameters (a dictionary or null) to the path relative to the app server's base URL.
+  void getDataFromPathWithParamDataWithBlock(const std::string& path, const foundation::Value& params,
+                                             DataBlock block);
+  // Multipart upload of one JPEG image (the encoded bytes) as the part "picture"; nothing is sent and no
+  // callback runs when the data is empty. Accepts JSON content types only (not "text/html"); no overlay.
+  void getDataFromPathWithParamDataImageAndImageWithBlock(const std::string& path,
+                                                          const foundation::Value& params,
+                                                          const std::string& jpegData, DataBlock block);
+
+  // The reading of a response: (reply, nullopt) or (null, error).
+  struct Result {
+    foundation::Value reply;
+    std::optional<RequestError> error;
+  };
+  static Result interpretResponse(const net::HttpResponse& response, bool acceptHtml);
+
+ private:
+  explicit AFNHelper(std::string method) : strReqMethod_(std::move(method)) {}
+  void start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml,
+             bool overlayOnFailure);
+
+  std::string strReqMethod_;
+  DataBlock dataBlock_;
+};
+
+}  // namespace tlvo

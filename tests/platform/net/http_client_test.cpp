@@ -1,0 +1,343 @@
+#include "platform/net/http_client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/paths.h"
+#include "platform/foundation/settings.h"
+#include "support/http_test_server.h"
+#include "support/main_loop.h"
+
+namespace {
+
+using foundation::Settings;
+using foundation::Value;
+using net::HttpClient;
+using net::HttpErrorKind;
+using net::HttpRequest;
+using net::HttpResponse;
+
+// A loopback socket that takes connections into its queue and never reads or answers. With a backlog
+// of 0 and the queue filled first, new connections are not even accepted by the kernel.
+class SilentListener {
+ public:
+  explicit SilentListener(bool refuseHandshakes) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd_, refuseHandshakes ? 0 : 16);
+    socklen_t length = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    if (refuseHandshakes) {
+      for (int i = 0; i < 2; ++i) {  // fills the accept queue
+        int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers_.push_back(client);
+      }
+    }
+  }
+  ~SilentListener() {
+    for (int fd : fillers_) close(fd);
+    close(fd_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+  int port = 0;
+
+ private:
+  int fd_ = -1;
+  std::vector<int> fillers_;
+};
+
+std::string hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0xF];
+  }
+  return out;
+}
+
+// A port that nothing listens on.
+int closedPort() {
+  SilentListener listener(false);
+  return listener.port;
+}
+
+class HttpClientTest : public testsupport::VirtualTimeTest {
+ protected:
+  void SetUp() override {
+    VirtualTimeTest::SetUp();
+    server.http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { echo(req, res); });
+    server.http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { echo(req, res); });
+    server.start();
+  }
+  void TearDown() override {
+    for (const char* key : {net::kTimeoutSetting, net::kConnectTimeoutSetting, net::kCaFileSetting}) {
+      Settings::shared().remove(key);
+    }
+    server.stop();
+    VirtualTimeTest::TearDown();
+  }
+
+  // Replies with what arrived: method, path, content type, body, parsed parameters and files.
+  void echo(const httplib::Request& req, httplib::Response& res) {
+    Value params = Value::object();
+    for (const auto& [k, v] : req.params) params[k] = v;
+    Value files = Value::object();
+    for (const auto& [k, f] : req.files) {
+      files[k] = {{"filename", f.filename}, {"content_type", f.content_type}, {"content", hex(f.content)}};
+    }
+    Value reply = {{"method", req.method},
+                   {"path", req.path},
+                   {"content_type", req.get_header_value("Content-Type")},
+                   {"body", req.files.empty() ? req.body : ""},
+                   {"params", params},
+                   {"files", files},
+                   {"remote_port", req.remote_port}};
+    res.status = req.path == "/missing" ? 404 : 200;
+    res.set_header("X-Echo", "yes");
+    res.set_content(reply.dump(), "application/json; charset=utf-8");
+  }
+
+  // Sends and waits for the completion on the main loop.
+  HttpResponse roundTrip(HttpRequest request) {
+    std::optional<HttpResponse> result;
+    HttpClient::shared().send(std::move(request), [&](HttpResponse r) { result = std::move(r); });
+    EXPECT_TRUE(loop().runUntil([&] { return result.has_value(); }, 20));
+    return result.value_or(HttpResponse{});
+  }
+
+  testsupport::HttpTestServer server;
+};
+
+struct SendCase {
+  std::string title;
+  HttpRequest request;
+  Value expected;  // the echoed fields that must match
+};
+
+TEST_F(HttpClientTest, RequestsArriveAsBuilt) {
+  std::string base = server.baseUrl();
+  const Value params = {{"name", "张 三"}, {"note", "a&b=c+d"}, {"n", 7}};
+  const std::vector<SendCase> cases = {
+      {"form POST",
+       HttpRequest::formPost(base + "owner/login", params),
+       {{"method", "POST"},
+        {"path", "/owner/login"},
+        {"content_type", "application/x-www-form-urlencoded"},
+        {"body", "n=7&name=%E5%BC%A0%20%E4%B8%89&note=a%26b%3Dc%2Bd"},
+        {"params", {{"n", "7"}, {"name", "张 三"}, {"note", "a&b=c+d"}}}}},
+      {"GET with a query",
+       HttpRequest::get(base + "promotion/promotion-list", params),
+       {{"method", "GET"}, {"body", ""}, {"params", {{"n", "7"}, {"name", "张 三"}, {"note", "a&b=c+d"}}}}},
+      {"GET appends to an existing query",
+       HttpRequest::get(base + "list?page=2", {{"rows", 10}}),
+       {{"params", {{"page", "2"}, {"rows", "10"}}}}},
+      {"GET without parameters",
+       HttpRequest::get(base + "plain", nullptr),
+       {{"path", "/plain"}, {"params", Value::object()}}},
+      {"multipart",
+       HttpRequest::multipartPost(base + "upload", {{"owner_id", 57}},
+                                  {{"picture", "temp.jpg", "image/jpg", std::string("\xff\xd8\x00jpeg", 7)}}),
+       {{"method", "POST"},
+        {"files",
+         {{"owner_id", {{"filename", ""}, {"content_type", ""}, {"content", hex("57")}}},
+          {"picture",
+           {{"filename", "temp.jpg"},
+            {"content_type", "image/jpg"},
+            {"content", hex(std::string("\xff\xd8\x00jpeg", 7))}}}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HttpResponse response = roundTrip(c.request);
+    ASSERT_TRUE(response.hasReply()) << response.error;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.mimeType(), "application/json");
+    EXPECT_EQ(response.header("x-ECHO"), "yes");
+    Value echoed = Value::parse(response.body, nullptr, false);
+    for (const auto& [key, value] : c.expected.items()) EXPECT_EQ(echoed[key], value) << key;
+  }
+}
+
+TEST_F(HttpClientTest, AnErrorStatusIsStillAReply) {
+  HttpResponse response = roundTrip(HttpRequest::get(server.baseUrl() + "missing", nullptr));
+  EXPECT_TRUE(response.hasReply());
+  EXPECT_EQ(response.status, 404);
+  EXPECT_FALSE(response.body.empty());
+  EXPECT_TRUE(response.error.empty());
+}
+
+TEST_F(HttpClientTest, CompletionRunsOnTheMainLoopOnALaterTurn) {
+  bool done = false;
+  bool onMain = false;
+  HttpClient::shared().send(HttpRequest::get(server.baseUrl(), nullptr), [&](HttpResponse) {
+    done = true;
+    onMain = loop().isMainThread();
+  });
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(loop().runUntil([&] { return done; }));
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(HttpClient::shared().inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, RequestsInFlightTogetherAllComplete) {
+  constexpr int kCount = 8;
+  std::set<int> seen;
+  for (int i = 0; i < kCount; ++i) {
+    HttpClient::shared().send(HttpRequest::get(server.baseUrl() + "n" + std::to_string(i), nullptr),
+                              [&seen, i](HttpResponse r) {
+                                if (r.status == 200) seen.insert(i);
+                              });
+  }
+  ASSERT_TRUE(loop().runUntil([&] { return seen.size() == kCount; }, 20));
+}
+
+TEST_F(HttpClientTest, SequentialRequestsReuseTheConnection) {
+  std::set<int> ports;
+  for (int i = 0; i < 3; ++i) {
+    HttpResponse response = roundTrip(HttpRequest::formPost(server.baseUrl() + "again", {{"i", i}}));
+    ports.insert(Value::parse(response.body)["remote_port"].get<int>());
+  }
+  EXPECT_EQ(ports.size(), 1u);
+}
+
+struct DeadCase {
+  std::string title;
+  std::string url;
+  double connectTimeout;  // settings, seconds
+  double timeout;
+  HttpErrorKind kind;
+  double expected;  // seconds until the failure
+};
+
+TEST_F(HttpClientTest, ADeadServerFailsWithinTheTimeOuts) {
+  SilentListener silent(false);
+  SilentListener full(true);
+  // Each limit that should not matter is long, so a failure well before it shows which limit acted.
+  const std::vector<DeadCase> cases = {
+      {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 5, 5, HttpErrorKind::connect,
+       0},
+      {"connected, never answers: total time-out", silent.url(), 5, 0.5, HttpErrorKind::timeout, 0.5},
+      {"handshake never completes: connect time-out", full.url(), 0.3, 5, HttpErrorKind::timeout, 0.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Settings::shared().set(net::kConnectTimeoutSetting, c.connectTimeout);
+    Settings::shared().set(net::kTimeoutSetting, c.timeout);
+    auto started = std::chrono::steady_clock::now();
+    HttpResponse response = roundTrip(HttpRequest::formPost(c.url + "owner/login", {{"phone", "1"}}));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_FALSE(response.hasReply());
+    EXPECT_EQ(response.errorKind, c.kind) << response.error;
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(response.error.empty());
+    EXPECT_GE(seconds, c.expected * 0.9);
+    EXPECT_LT(seconds, c.expected + 2.5);
+  }
+}
+
+TEST_F(HttpClientTest, SynchronousRequestRunsOnTheCallingThreadWithItsOwnTimeOut) {
+  HttpResponse ok =
+      HttpClient::shared().sendSynchronously(HttpRequest::formPost(server.baseUrl() + "pay", {{"a", 1}}));
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(Value::parse(ok.body)["body"], "a=1");
+
+  SilentListener silent(false);
+  HttpRequest slow = HttpRequest::formPost(silent.url(), {{"a", 1}});
+  slow.timeoutSeconds = 0.4;  // the setting's 30 s does not apply
+  HttpResponse timedOut = HttpClient::shared().sendSynchronously(slow);
+  EXPECT_EQ(timedOut.errorKind, HttpErrorKind::timeout);
+  EXPECT_GE(timedOut.seconds, 0.35);
+  EXPECT_LT(timedOut.seconds, 2.0);
+  EXPECT_EQ(loop().drain(), 0u);  // nothing was posted to the main loop
+}
+
+// ---- TLS ----
+
+struct Certificate {
+  X509* cert = nullptr;
+  EVP_PKEY* key = nullptr;
+  std::string folder;
+  std::string pemPath;
+  ~Certificate() {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+  }
+};
+
+// A self-signed certificate for 127.0.0.1, written as PEM for use as a trusted CA file.
+void makeCertificate(Certificate& c) {
+  c.key = EVP_EC_gen("P-256");
+  c.cert = X509_new();
+  X509_set_version(c.cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(c.cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(c.cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(c.cert), 3600);
+  X509_set_pubkey(c.cert, c.key);
+  X509_NAME* name = X509_get_subject_name(c.cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                             -1, -1, 0);
+  X509_set_issuer_name(c.cert, name);
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, c.cert, c.cert, nullptr, nullptr, 0);
+  X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1");
+  X509_add_ext(c.cert, san, -1);
+  X509_EXTENSION_free(san);
+  X509_sign(c.cert, c.key, EVP_sha256());
+  c.folder = foundation::Paths::makeTemporaryDirectory("tlvo-tls");
+  c.pemPath = c.folder + "/ca.pem";
+  BIO* out = BIO_new_file(c.pemPath.c_str(), "w");
+  PEM_write_bio_X509(out, c.cert);
+  BIO_free(out);
+}
+
+TEST_F(HttpClientTest, HttpsVerifiesThePeer) {
+  Certificate certificate;
+  makeCertificate(certificate);
+  ASSERT_NE(certificate.cert, nullptr);
+  testsupport::BasicHttpTestServer<httplib::SSLServer> tls(certificate.cert, certificate.key);
+  ASSERT_TRUE(tls.http.is_valid());
+  tls.http.Post("/owner/login", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"success":1})", "application/json");
+  });
+  tls.start();
+  HttpRequest request = HttpRequest::formPost(tls.baseUrl("https") + "owner/login", {{"phone", "1"}});
+
+  HttpResponse refused = roundTrip(request);
+  EXPECT_EQ(refused.errorKind, HttpErrorKind::tls) << refused.error;
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_TRUE(refused.body.empty());
+
+  Settings::shared().set(net::kCaFileSetting, certificate.pemPath);
+  HttpResponse trusted = roundTrip(request);
+  EXPECT_TRUE(trusted.hasReply()) << trusted.error;
+  EXPECT_EQ(trusted.body, R"({"success":1})");
+
+  HttpRequest wrongName = request;
+  wrongName.url = "https://localhost:" + std::to_string(tls.port) + "/owner/login";
+  HttpResponse mismatch = roundTrip(wrongName);
+  EXPECT_EQ(mismatch.errorKind, HttpErrorKind::tls) << mismatch.error;
+}
+
+}  // namespace

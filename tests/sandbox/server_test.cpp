@@ -1,0 +1,79 @@
+#include "sandbox/server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/value.h"
+
+namespace {
+
+using foundation::Value;
+
+TEST(SandboxServerTest, ServesTheEnvelopeOnLoopback) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  ASSERT_GT(server.port(), 0);
+  EXPECT_EQ(server.baseUrl(), "http://127.0.0.1:" + std::to_string(server.port()) + "/");
+
+  httplib::Client client("127.0.0.1", server.port());
+  auto login = client.Post("/owner/login", "phone=13800000000&password=123456&remark=%E6%B7%B1%20a%2Bb",
+                           "application/x-www-form-urlencoded");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 200);
+  EXPECT_EQ(login->get_header_value("Content-Type"), "application/json");
+  Value reply = Value::parse(login->body);
+  EXPECT_EQ(reply["success"], 1);
+  EXPECT_EQ(reply["data"]["owner"]["name"], "演示用户");
+
+  auto doubleSlash = client.Post("//owner/update-profile", "name=x", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(doubleSlash);
+  EXPECT_EQ(Value::parse(doubleSlash->body)["error_code"], 4000);
+  auto get = client.Get("/owner/walker-types?longitude=1&latitude=2");
+  ASSERT_TRUE(get);
+  EXPECT_EQ(Value::parse(get->body)["success"], 1);
+
+  httplib::Client other("localhost", server.port());
+  other.set_address_family(AF_INET6);
+  EXPECT_FALSE(other.Get("/owner/walker-types")) << "listens on 127.0.0.1 only";
+}
+
+TEST(SandboxServerTest, KeptAliveRequestsAreAnsweredWithoutDelay) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_keep_alive(true);
+  ASSERT_TRUE(client.Get("/owner/walker-types"));  // connects
+  constexpr int kRequests = 20;
+  auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.Get("/owner/walker-types"));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Without TCP_NODELAY each reply waits for a delayed ACK: some 40 ms each on Linux.
+  EXPECT_LT(seconds / kRequests, 0.015);
+}
+
+TEST(SandboxServerTest, StopsPromptlyAndFreesThePort) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  int port = server.port();
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  ASSERT_TRUE(client.Get("/owner/walker-types"));  // leaves an idle kept-alive connection
+
+  sandbox::Server clash({port, "", nullptr});
+  EXPECT_FALSE(clash.start());
+
+  auto started = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+  EXPECT_FALSE(server.isRunning());
+
+  sandbox::Server again({port, "", nullptr});
+  EXPECT_TRUE(again.start());
+  EXPECT_EQ(again.port(), port);
+}
+
+}  // namespace

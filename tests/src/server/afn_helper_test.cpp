@@ -1,0 +1,257 @@
+#include "server/afn_helper.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/settings.h"
+#include "sandbox/server.h"
+#include "server/app_server_request.h"
+#include "support/http_test_server.h"
+#include "support/main_loop.h"
+
+namespace {
+
+using foundation::Settings;
+using foundation::Value;
+using tlvo::AFNHelper;
+using tlvo::RequestError;
+using Kind = tlvo::RequestError::Kind;
+
+struct Delivery {
+  Value reply;
+  std::optional<RequestError> error;
+  bool onMain = false;
+  int calls = 0;
+};
+
+class AFNHelperTest : public testsupport::VirtualTimeTest {
+ protected:
+  void SetUp() override {
+    VirtualTimeTest::SetUp();
+    AFNHelper::showFailureOverlay = [this](const std::string& text) { overlays.push_back(text); };
+    AFNHelper::requestLog = [this](const std::string& line) { logged.push_back(line); };
+  }
+  void TearDown() override {
+    AFNHelper::showFailureOverlay = nullptr;
+    AFNHelper::requestLog = nullptr;
+    for (const char* key : {"app_server.host", "app_server.port", "net.timeout_seconds"}) {
+      Settings::shared().remove(key);
+    }
+    VirtualTimeTest::TearDown();
+  }
+
+  void pointAt(int port) {
+    Settings::shared().set("app_server.host", "127.0.0.1");
+    Settings::shared().set("app_server.port", port);
+  }
+
+  // Sends through a fresh helper (nobody keeps it) and waits for the one callback.
+  Delivery send(const std::string& method, const std::string& path, const Value& params) {
+    auto delivery = std::make_shared<Delivery>();
+    AFNHelper::initWithRequestMethod(method)->getDataFromPathWithParamDataWithBlock(
+        path, params, [this, delivery](const Value& reply, const std::optional<RequestError>& error) {
+          delivery->reply = reply;
+          delivery->error = error;
+          delivery->onMain = loop().isMainThread();
+          ++delivery->calls;
+        });
+    EXPECT_EQ(delivery->calls, 0) << "the callback ran inside the sending call";
+    EXPECT_TRUE(loop().runUntil([&] { return delivery->calls > 0; }, 20));
+    loop().drain();
+    EXPECT_EQ(delivery->calls, 1);
+    EXPECT_TRUE(delivery->onMain);
+    return *delivery;
+  }
+
+  std::vector<std::string> overlays;
+  std::vector<std::string> logged;
+};
+
+// ---- replies of every kind ----
+
+struct ReplyCase {
+  std::string path;
+  int status;
+  std::string contentType;  // "" sends none
+  std::string body;
+  Value reply;                    // expected on success
+  std::optional<Kind> errorKind;  // expected on failure
+};
+
+TEST_F(AFNHelperTest, ReadsRepliesAsTheHelperPromises) {
+  const std::vector<ReplyCase> cases = {
+      {"json-object",
+       200,
+       "application/json",
+       R"({"success":1,"data":{"a":"深圳"}})",
+       {{"success", 1}, {"data", {{"a", "深圳"}}}},
+       std::nullopt},
+      {"json-with-charset",
+       200,
+       "application/json; charset=UTF-8",
+       R"({"success":1})",
+       {{"success", 1}},
+       std::nullopt},
+      {"text-json", 200, "text/json", "{}", Value::object(), std::nullopt},
+      {"text-javascript", 200, "text/javascript", "{}", Value::object(), std::nullopt},
+      {"json-in-text-html",
+       200,
+       "text/html",
+       R"({"success":0,"error_code":4003})",
+       {{"success", 0}, {"error_code", 4003}},
+       std::nullopt},
+      {"array", 200, "application/json", "[1,2,3]", Value::array({1, 2, 3}), std::nullopt},
+      {"number", 200, "application/json", "42", 42, std::nullopt},
+      {"empty-body-no-type", 200, "", "", "", std::nullopt},
+      {"empty-body-json", 200, "application/json", "", "", std::nullopt},
+      {"empty-body-text-plain", 204, "text/plain", "", "", std::nullopt},
+      {"json-null", 200, "application/json", "null", "null", std::nullopt},
+      {"text-plain", 200, "text/plain", R"({"success":1})", nullptr, Kind::contentType},
+      {"html-page", 200, "text/html", "<html><body>502 Bad Gateway</body></html>", nullptr, Kind::decoding},
+      {"broken-json", 200, "application/json", R"({"success":)", nullptr, Kind::decoding},
+      {"server-error", 500, "application/json", R"({"success":0})", nullptr, Kind::status},
+      {"not-found", 404, "text/html", "<html></html>", nullptr, Kind::status},
+  };
+  testsupport::HttpTestServer server;
+  for (const auto& c : cases) {
+    server.http.Post("/" + c.path, [c](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      if (!c.contentType.empty() || !c.body.empty()) res.set_content(c.body, c.contentType.c_str());
+    });
+  }
+  server.start();
+  pointAt(server.port);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    overlays.clear();
+    Delivery d = send("POST", c.path, {{"k", "v"}});
+    if (c.errorKind) {
+      EXPECT_TRUE(d.reply.is_null());
+      ASSERT_TRUE(d.error.has_value());
+      EXPECT_EQ(d.error->kind, *c.errorKind) << d.error->description;
+      EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
+    } else {
+      EXPECT_FALSE(d.error.has_value()) << d.error->description;
+      EXPECT_EQ(d.reply, c.reply);
+      EXPECT_TRUE(overlays.empty());
+    }
+  }
+}
+
+TEST_F(AFNHelperTest, EveryFailureShowsItsOwnOverlayAlsoWithoutACallback) {
+  int port = 0;
+  {
+    sandbox::Server gone;
+    ASSERT_TRUE(gone.start());
+    port = gone.port();
+  }
+  pointAt(port);  // nothing listens there any more
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock("owner/login", nullptr,
+                                                                                  nullptr);
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock("owner/login", nullptr,
+                                                                                  nullptr);
+  EXPECT_TRUE(overlays.empty());
+  ASSERT_TRUE(loop().runUntil([&] { return overlays.size() == 2; }));
+  EXPECT_EQ(overlays, (std::vector<std::string>{"数据请求失败", "数据请求失败"}));
+}
+
+TEST_F(AFNHelperTest, ADeadServerEndsInATimeOutFailure) {
+  testsupport::HttpTestServer slow;
+  slow.http.Post(".*", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    res.set_content("{}", "application/json");
+  });
+  slow.start();
+  pointAt(slow.port);
+  Settings::shared().set("net.timeout_seconds", 0.3);
+  Delivery d = send("POST", "owner/login", nullptr);
+  ASSERT_TRUE(d.error.has_value());
+  EXPECT_EQ(d.error->kind, Kind::timeout);
+  EXPECT_EQ(overlays.size(), 1u);
+}
+
+// ---- the image upload ----
+
+TEST_F(AFNHelperTest, ImageUploadSendsThePictureAndShowsNoOverlay) {
+  testsupport::HttpTestServer server;
+  Value received;
+  server.http.Post("/owner/portrait", [&received](const httplib::Request& req, httplib::Response& res) {
+    const auto& picture = req.get_file_value("picture");
+    received = {{"filename", picture.filename},
+                {"type", picture.content_type},
+                {"size", picture.content.size()},
+                {"owner_id", req.get_file_value("owner_id").content}};
+    res.set_content(R"({"success":1})", "application/json");
+  });
+  server.http.Post("/owner/html", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"success":1})", "text/html");
+  });
+  server.start();
+  pointAt(server.port);
+
+  std::optional<Value> reply;
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataImageAndImageWithBlock(
+      "owner/portrait", {{"owner_id", 57}}, std::string(3000, '\xd8'),
+      [&](const Value& r, const std::optional<RequestError>&) { reply = r; });
+  ASSERT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
+  EXPECT_EQ(*reply, Value({{"success", 1}}));
+  EXPECT_EQ(received,
+            Value({{"filename", "temp.jpg"}, {"type", "image/jpg"}, {"size", 3000}, {"owner_id", "57"}}));
+
+  std::optional<RequestError> error;
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataImageAndImageWithBlock(
+      "owner/html", nullptr, "jpg", [&](const Value&, const std::optional<RequestError>& e) { error = e; });
+  ASSERT_TRUE(loop().runUntil([&] { return error.has_value(); }));
+  EXPECT_EQ(error->kind, Kind::contentType);  // the upload accepts JSON types only
+  EXPECT_TRUE(overlays.empty());
+
+  bool called = false;
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataImageAndImageWithBlock(
+      "owner/portrait", nullptr, "",
+      [&](const Value&, const std::optional<RequestError>&) { called = true; });
+  EXPECT_EQ(net::HttpClient::shared().inFlight(), 0u);  // nothing sent for an image without data
+  loop().drain();
+  EXPECT_FALSE(called);
+}
+
+// ---- against the sandbox, through the real transport ----
+
+TEST_F(AFNHelperTest, SignsInThenReadsAnOrderWithTheToken) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  pointAt(server.port());
+
+  Delivery login =
+      send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}});
+  ASSERT_FALSE(login.error.has_value());
+  EXPECT_EQ(login.reply["success"], 1);
+  const Value& owner = login.reply["data"]["owner"];
+  std::string token = owner["token"].get<std::string>();
+  EXPECT_FALSE(token.empty());
+  EXPECT_EQ(owner["id"], 57);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_NE(logged.back().find("password=***"), std::string::npos);
+  EXPECT_EQ(logged.back().find("123456"), std::string::npos);
+
+  Delivery detail =
+      send("POST", "owner/order-detail", {{"owner_id", owner["id"]}, {"token", token}, {"order_id", 102}});
+  ASSERT_FALSE(detail.error.has_value());
+  EXPECT_EQ(detail.reply["success"], 1);
+  EXPECT_EQ(detail.reply["data"]["order"]["id"], 102);
+  EXPECT_EQ(detail.reply["data"]["order"]["batch_orders"].size(), 3u);
+  for (const auto& line : logged) EXPECT_EQ(line.find(token), std::string::npos) << line;
+
+  Delivery expired =
+      send("POST", "owner/order-detail", {{"owner_id", 57}, {"token", token + "x"}, {"order_id", 102}});
+  EXPECT_FALSE(expired.error.has_value());  // a reply: the envelope carries the failure
+  EXPECT_EQ(expired.reply["success"], 0);
+  EXPECT_EQ(expired.reply["error_code"], 4003);
+  EXPECT_TRUE(overlays.empty());
+}
+
+}  // namespace

@@ -148,7 +148,8 @@ class DbFile {
 
   // Several operations on one open of the file inside one transaction: each gives its own result
   // as above, and nothing of them is kept unless all that ran are committed together. False when
-  // the file cannot be opened, SQLite gave up the transaction, or the commit failed.
+  // the file cannot be opened, SQLite gave up the transaction, or the commit failed. The work uses
+  // the session it is given, never DbFile's own operations (they would open the file a second time).
   static bool transaction(const std::function<void(DbSession&)>& work);
 
  private:

@@ -1,0 +1,390 @@
+#include "store/db_file.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+#include "platform/foundation/paths.h"
+
+namespace tlvo {
+
+namespace {
+
+constexpr const char* kFileName = "LocalFile.sqlite";
+
+// The columns of orderTable that allField numbers, in its order.
+constexpr std::array<const char*, 39> kAllFieldNames = {
+    "bill_created_at",
+    "destination_address",
+    "destination_latitude",
+    "destination_longitude",
+    "bill_base_miles",
+    "base_price",
+    "distance_cost",
+    "bill_free_loading_minute",
+    "bill_distance",
+    "bill_id",
+    "bill_loading_cost",
+    "bill_loading_time",
+    "bill_loading_time_unit",
+    "order_id",
+    "other_fee",
+    "owner_id",
+    "price_per_kilometer",
+    "price_per_loading_time_unit",
+    "price_per_minute",
+    "bill_remark",
+    "time_cost",
+    "bill_total",
+    "walker_id",
+    "walking_time",
+    "order_created_at",
+    "estimate_bill_distance",
+    "payment_mode",
+    "rating",
+    "status",
+    "type",
+    "walk_completed_at",
+    "walk_started_at",
+    "walker_car_num",
+    "walker_name",
+    "walker_portrait",
+    "walker_phone",
+    "walker_rating",
+    "walker_accepted_at",
+    "walker_arrived_at",
+};
+
+bool validUtf8(const unsigned char* s, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = s[i];
+    size_t extra = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= n) return false;
+    for (size_t k = 1; k <= extra; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// The text of a cell; NULL and invalid UTF-8 read as the empty text.
+std::string cellText(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  if (text == nullptr) return {};
+  const auto n = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+  if (!validUtf8(text, n)) return {};
+  return std::string(reinterpret_cast<const char*>(text), n);
+}
+
+ListRow listRow(sqlite3_stmt* stmt) {
+  const int count = sqlite3_column_count(stmt);
+  ListRow row;
+  row.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) row.push_back(cellText(stmt, i));
+  return row;
+}
+
+DictRow dictRow(sqlite3_stmt* stmt) {
+  const int count = sqlite3_column_count(stmt);
+  DictRow row;
+  for (int i = 0; i < count; ++i) {
+    if (sqlite3_column_bytes(stmt, i) == 0) continue;  // NULL or empty
+    row[sqlite3_column_name(stmt, i)] = cellText(stmt, i);
+  }
+  return row;
+}
+
+std::string name(SqlName n) {
+  return std::string(n.text());
+}
+
+// " where a = ? and b = ?" with the values to bind, or " where 1=1" for every row.
+std::string whereClause(const Condition& condition, std::vector<std::string>& values) {
+  if (condition.terms().empty()) return " where 1=1";
+  std::string sql = " where ";
+  for (size_t i = 0; i < condition.terms().size(); ++i) {
+    const auto& term = condition.terms()[i];
+    if (i > 0) sql += " and ";
+    sql += name(term.column) + " = ?";
+    values.push_back(term.value);
+  }
+  return sql;
+}
+
+bool sameNonEmptyLength(std::span<const SqlName> columns, std::span<const std::string> values) {
+  return !columns.empty() && !values.empty() && columns.size() == values.size();
+}
+
+}  // namespace
+
+Condition Condition::andWhere(SqlName column, std::string value) && {
+  terms_.push_back({column, std::move(value)});
+  return std::move(*this);
+}
+
+// ---- DbSession
+
+DbSession::~DbSession() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+bool DbSession::usable() {
+  if (inTransaction_ && !transactionLost_ && sqlite3_get_autocommit(db_) != 0) transactionLost_ = true;
+  return !transactionLost_;
+}
+
+sqlite3_stmt* DbSession::prepared(const std::string& sql) {
+  if (auto it = statements_.find(sql); it != statements_.end()) {
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  statements_.emplace(sql, stmt);
+  return stmt;
+}
+
+sqlite3_stmt* DbSession::query(const std::string& sql, std::span<const std::string> values) {
+  if (!usable()) return nullptr;
+  sqlite3_stmt* stmt = prepared(sql);
+  if (stmt == nullptr) return nullptr;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK) {
+      return nullptr;
+    }
+  }
+  return stmt;
+}
+
+bool DbSession::run(const std::string& sql, std::span<const std::string> values) {
+  sqlite3_stmt* stmt = query(sql, values);
+  if (stmt == nullptr) return false;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  sqlite3_reset(stmt);
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) usable();
+  return ok;
+}
+
+template <typename Row, typename MakeRow>
+std::optional<std::vector<Row>> DbSession::rows(const std::string& sql, std::span<const std::string> values,
+                                                MakeRow makeRow) {
+  sqlite3_stmt* stmt = query(sql, values);
+  if (stmt == nullptr) return std::nullopt;
+  std::vector<Row> out;
+  while (sqlite3_step(stmt) == SQLITE_ROW) out.push_back(makeRow(stmt));
+  sqlite3_reset(stmt);
+  return out;
+}
+
+bool DbSession::createList(SqlName table, std::span<const ColumnDef> columns) {
+  if (table.empty() || columns.empty()) return false;
+  std::string sql = "create table if not exists " + name(table) + "(ID INTEGER PRIMARY KEY AUTOINCREMENT";
+  for (const auto& column : columns) {
+    sql += ", " + name(column.name) + (column.type == ColumnType::Text ? " text " : " ");
+  }
+  sql += ")";
+  return run(sql, {});
+}
+
+bool DbSession::insertList(SqlName table, std::span<const SqlName> columns,
+                           std::span<const std::string> values) {
+  if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
+  std::string sql = "INSERT INTO " + name(table) + " (";
+  std::string marks;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    sql += (i > 0 ? ", " : "") + name(columns[i]);
+    marks += i > 0 ? ", ?" : "?";
+  }
+  sql += ") VALUES (" + marks + ")";
+  return run(sql, values);
+}
+
+bool DbSession::updateList(SqlName table, std::span<const SqlName> columns,
+                           std::span<const std::string> values, SqlName keyColumn,
+                           const std::string& keyValue) {
+  if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
+  std::string sql = "update " + name(table) + " set ";
+  std::vector<std::string> bound(values.begin(), values.end());
+  for (size_t i = 0; i < columns.size(); ++i) sql += (i > 0 ? ", " : " ") + name(columns[i]) + " = ? ";
+  sql += " WHERE " + name(keyColumn) + " = ?";
+  bound.push_back(keyValue);
+  return run(sql, bound);
+}
+
+bool DbSession::deleteList(SqlName table, const Condition& condition) {
+  if (table.empty()) return false;
+  std::vector<std::string> values;
+  const std::string sql = "delete from " + name(table) + whereClause(condition, values);
+  return run(sql, values);
+}
+
+bool DbSession::dropTableWithTableName(SqlName table) {
+  if (table.empty()) return false;
+  return run("drop table IF EXISTS " + name(table), {});
+}
+
+std::optional<std::vector<ListRow>> DbSession::getAllList(SqlName table) {
+  if (table.empty()) return std::nullopt;
+  return rows<ListRow>("SELECT * FROM " + name(table), {}, listRow);
+}
+
+std::optional<std::vector<DictRow>> DbSession::dataTableWithName(SqlName table) {
+  if (table.empty()) return std::nullopt;
+  return rows<DictRow>("SELECT * FROM " + name(table), {}, dictRow);
+}
+
+std::optional<std::vector<ListRow>> DbSession::searchListByValue(SqlName table, const Condition& condition) {
+  if (table.empty()) return std::nullopt;
+  std::vector<std::string> values;
+  const std::string sql = "SELECT * from " + name(table) + whereClause(condition, values);
+  return rows<ListRow>(sql, values, listRow);
+}
+
+int DbSession::searchListCount(SqlName table) {
+  if (table.empty()) return 0;
+  auto counted = rows<int>("SELECT count(*) from " + name(table), {},
+                           [](sqlite3_stmt* stmt) { return sqlite3_column_int(stmt, 0); });
+  return counted && !counted->empty() ? counted->front() : 0;
+}
+
+std::optional<std::string> DbSession::searchKeyValue(SqlName table, SqlName column) {
+  if (table.empty()) return std::nullopt;
+  const auto& fields = DbFile::sharedInstance().allField();
+  const auto position = fields.find(name(column));
+  if (position == fields.end()) return std::nullopt;
+  auto found = rows<ListRow>("select * from " + name(table) + " where id=1", {}, listRow);
+  if (!found || found->empty()) return std::nullopt;
+  const auto index = static_cast<size_t>(std::stoi(position->second));
+  if (index >= found->front().size()) return std::nullopt;
+  return found->front()[index];
+}
+
+// ---- DbFile
+
+DbFile::DbFile() {
+  for (size_t i = 0; i < kAllFieldNames.size(); ++i) allField_[kAllFieldNames[i]] = std::to_string(i + 1);
+}
+
+DbFile& DbFile::sharedInstance() {
+  static DbFile instance;
+  return instance;
+}
+
+std::string DbFile::dataFilePath() const {
+  return foundation::Paths::documents() + "/" + kFileName;
+}
+
+std::unique_ptr<DbSession> DbFile::openDB() const {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(dataFilePath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return std::unique_ptr<DbSession>(new DbSession(db));
+}
+
+template <typename Result, typename Op>
+Result DbFile::withOpenFile(Result whenUnopened, Op op) {
+  auto session = sharedInstance().openDB();
+  if (!session) return whenUnopened;
+  return op(*session);
+}
+
+bool DbFile::createList(SqlName table, std::span<const ColumnDef> columns) {
+  if (table.empty() || columns.empty()) return false;
+  return withOpenFile(false, [&](DbSession& s) { return s.createList(table, columns); });
+}
+
+bool DbFile::insertList(SqlName table, std::span<const SqlName> columns,
+                        std::span<const std::string> values) {
+  if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
+  return withOpenFile(false, [&](DbSession& s) { return s.insertList(table, columns, values); });
+}
+
+bool DbFile::updateList(SqlName table, std::span<const SqlName> columns, std::span<const std::string> values,
+                        SqlName keyColumn, const std::string& keyValue) {
+  if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
+  return withOpenFile(
+      false, [&](DbSession& s) { return s.updateList(table, columns, values, keyColumn, keyValue); });
+}
+
+bool DbFile::deleteList(SqlName table, const Condition& condition) {
+  if (table.empty()) return false;
+  return withOpenFile(false, [&](DbSession& s) { return s.deleteList(table, condition); });
+}
+
+bool DbFile::dropTableWithTableName(SqlName table) {
+  if (table.empty()) return false;
+  return withOpenFile(false, [&](DbSession& s) { return s.dropTableWithTableName(table); });
+}
+
+std::optional<std::vector<ListRow>> DbFile::getAllList(SqlName table) {
+  if (table.empty()) return std::nullopt;
+  return withOpenFile(std::optional<std::vector<ListRow>>(std::vector<ListRow>{}),
+                      [&](DbSession& s) { return s.getAllList(table); });
+}
+
+std::optional<std::vector<DictRow>> DbFile::dataTableWithName(SqlName table) {
+  if (table.empty()) return std::nullopt;
+  return withOpenFile(std::optional<std::vector<DictRow>>(std::vector<DictRow>{}),
+                      [&](DbSession& s) { return s.dataTableWithName(table); });
+}
+
+std::optional<std::vector<ListRow>> DbFile::searchListByValue(SqlName table, const Condition& condition) {
+  if (table.empty()) return std::nullopt;
+  return withOpenFile(std::optional<std::vector<ListRow>>(std::vector<ListRow>{}),
+                      [&](DbSession& s) { return s.searchListByValue(table, condition); });
+}
+
+int DbFile::searchListCount(SqlName table) {
+  if (table.empty()) return 0;
+  return withOpenFile(0, [&](DbSession& s) { return s.searchListCount(table); });
+}
+
+std::optional<std::string> DbFile::searchKeyValue(SqlName table, SqlName column) {
+  if (table.empty()) return std::nullopt;
+  return withOpenFile(std::optional<std::string>(),
+                      [&](DbSession& s) { return s.searchKeyValue(table, column); });
+}
+
+bool DbFile::transaction(const std::function<void(DbSession&)>& work) {
+  auto session = sharedInstance().openDB();
+  if (!session) return false;
+  if (!session->run("BEGIN", {})) return false;
+  session->inTransaction_ = true;
+  work(*session);
+  if (!session->usable()) return false;  // SQLite already rolled it back
+  if (session->run("COMMIT", {})) return true;
+  sqlite3_exec(session->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+}  // namespace tlvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/paths.h"
+#include "store/db_file.h"
+
+namespace storetest {
+
+// Each test gets its own app home, so the database file starts absent.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = foundation::Paths::makeTemporaryDirectory("tlvo-store-");
+    ASSERT_FALSE(home_.empty());
+    foundation::Paths::setHome(home_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+
+  static std::string dbPath() { return tlvo::DbFile::sharedInstance().dataFilePath(); }
+  static bool dbExists() { return std::filesystem::exists(dbPath()); }
+
+  // Names of the tables in the file.
+  static std::vector<std::string> tableNames() {
+    std::vector<std::string> names;
+    for (const auto& row :
+         tlvo::DbFile::dataTableWithName("sqlite_master").value_or(std::vector<tlvo::DictRow>{})) {
+      if (row.at("type") == "table" && row.at("name") != "sqlite_sequence") names.push_back(row.at("name"));
+    }
+    return names;
+  }
+
+  // Replaces the Documents folder by a plain file, so the database can't be opened.
+  void breakDocuments() {
+    const std::string documents = home_ + "/Documents";
+    std::filesystem::remove_all(documents);
+    ASSERT_TRUE(foundation::writeFileAtomically(documents, "not a folder"));
+  }
+
+  std::string home_;
+};
+
+}  // namespace storetest

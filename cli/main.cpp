@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_delegate.h"
 #include "cli/shell.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
@@ -14,8 +15,6 @@
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
-#include "platform/ui/screen_registry.h"
-#include "platform/ui/window.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 
@@ -32,18 +31,6 @@ int usage() {
   std::cerr << "usage: tlvo [--home DIR] [--settings FILE] [--server URL] [--script FILE]\n";
   return 2;
 }
-
-// Until the app's own delegate is in, the window shows one placeholder screen.
-class FirstCutDelegate : public ui::ApplicationDelegate {
- public:
-  bool applicationDidFinishLaunchingWithOptions(ui::Application& app, const foundation::Value&) override {
-    auto& registry = ui::ScreenRegistry::shared();
-    registry.registerPlaceholder("Main_iPhone", "BaseViewController");
-    app.keyWindow()->setRootViewController(registry.instantiate("Main_iPhone", "BaseViewController"));
-    app.keyWindow()->makeKeyAndVisible();
-    return true;
-  }
-};
 
 // "http://host:port/" into the app-server settings.
 bool pointAppServerAt(const std::string& url) {
@@ -129,7 +116,7 @@ int main(int argc, char** argv) {
     return std::string();
   });
 
-  auto delegate = std::make_shared<FirstCutDelegate>();
+  auto delegate = std::make_shared<tlvo::AppDelegate>();
   auto& app = ui::Application::shared();
   app.setDelegate(delegate);
   app.launch();

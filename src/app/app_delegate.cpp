@@ -1,0 +1,231 @@
+#include "app/app_delegate.h"
+
+#include <cstdio>
+
+#include "app/base_view_controller.h"
+#include "app/service_settings.h"
+#include "app/tl_navigation_view_controller.h"
+#include "model/order.h"
+#include "model/walker_type.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/paths.h"
+#include "platform/foundation/preferences.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
+#include "platform/services/analytics.h"
+#include "platform/services/backend_service.h"
+#include "platform/services/card_payment.h"
+#include "platform/services/share_sdk.h"
+#include "platform/services/wechat_api.h"
+#include "platform/ui/notifications.h"
+#include "platform/ui/screen_registry.h"
+#include "server/afn_helper.h"
+#include "server/app_server_request.h"
+#include "server/response_model.h"
+
+namespace tlvo {
+
+std::function<void()> AppDelegate::startLocationServices;
+std::function<void(const foundation::Value&)> AppDelegate::launchFromRemoteNotification;
+
+namespace {
+
+constexpr const char* kBarBackgroundImage = "bg_btn_small";
+constexpr const char* kLoginStoryboard = "Main_iPhone";
+constexpr const char* kLoginIdentifier = "loginVC";
+
+void applyBarLook(ui::NavigationBar& bar) {
+  bar.setBackgroundImage(kBarBackgroundImage);
+  bar.setTintColor(ui::Color::white(0.92, 1));
+}
+
+std::string setting(const char* key) {
+  return foundation::Settings::shared().text(key);
+}
+
+// The login-expired alert's button opens the login screen as the new root.
+class LoginExpiredAlertDelegate : public ui::AlertViewDelegate {
+ public:
+  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override {
+    if (alert.tag() != LoginExpiredAlert::kTag || buttonIndex != 0) return;
+    auto app = sharedAppDelegate();
+    if (!app) return;
+    app->setNavigationControllerRootViewController(
+        ui::ScreenRegistry::shared().instantiate(kLoginStoryboard, kLoginIdentifier));
+  }
+};
+
+// Alerts hold their delegate weakly; this one lives for the process.
+std::shared_ptr<ui::AlertViewDelegate> loginExpiredAlertDelegate() {
+  static const auto delegate = std::make_shared<LoginExpiredAlertDelegate>();
+  return delegate;
+}
+
+void showLoginExpiredAlert() {
+  auto alert = std::make_shared<ui::AlertView>("", LoginExpiredAlert::kMessage, loginExpiredAlertDelegate(),
+                                               ui::localizedString("OK"));
+  alert->setTag(LoginExpiredAlert::kTag);
+  alert->show();
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> sharedAppDelegate() {
+  return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
+}
+
+void registerStartupScreens() {
+  auto& registry = ui::ScreenRegistry::shared();
+  if (!registry.hasScreen(kLoginStoryboard, kLoginIdentifier))
+    registry.registerPlaceholder(kLoginStoryboard, kLoginIdentifier);
+}
+
+AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
+
+std::shared_ptr<ui::Window> AppDelegate::keyWindow() const {
+  return window ? window : ui::Application::shared().keyWindow();
+}
+
+void AppDelegate::connectSeams() {
+  ServiceSettings::registerDefaults();
+  net::HttpClient::registerDefaults();
+  AppServerRequest::registerDefaults();
+  auto& preferences = foundation::Preferences::standard();
+  preferences.keepInCredentialStore("password");
+  preferences.keepInCredentialStore("usertoken");
+  ui::setNotificationHook(
+      [](const std::string& name, const std::shared_ptr<void>& object, const foundation::Value& userInfo) {
+        foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(object), userInfo);
+      });
+  AFNHelper::showFailureOverlay = [](const std::string& text) { showToastMessage(text); };
+  ResponseModel::onLoginExpired = [](const std::shared_ptr<ui::ViewController>&) { showLoginExpiredAlert(); };
+  registerStartupScreens();
+}
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
+                                                           const foundation::Value& launchOptions) {
+  window = app.keyWindow();
+  connectSeams();
+
+  services::Analytics::setLogEnabled(true);
+  services::Analytics::setAppVersion(foundation::textOf(app.infoValue("CFBundleShortVersionString")));
+  services::Analytics::startWithAppKey(setting(ServiceSettings::kAnalyticsAppKey), 0, std::nullopt);
+  services::Analytics::checkUpdate();
+  services::Analytics::updateOnlineConfig();
+
+  if (auto key = setting(ServiceSettings::kCardPaymentPublishableKey); !key.empty())
+    services::CardPayment::setDefaultPublishableKey(key);
+
+  registerForPush(app);
+  app.setApplicationIconBadgeNumber(0);
+
+  mainLogin();
+
+  applyBarLook(*mainNavigationController->navigationBar());
+  app.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+  app.setStatusBarHidden(false);
+
+  if (startLocationServices) startLocationServices();
+
+  services::BackendService::setApplicationId(setting(ServiceSettings::kBackendApplicationId),
+                                             setting(ServiceSettings::kBackendClientKey));
+
+  auto notification = foundation::valueAt(launchOptions, ui::kLaunchOptionsRemoteNotificationKey);
+  if (!notification.is_null() && launchFromRemoteNotification) launchFromRemoteNotification(notification);
+
+  services::WeChatApi::registerApp(setting(ServiceSettings::kWeChatAppId), kWeChatDescription);
+  initShareSDK();
+  return true;
+}
+
+void AppDelegate::registerForPush(ui::Application& app) {
+  const int types =
+      ui::kRemoteNotificationTypeBadge | ui::kRemoteNotificationTypeSound | ui::kRemoteNotificationTypeAlert;
+  if (foundation::numberOf(app.systemVersion()) >= 8) {
+    app.registerUserNotificationSettings(ui::UserNotificationSettings{types});
+    app.registerForRemoteNotifications();
+  } else {
+    app.registerForRemoteNotificationTypes(types);
+  }
+}
+
+void AppDelegate::initShareSDK() {
+  using services::SharePlatform;
+  services::ShareSdk::registerApp(
+      setting(ServiceSettings::kShareAppKey), {SharePlatform::SMS, SharePlatform::WeChat, SharePlatform::QQ},
+      [](SharePlatform platform, services::ShareConnector& connector) {
+        if (platform == SharePlatform::QQ) connector.connectQQ();
+        if (platform == SharePlatform::WeChat) connector.connectWeChat();
+      },
+      [](SharePlatform platform, services::SharePlatformConfig& config) {
+        if (platform == SharePlatform::QQ)
+          config.setupQQ(setting(ServiceSettings::kShareQQAppId), setting(ServiceSettings::kShareQQAppKey),
+                         services::ShareAuthType::Both);
+        if (platform == SharePlatform::WeChat)
+          config.setupWeChat(setting(ServiceSettings::kShareWeChatAppId),
+                             setting(ServiceSettings::kShareWeChatAppSecret));
+      });
+}
+
+void AppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application& app,
+                                                                 const ui::UserNotificationSettings&) {
+  app.registerForRemoteNotifications();
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    ui::Application&, const std::string& deviceToken) {
+  auto& preferences = foundation::Preferences::standard();
+  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), "deviceToken");
+  preferences.synchronize();
+}
+
+void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&,
+                                                                              const std::string&) {
+  auto& preferences = foundation::Preferences::standard();
+  preferences.setObjectForKey(kFailedDeviceToken, "deviceToken");
+  preferences.synchronize();
+}
+
+std::string AppDelegate::stringWithDeviceToken(const std::string& tokenBytes) {
+  std::string text;
+  text.reserve(tokenBytes.size() * 2);
+  for (unsigned char byte : tokenBytes) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02hhX", byte);
+    text += digits;
+  }
+  return text;
+}
+
+void AppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+  if (alert.tag() != kOpenSettingsAlertTag || buttonIndex != 0) return;
+  auto& app = ui::Application::shared();
+  if (app.canOpenURL(ui::kOpenSettingsURLString)) app.openURL(ui::kOpenSettingsURLString);
+}
+
+void AppDelegate::mainLogin() {
+  setNavigationControllerRootViewController(std::make_shared<BaseViewController>());
+}
+
+void AppDelegate::setNavigationControllerRootViewController(
+    const std::shared_ptr<ui::ViewController>& screen) {
+  mainNavigationController = std::make_shared<TLNavigationViewController>(screen);
+  auto target = keyWindow();
+  target->setRootViewController(mainNavigationController);
+  target->makeKeyAndVisible();
+  applyBarLook(*mainNavigationController->navigationBar());
+}
+
+std::optional<std::string> AppDelegate::applicationCacheDirectoryString() {
+  std::string caches = foundation::Paths::caches();
+  if (caches.empty()) return std::nullopt;
+  return caches;
+}
+
+std::shared_ptr<ui::AlertView> AppDelegate::alertMsg(const std::string& title, const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "OK");
+  alert->show();
+  return alert;
+}
+
+}  // namespace tlvo

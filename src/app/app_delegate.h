@@ -1,0 +1,115 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/application.h"
+#include "platform/ui/progress_hud.h"
+#include "platform/ui/window.h"
+
+namespace tlvo {
+
+struct Order;
+struct WalkerType;
+class TLNavigationViewController;
+
+// The application delegate: runs the launch sequence, keeps the state that screens hand to one
+// another, answers the platform's callbacks, and owns the loading overlay, the window HUD and
+// the toasts. One instance lives for the whole process; reach it with sharedAppDelegate().
+class AppDelegate : public ui::ApplicationDelegate,
+                    public ui::AlertViewDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+ public:
+  // The tag of alerts whose first button opens the app's page of the system settings.
+  static constexpr int kOpenSettingsAlertTag = 1000;
+  // The device token stored when push registration fails.
+  static constexpr const char* kFailedDeviceToken = "121212121212121212";
+  // The WeChat registration's description.
+  static constexpr const char* kWeChatDescription = "IOS_TLVO";
+
+  AppDelegate();
+
+  // Global state. `mainNavigationController` is written only by
+  // setNavigationControllerRootViewController().
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<TLNavigationViewController> mainNavigationController;
+  std::string strCurrentVC_name;  // the announced screen on show; read after a login
+  std::shared_ptr<Order> order;   // the order handed between screens
+  float payMoney = 0;             // the amount to pay, in yuan
+  std::vector<std::shared_ptr<WalkerType>> walkerTyperArray;
+
+  // Seams filled by later parts of the app; the launch calls them when set.
+  // Starts the location manager (launch step after the bar look).
+  static std::function<void()> startLocationServices;
+  // A launch from a remote notification: gets the notification of the launch options.
+  static std::function<void(const foundation::Value& notification)> launchFromRemoteNotification;
+
+  static ui::StatusBarStyle preferredStatusBarStyle() { return ui::StatusBarStyle::LightContent; }
+
+  // ui::ApplicationDelegate
+  bool applicationDidFinishLaunchingWithOptions(ui::Application& app,
+                                                const foundation::Value& launchOptions) override;
+  void applicationDidRegisterUserNotificationSettings(ui::Application& app,
+                                                      const ui::UserNotificationSettings&) override;
+  void applicationDidRegisterForRemoteNotificationsWithDeviceToken(ui::Application&,
+                                                                   const std::string& deviceToken) override;
+  void applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&,
+                                                                   const std::string& error) override;
+
+  // ui::AlertViewDelegate: tag 1000, button 0 opens the settings page when it can be opened.
+  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+
+  // Makes a new splash screen the root.
+  void mainLogin();
+  // Wraps the screen in a new navigation stack that becomes the window's root; the old stack
+  // is dropped.
+  void setNavigationControllerRootViewController(const std::shared_ptr<ui::ViewController>& screen);
+  // Each byte as two upper-case hexadecimal digits.
+  static std::string stringWithDeviceToken(const std::string& tokenBytes);
+  // The user's caches folder; nullopt when there is none.
+  static std::optional<std::string> applicationCacheDirectoryString();
+  // An alert with the title and message, no delegate, the single button "OK".
+  std::shared_ptr<ui::AlertView> alertMsg(const std::string& title, const std::string& message);
+
+  // Overlays.
+  // The full-window loading overlay with the title in upper case; while it is up, a second
+  // call only brings it to the front and keeps the first title.
+  void showLoadingWithTitle(const std::string& title);
+  void hideLoadingView();
+  std::shared_ptr<ui::View> loadingView() const { return viewLoading_; }
+  // The window HUD with the text as details ("" shows "Loading...", nullopt no details).
+  void showHUDLoadingView(const std::optional<std::string>& text);
+  void hideHUDLoadingView();
+  std::shared_ptr<ui::ProgressHUD> hud() const { return HUD_; }
+  // A text-only overlay on the root screen's view that hides after the given time. Safe from
+  // any thread: off the main thread it is handed to the main run loop.
+  static void showToastMessage(const std::string& text, double seconds = kToastSeconds);
+  static constexpr double kToastSeconds = 2.0;
+  // Whether the network can be reached (any status but not reachable).
+  static bool connected();
+  // The app's bold font on a button's title, a text field or a label; other views unchanged.
+  static std::shared_ptr<ui::View> setBoldFontDiscriptor(const std::shared_ptr<ui::View>& control);
+
+ private:
+  void connectSeams();
+  void registerForPush(ui::Application& app);
+  void initShareSDK();
+  std::shared_ptr<ui::Window> keyWindow() const;
+
+  std::shared_ptr<ui::View> viewLoading_;
+  std::shared_ptr<ui::ProgressHUD> HUD_;
+};
+
+// The application's delegate as the AppDelegate; null when another delegate (or none) is set.
+std::shared_ptr<AppDelegate> sharedAppDelegate();
+
+// The storyboard pairs the start-up opens, registered as placeholders unless a real screen
+// is registered already ("Main_iPhone"/"loginVC" for the login-expired alert).
+void registerStartupScreens();
+
+}  // namespace tlvo

@@ -1,0 +1,122 @@
+// The overlays of the application delegate: loading overlay, window HUD, toasts, and the
+// small helpers that go with them.
+#include "app/app_delegate.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/views.h"
+
+namespace tlvo {
+
+namespace {
+
+// The style guide's default colour and regular font, which the loading overlay's text takes.
+const ui::Color kOverlayTextColor = ui::Color::rgb(255 / 255.0, 156 / 255.0, 62 / 255.0);
+const ui::Font kOverlayTextFont = ui::Font::named("Open Sans", 13);
+const ui::Font kBoldFont = ui::Font::named("OpenSans-Bold", 13);
+
+// Upper case of the Latin letters; other characters (Chinese text) are kept.
+std::string upperCased(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std::string& title) {
+  auto overlay = std::make_shared<ui::View>(bounds);
+  overlay->setName("viewLoading");
+  overlay->setBackgroundColor(ui::Color::white(1, 0.6));
+  const double width = bounds.size.width;
+  const double height = bounds.size.height;
+
+  auto animation =
+      std::make_shared<ui::ImageView>(ui::Rect((width - 88) / 2, (height - 30) / 2 - 30, 88, 30));
+  animation->setBackgroundColor(ui::Color::clear());
+  animation->setAnimationImages({"loading_1.png", "loading_2.png", "loading_3.png"});
+  animation->setAnimationDuration(1.0);
+  animation->setAnimationRepeatCount(0);
+  animation->startAnimating();
+  overlay->addSubview(animation);
+
+  auto text = std::make_shared<ui::TextView>(ui::Rect((width - 250) / 2, (height - 60) / 2 + 20, 250, 60));
+  text->setTextAlignment(ui::TextAlignment::Center);
+  text->setBackgroundColor(ui::Color::clear());
+  text->setText(upperCased(title));
+  text->setUserInteractionEnabled(false);
+  text->setScrollEnabled(false);
+  text->setEditable(false);
+  text->setTextColor(kOverlayTextColor);
+  text->setFont(kOverlayTextFont);
+  overlay->addSubview(text);
+  return overlay;
+}
+
+void showToastNow(const std::string& text, double seconds) {
+  auto app = sharedAppDelegate();
+  auto window = app && app->window ? app->window : ui::Application::shared().keyWindow();
+  auto root = window->rootViewController();
+  std::shared_ptr<ui::View> host = root ? root->view() : window;
+  auto toast = ui::ProgressHUD::showHUDAddedTo(host, true);
+  toast->setMode(ui::ProgressHUD::Mode::Text);
+  toast->setLabelText(text);
+  toast->setRemoveFromSuperViewOnHide(true);
+  toast->hide(true, seconds);
+}
+
+}  // namespace
+
+void AppDelegate::showLoadingWithTitle(const std::string& title) {
+  auto target = keyWindow();
+  if (!viewLoading_) viewLoading_ = buildLoadingOverlay(target->bounds(), title);
+  target->addSubview(viewLoading_);
+  target->bringSubviewToFront(viewLoading_);
+}
+
+void AppDelegate::hideLoadingView() {
+  if (!viewLoading_) return;
+  viewLoading_->removeFromSuperview();
+  viewLoading_.reset();
+}
+
+void AppDelegate::showHUDLoadingView(const std::optional<std::string>& text) {
+  auto target = keyWindow();
+  if (!HUD_) {
+    HUD_ = std::make_shared<ui::ProgressHUD>();
+    HUD_->setFrame(target->bounds());
+  }
+  if (HUD_->superview() != target) target->addSubview(HUD_);
+  target->bringSubviewToFront(HUD_);
+  HUD_->setDetailsLabelText(!text ? "" : text->empty() ? "Loading..." : *text);
+  HUD_->show(true);
+}
+
+void AppDelegate::hideHUDLoadingView() {
+  if (HUD_) HUD_->hide(true);
+}
+
+void AppDelegate::showToastMessage(const std::string& text, double seconds) {
+  auto& loop = foundation::RunLoop::main();
+  if (loop.isMainThread()) {
+    showToastNow(text, seconds);
+  } else {
+    loop.post([text, seconds] { showToastNow(text, seconds); });
+  }
+}
+
+bool AppDelegate::connected() {
+  return net::Reachability::shared().isReachable();
+}
+
+std::shared_ptr<ui::View> AppDelegate::setBoldFontDiscriptor(const std::shared_ptr<ui::View>& control) {
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(control)) {
+    button->titleLabel()->setFont(kBoldFont);
+  } else if (auto field = std::dynamic_pointer_cast<ui::TextField>(control)) {
+    field->setFont(kBoldFont);
+  } else if (auto label = std::dynamic_pointer_cast<ui::Label>(control)) {
+    label->setFont(kBoldFont);
+  }
+  return control;
+}
+
+}  // namespace tlvo

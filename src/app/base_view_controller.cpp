@@ -1,0 +1,45 @@
+#include "app/base_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "platform/foundation/preferences.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/views.h"
+#include "server/login_util.h"
+
+namespace tlvo {
+
+void BaseViewController::viewDidLoad() {
+  BaseVC::viewDidLoad();
+  const ui::Rect screen = ui::screenBounds();
+  auto image = std::make_shared<ui::ImageView>(ui::Rect(0, 0, screen.width(), screen.height()));
+  image->setImageName("loadingImage");
+  view()->addSubview(image);
+  logInAuto();
+}
+
+void BaseViewController::viewWillAppear(bool animated) {
+  BaseVC::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
+}
+
+void BaseViewController::logInAuto() {
+  if (auto app = sharedAppDelegate())
+    app->showLoadingWithTitle(AppDelegate::connected() ? kOnlineText : kOfflineText);
+
+  LoginUtil::loginWithParamAndFromView(autoLoginParams(), shared_from_this());
+}
+
+foundation::Value BaseViewController::autoLoginParams() {
+  auto& preferences = foundation::Preferences::standard();
+  auto phone = preferences.stringForKey("phoneNumber");
+  auto password = preferences.stringForKey("password");
+  auto params = foundation::Value::object();
+  if (phone && password) {
+    params["phone"] = *phone;
+    params["password"] = *password;
+    params["device_type"] = "ios";
+  }
+  return params;
+}
+
+}  // namespace tlvo

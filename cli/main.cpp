@@ -13,8 +13,11 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
+#include "platform/location/device.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
+#include "location/tl_location_manager.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 
@@ -115,6 +118,25 @@ int main(int argc, char** argv) {
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
     return std::string();
   });
+
+  shell.addCommand("location", "location LAT LNG", [](const std::vector<std::string>& args) {
+    if (args.size() != 2) throw std::runtime_error("usage: location LAT LNG");
+    location::Coordinate2D where{foundation::leadingNumber(args[0]), foundation::leadingNumber(args[1])};
+    if (!location::Device::shared().setPosition(where)) throw std::runtime_error("not a valid coordinate");
+    return std::string();
+  });
+
+  // Location services: the device's position comes from settings or the shell; the manager's
+  // alerts show as ordinary alerts, and the system version is the application's.
+  location::Device::registerDefaults();
+  tlvo::TLLocationManager::setSystemVersionProvider([] { return ui::Application::shared().systemVersion(); });
+  tlvo::TLLocationManager::setAlertPresenter([](const tlvo::TLLocationAlert& a) {
+    auto alert = std::make_shared<ui::AlertView>(a.title, a.message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                                 a.cancelButtonTitle, a.otherButtonTitles);
+    alert->setTag(a.tag);
+    alert->show();
+  });
+  tlvo::AppDelegate::startLocationServices = [] { tlvo::TLLocationManager::startLocationServices(); };
 
   auto delegate = std::make_shared<tlvo::AppDelegate>();
   auto& app = ui::Application::shared();

@@ -9,15 +9,15 @@
 
 #include "app/app_delegate.h"
 #include "cli/shell.h"
+#include "location/tl_location_manager.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
-#include "platform/net/http_client.h"
 #include "platform/location/device.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
-#include "location/tl_location_manager.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 

@@ -49,7 +49,8 @@ Value AppServer::currentTime() const {
 long long AppServer::identity(const Params& params) const {
   auto ownerId = static_cast<long long>(foundation::leadingNumber(param(params, "owner_id")));
   std::string token = param(params, "token");
-  return ownerId > 0 && store_->tokenMatches(ownerId, token) ? ownerId : 0;
+  return ownerId > 0 && store_->checkToken(ownerId, token, timeText()) == Store::TokenCheck::kValid ? ownerId
+                                                                                                    : 0;
 }
 
 Value AppServer::handle(const std::string& rawPath, const Params& params) const {

@@ -41,7 +41,9 @@ void dropConnectionsOn(int port) {
 Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options)
-    : options_(std::move(options)), store_(std::make_shared<Store>()), app_(store_, options_.clock) {}
+    : options_(std::move(options)),
+      store_(std::make_shared<Store>(options_.dataDir)),
+      app_(store_, options_.clock) {}
 
 Server::~Server() {
   stop();

@@ -25,7 +25,7 @@ class Server {
  public:
   struct Options {
     int port = 0;         // 0: a free port
-    std::string dataDir;  // where a persistent store will keep its files; unused by the in-memory store
+    std::string dataDir;  // where the store keeps its SQLite file and the log; in memory when empty
     std::shared_ptr<foundation::Clock> clock;  // the server's time; the real clock when null
   };
 

@@ -336,6 +336,15 @@ void Store::putCoupon(Value coupon, long long ownerId, const std::string& runnin
                {foundation::integerOf(coupon["id"]), ownerId, runningType, coupon.dump()});
 }
 
+bool Store::updateCoupon(long long couponId, const std::function<void(Value&)>& change) {
+  auto guard = lock();
+  auto record = coupon(couponId);
+  if (!record) return false;
+  change(*record);
+  db_->execute("UPDATE coupons SET record = ? WHERE id = ?", {record->dump(), couponId});
+  return true;
+}
+
 std::vector<Value> Store::promotions() const {
   auto guard = lock();
   return records(db_->query("SELECT record FROM promotions ORDER BY id"));

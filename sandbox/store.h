@@ -88,6 +88,7 @@ class Store {
   std::optional<foundation::Value> coupon(long long couponId) const;
   long long couponOwner(long long couponId) const;
   void putCoupon(foundation::Value coupon, long long ownerId, const std::string& runningType);
+  bool updateCoupon(long long couponId, const std::function<void(foundation::Value&)>& change);
 
   std::vector<foundation::Value> promotions() const;
   std::optional<foundation::Value> promotion(long long promotionId) const;

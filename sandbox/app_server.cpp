@@ -1,7 +1,11 @@
 #include "sandbox/app_server.h"
 
 #include <algorithm>
-#include <ctime>
+
+#include "platform/foundation/run_loop.h"
+#include "sandbox/form.h"
+#include "sandbox/geo.h"
+#include "sandbox/time_text.h"
 
 namespace sandbox {
 
@@ -9,13 +13,8 @@ using foundation::Value;
 
 namespace {
 
-constexpr double kTokenLifetimeSeconds = 30 * 24 * 3600;
-constexpr long kChinaOffsetSeconds = 8 * 3600;
-
-std::string param(const AppServer::Params& params, const std::string& key) {
-  auto it = params.find(key);
-  return it == params.end() ? std::string() : it->second;
-}
+constexpr double kNearbyRadiusKm = 10;
+constexpr size_t kNearbyMax = 20;
 
 }  // namespace
 
@@ -25,74 +24,181 @@ Value successReply(Value data, Value pagination) {
   return reply;
 }
 
-Value errorReply(int code) {
-  return {{"success", 0}, {"error_code", code == 0 ? Value() : Value(code)}, {"data", Value::object()}};
+Value errorReply(int code, const std::string& message) {
+  return {{"success", 0}, {"error_code", code}, {"data", Value::object()}, {"message", message}};
 }
 
-AppServer::AppServer(std::shared_ptr<Store> store, std::shared_ptr<foundation::Clock> clock)
+Value onePage(size_t rows) {
+  return {{"page", 1}, {"rows", rows}, {"total", rows}, {"totalPage", 1}};
+}
+
+const AppServer::Route AppServer::kRoutes[] = {
+    {"owner/login", Identity::kNone, &AppServer::login},
+    {"owner/register", Identity::kNone, &AppServer::registerOwner},
+    {"owner/update-profile", Identity::kRequired, &AppServer::updateProfile},
+    {"owner/message-verify", Identity::kNone, &AppServer::messageVerify},
+    {"owner/reset-password", Identity::kNone, &AppServer::resetPassword},
+    {"owner/walker-types", Identity::kOptional, &AppServer::walkerTypes},
+    {"owner/nearby-walkers", Identity::kOptional, &AppServer::nearbyWalkers},
+    {"owner/order-created", Identity::kRequired, &AppServer::orderCreated},
+    {"owner/batch-order-created", Identity::kRequired, &AppServer::batchOrderCreated},
+    {"owner/order-cancelled", Identity::kRequired, &AppServer::orderCancelled},
+    {"owner/order-in-progress", Identity::kRequired, &AppServer::orderInProgress},
+    {"owner/order-detail", Identity::kRequired, &AppServer::orderDetail},
+    {"owner/track", Identity::kRequired, &AppServer::track},
+    {"owner/order-terminated", Identity::kRequired, &AppServer::orderTerminated},
+    {"owner/owner-confirmed", Identity::kRequired, &AppServer::ownerConfirmed},
+    {"owner/set-walker-rating", Identity::kRequired, &AppServer::setWalkerRating},
+    {"owner/history", Identity::kRequired, &AppServer::history},
+    {"taxi/running-detail", Identity::kOptional, &AppServer::taxiRunningDetail},
+    {"coupon/coupon-list", Identity::kRequired, &AppServer::couponList},
+    {"coupon/coupon-used", Identity::kRequired, &AppServer::couponUsed},
+    {"promotion/promotion-list", Identity::kOptional, &AppServer::promotionList},
+};
+
+AppServer::AppServer(std::shared_ptr<Store> store, std::shared_ptr<foundation::Clock> clock,
+                     std::shared_ptr<SandboxLog> log)
     : store_(std::move(store)),
-      clock_(clock ? std::move(clock) : std::make_shared<foundation::RealClock>()) {}
+      clock_(clock ? std::move(clock) : std::make_shared<foundation::RealClock>()),
+      log_(log ? std::move(log) : std::make_shared<SandboxLog>()) {}
+
+void AppServer::setBaseUrl(const std::string& baseUrl) {
+  std::lock_guard lock(mutex_);
+  baseUrl_ = baseUrl;
+}
+
+std::string AppServer::baseUrl() const {
+  std::lock_guard lock(mutex_);
+  return baseUrl_;
+}
+
+std::string AppServer::absoluteUrl(const std::string& path) const {
+  if (path.empty() || path.find("://") != std::string::npos) return path;
+  return baseUrl() + path;
+}
+
+void AppServer::setOrderListener(std::weak_ptr<OrderListener> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+void AppServer::notifyOrderChanged(long long orderId) const {
+  std::weak_ptr<OrderListener> listener;
+  {
+    std::lock_guard lock(mutex_);
+    listener = listener_;
+  }
+  if (listener.expired()) return;
+  foundation::RunLoop::main().post([listener, orderId] {
+    if (auto l = listener.lock()) l->orderChanged(orderId);
+  });
+}
 
 std::string AppServer::timeText(double secondsFromNow) const {
-  std::time_t t = static_cast<std::time_t>(clock_->now() + secondsFromNow) + kChinaOffsetSeconds;
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
+  return chinaTime(clock_->now() + secondsFromNow);
 }
 
 Value AppServer::currentTime() const {
   return {{"date", timeText()}, {"timezone", "Asia/Shanghai"}, {"timezone_type", 3}};
 }
 
-long long AppServer::identity(const Params& params) const {
-  auto ownerId = static_cast<long long>(foundation::leadingNumber(param(params, "owner_id")));
-  std::string token = param(params, "token");
-  return ownerId > 0 && store_->tokenMatches(ownerId, token) ? ownerId : 0;
+Value AppServer::withTime(Value order) const {
+  order["current_time"] = currentTime();
+  return order;
+}
+
+long long AppServer::identity(const Params& params, Value* error) const {
+  auto id = params.find("owner_id");
+  auto token = params.find("token");
+  if (id == params.end() || token == params.end()) {
+    *error = errorReply(kLoginExpired, "missing owner_id or token");
+    return 0;
+  }
+  Form form(params);
+  long long ownerId = form.integer("owner_id");
+  auto check =
+      form.ok() ? store_->checkToken(ownerId, token->second, timeText()) : Store::TokenCheck::kUnknown;
+  if (check == Store::TokenCheck::kValid) return ownerId;
+  *error = check == Store::TokenCheck::kExpired ? errorReply(kTokenExpired, "the login has expired")
+                                                : errorReply(kLoginExpired, "unknown login");
+  return 0;
 }
 
 Value AppServer::handle(const std::string& rawPath, const Params& params) const {
   std::string path = rawPath.substr(std::min(rawPath.find_first_not_of('/'), rawPath.size()));
+  const Route* route =
+      std::find_if(std::begin(kRoutes), std::end(kRoutes), [&](const Route& r) { return path == r.path; });
+  if (route == std::end(kRoutes)) return errorReply(kUnknownRequest, "unknown request " + path);
+
+  long long ownerId = 0;
   bool carriesIdentity = params.count("owner_id") > 0 || params.count("token") > 0;
-  long long ownerId = carriesIdentity ? identity(params) : 0;
-  if (carriesIdentity && ownerId == 0) return errorReply(kLoginExpired);
-
-  if (path == "owner/login") return login(params);
-  if (path == "owner/walker-types") return walkerTypes(params);
-  if (path == "owner/order-detail") {
-    return ownerId == 0 ? errorReply(kLoginExpired) : orderDetail(ownerId, params);
+  if (route->identity == Identity::kRequired || (route->identity == Identity::kOptional && carriesIdentity)) {
+    Value error;
+    ownerId = identity(params, &error);
+    if (ownerId == 0) return error;
   }
-  return errorReply(kUnknownRequest);
+  Form form(params);
+  Value reply = (this->*route->handler)(form, ownerId);
+  if (!form.ok()) return errorReply(kBadParameter, form.fault());
+  return reply;
 }
 
-Value AppServer::login(const Params& params) const {
-  auto owner = store_->ownerByPhone(param(params, "phone"));
-  if (!owner) return errorReply(kUnknownPhone);
-  long long id = owner->value("id", 0LL);
-  if (!store_->passwordMatches(id, param(params, "password"))) return errorReply(kWrongPassword);
-  store_->issueToken(id, timeText(kTokenLifetimeSeconds));
-  Value record = *store_->owner(id);
-  Value orders = Value::array();
-  for (auto& order : store_->ordersOfOwner(id)) {
-    order["current_time"] = currentTime();
-    orders.push_back(std::move(order));
-  }
-  return successReply({{"owner", std::move(record)}, {"orders", std::move(orders)}});
+AppServer::Response AppServer::respond(const Request& request) const {
+  const std::string& raw = request.path;
+  std::string path = raw.substr(std::min(raw.find_first_not_of('/'), raw.size()));
+  if (path == "payment/ali-notify-result") return aliNotify(request.params);
+  if (path == "payment/wx-notify-result") return wxNotify(request.body);
+  if (auto page = this->page(path)) return *page;
+  return {200, "application/json", handle(path, request.params).dump()};
 }
 
-Value AppServer::walkerTypes(const Params&) const {
+std::optional<Value> AppServer::ownOrder(Form& form, long long ownerId, Value* error) const {
+  long long orderId = form.integer("order_id");
+  if (!form.ok()) {
+    *error = errorReply(kBadParameter, form.fault());
+    return std::nullopt;
+  }
+  auto order = store_->order(orderId);
+  if (!order || (ownerId != 0 && foundation::integerOf((*order)["owner_id"]) != ownerId)) {
+    *error = errorReply(kUnknownOrder, "no such order");
+    return std::nullopt;
+  }
+  return order;
+}
+
+void AppServer::releaseDriver(const Value& order) const {
+  if (!foundation::hasValue(order, "walker_id")) return;
+  auto walker = store_->walker(foundation::integerOf(order["walker_id"]));
+  if (!walker) return;
+  (*walker)["is_available"] = 1;
+  store_->putWalker(std::move(*walker));
+}
+
+Value AppServer::walkerTypes(Form& form, long long) const {
+  form.optionalNumber("longitude");
+  form.optionalNumber("latitude");
   Value types = Value::array();
   for (auto& type : store_->walkerTypes()) types.push_back(std::move(type));
   return successReply({{"walker_types", std::move(types)}});
 }
 
-Value AppServer::orderDetail(long long ownerId, const Params& params) const {
-  auto orderId = static_cast<long long>(foundation::leadingNumber(param(params, "order_id")));
-  auto order = store_->order(orderId);
-  if (!order || order->value("owner_id", 0LL) != ownerId) return errorReply(0);
-  (*order)["current_time"] = currentTime();
-  return successReply({{"order", std::move(*order)}});
+Value AppServer::nearbyWalkers(Form& form, long long) const {
+  Position here{form.latitude("latitude"), form.longitude("longitude")};
+  long long type = form.integer("type");
+  if (!form.ok()) return nullptr;
+  if (!store_->walkerType(type)) return errorReply(kBadParameter, "unknown car type");
+  std::vector<std::pair<double, Value>> near;
+  for (auto& walker : store_->walkers()) {
+    if (foundation::integerOf(walker["type"]) != type || foundation::integerOf(walker["is_available"]) != 1)
+      continue;
+    double km = distanceKm(
+        here, {foundation::numberOf(walker["latitude"]), foundation::numberOf(walker["longitude"])});
+    if (km <= kNearbyRadiusKm) near.emplace_back(km, std::move(walker));
+  }
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Value walkers = Value::array();
+  for (size_t i = 0; i < near.size() && i < kNearbyMax; ++i) walkers.push_back(std::move(near[i].second));
+  return successReply({{"walkers", std::move(walkers)}});
 }
 
 }  // namespace sandbox

@@ -2,52 +2,155 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/value.h"
+#include "sandbox/sandbox_log.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
 
+class Form;
+
 // Error codes of the reply envelope.
 enum ErrorCode : int {
-  kUnknownRequest = 4000,  // a path the sandbox does not serve
-  kLoginExpired = 4003,    // "owner_id"/"token" missing, unknown or not matching
-  kUnknownPhone = 4005,
+  kUnknownRequest = 4000,   // a path the sandbox does not serve
+  kBadParameter = 4001,     // a required parameter is missing, or a value is of the wrong kind
+  kPhoneRegistered = 4002,  // registration with a phone that has an account
+  kLoginExpired = 4003,     // "owner_id"/"token" missing, unknown or not matching
+  kTokenExpired = 4004,     // the token is past its expiry
+  kUnknownPhone = 4005,     // no account with this phone
   kWrongPassword = 4007,
+  kWrongVerifyCode = 4008,     // SMS code unknown, used, stale, or not the phone's
+  kUnknownOrder = 4010,        // no such order of this customer
+  kOrderStateConflict = 4011,  // the order's state does not allow the request
+  kCouponNotUsable = 4012,
 };
 
 // The reply envelope: {"success": 1, "error_code": null, "data": data} (plus "pagination" when given).
 foundation::Value successReply(foundation::Value data, foundation::Value pagination = nullptr);
-// {"success": 0, "error_code": code, "data": {}}; a code of 0 sends a null "error_code".
-foundation::Value errorReply(int code);
+// {"success": 0, "error_code": code, "data": {}, "message": what went wrong}.
+foundation::Value errorReply(int code, const std::string& message = "");
+// One page holding every row: {"page": 1, "rows": n, "total": n, "totalPage": 1}.
+foundation::Value onePage(size_t rows);
 
-// The app server's requests, apart from HTTP: a path (leading slashes ignored, so "/owner/x" and
-// "owner/x" are the same request) and its form parameters give the reply envelope.
-// Every path that carries "owner_id" or "token" must carry both, matching a signed-in customer, or the
-// reply is error 4003; paths that read a customer's data require them.
+// Told (on the main run loop) whenever a request changed an order: the simulated drivers react.
+class OrderListener {
+ public:
+  virtual ~OrderListener() = default;
+  virtual void orderChanged(long long orderId) = 0;
+};
+
+// The app server's requests, apart from HTTP. A path (leading slashes ignored, so "/owner/x" and
+// "owner/x" are the same request) and its form parameters give a reply.
+//
+// Identity: the paths of a signed-in customer require "owner_id" and "token" of a valid login (else 4003,
+// or 4004 when the token has expired); the paths a guest may ask ("owner/walker-types",
+// "owner/nearby-walkers", "taxi/running-detail", "promotion/promotion-list") check them only when sent.
+// "owner/message-verify" carries the device token as "token" and no identity.
 class AppServer {
  public:
   using Params = std::map<std::string, std::string>;
 
-  AppServer(std::shared_ptr<Store> store, std::shared_ptr<foundation::Clock> clock);
+  struct Request {
+    std::string method = "POST";
+    std::string path;
+    Params params;
+    std::string body;
+  };
+  struct Response {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+  };
 
+  AppServer(std::shared_ptr<Store> store, std::shared_ptr<foundation::Clock> clock,
+            std::shared_ptr<SandboxLog> log = nullptr);
+
+  // The JSON requests of the app.
   foundation::Value handle(const std::string& path, const Params& params) const;
+  // Every request: the JSON requests, the web pages (coupon rules, promotions) and the payment
+  // services' notifications ("payment/ali-notify-result", "payment/wx-notify-result").
+  Response respond(const Request& request) const;
+
+  // The base URL that web addresses in replies start with ("http://127.0.0.1:<port>/").
+  void setBaseUrl(const std::string& baseUrl);
+  std::string baseUrl() const;
+  void setOrderListener(std::weak_ptr<OrderListener> listener);
+
   Store& store() const { return *store_; }
+  SandboxLog& log() const { return *log_; }
   // The server's time as "yyyy-MM-dd HH:mm:ss" in China Standard Time (UTC+8).
   std::string timeText(double secondsFromNow = 0) const;
+  double now() const { return clock_->now(); }
+
+  // Marks an order paid (a payment service's notification or coupons covering the bill). False with the
+  // reason when the order is unknown, not billed, paid already, or the amount is not what is due; a
+  // repeated notification of a recorded trade is accepted again.
+  bool recordPayment(long long orderId, const std::string& channel, const std::string& tradeNo, double amount,
+                     std::string* reason = nullptr) const;
 
  private:
-  // The signed-in customer's id when the request's identity is valid, else 0.
-  long long identity(const Params& params) const;
-  foundation::Value login(const Params& params) const;
-  foundation::Value walkerTypes(const Params& params) const;
-  foundation::Value orderDetail(long long ownerId, const Params& params) const;
+  enum class Identity { kNone, kOptional, kRequired };
+  using Handler = foundation::Value (AppServer::*)(Form& form, long long ownerId) const;
+  struct Route {
+    const char* path;
+    Identity identity;
+    Handler handler;
+  };
+  static const Route kRoutes[];
+
+  // The customer id of a valid identity; 0 with *error set otherwise.
+  long long identity(const Params& params, foundation::Value* error) const;
+  void notifyOrderChanged(long long orderId) const;
   foundation::Value currentTime() const;
+  foundation::Value withTime(foundation::Value order) const;
+  // The customer's order named by "order_id": an error reply when the parameter is missing or malformed,
+  // or the order is unknown or another customer's.
+  std::optional<foundation::Value> ownOrder(Form& form, long long ownerId, foundation::Value* error) const;
+  std::optional<foundation::Value> checkVerifyCode(Form& form, const std::string& phone) const;
+  void releaseDriver(const foundation::Value& order) const;
+  std::string absoluteUrl(const std::string& path) const;
+
+  // Account (app_server_account.cpp).
+  foundation::Value login(Form& form, long long ownerId) const;
+  foundation::Value registerOwner(Form& form, long long ownerId) const;
+  foundation::Value updateProfile(Form& form, long long ownerId) const;
+  foundation::Value messageVerify(Form& form, long long ownerId) const;
+  foundation::Value resetPassword(Form& form, long long ownerId) const;
+  // Car types and drivers (app_server.cpp).
+  foundation::Value walkerTypes(Form& form, long long ownerId) const;
+  foundation::Value nearbyWalkers(Form& form, long long ownerId) const;
+  // Orders (app_server_orders.cpp).
+  foundation::Value orderCreated(Form& form, long long ownerId) const;
+  foundation::Value batchOrderCreated(Form& form, long long ownerId) const;
+  foundation::Value orderCancelled(Form& form, long long ownerId) const;
+  foundation::Value orderInProgress(Form& form, long long ownerId) const;
+  foundation::Value orderDetail(Form& form, long long ownerId) const;
+  foundation::Value track(Form& form, long long ownerId) const;
+  foundation::Value orderTerminated(Form& form, long long ownerId) const;
+  foundation::Value ownerConfirmed(Form& form, long long ownerId) const;
+  foundation::Value setWalkerRating(Form& form, long long ownerId) const;
+  foundation::Value history(Form& form, long long ownerId) const;
+  foundation::Value taxiRunningDetail(Form& form, long long ownerId) const;
+  foundation::Value createOrder(Form& form, long long ownerId, foundation::Value order) const;
+  // Coupons, promotions, pages and payments (app_server_payment.cpp).
+  foundation::Value couponList(Form& form, long long ownerId) const;
+  foundation::Value couponUsed(Form& form, long long ownerId) const;
+  foundation::Value promotionList(Form& form, long long ownerId) const;
+  std::optional<Response> page(const std::string& path) const;
+  Response aliNotify(const Params& params) const;
+  Response wxNotify(const std::string& body) const;
 
   std::shared_ptr<Store> store_;
   std::shared_ptr<foundation::Clock> clock_;
+  std::shared_ptr<SandboxLog> log_;
+  mutable std::mutex mutex_;  // guards baseUrl_ and listener_
+  std::string baseUrl_ = "http://127.0.0.1/";
+  std::weak_ptr<OrderListener> listener_;
 };
 
 }  // namespace sandbox

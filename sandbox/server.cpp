@@ -41,7 +41,10 @@ void dropConnectionsOn(int port) {
 Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options)
-    : options_(std::move(options)), store_(std::make_shared<Store>()), app_(store_, options_.clock) {}
+    : options_(std::move(options)),
+      store_(std::make_shared<Store>(options_.dataDir)),
+      log_(std::make_shared<SandboxLog>(options_.dataDir)),
+      app_(store_, options_.clock, log_) {}
 
 Server::~Server() {
   stop();
@@ -59,9 +62,11 @@ bool Server::start() {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    AppServer::Params params;
-    for (const auto& [key, value] : request.params) params.emplace(key, value);  // the first value wins
-    response.set_content(app_.handle(request.path, params).dump(), "application/json");
+    AppServer::Request call{request.method, request.path, {}, request.body};
+    for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
+    AppServer::Response reply = app_.respond(call);
+    response.status = reply.status;
+    response.set_content(reply.body, reply.contentType);
   };
   http->Get(".*", handler);
   http->Post(".*", handler);
@@ -74,6 +79,7 @@ bool Server::start() {
     return false;
   }
   port_ = port;
+  app_.setBaseUrl(baseUrl());
   http_ = std::move(http);
   listening_ = true;
   thread_ = std::thread([this, server = http_.get()] {

@@ -20,12 +20,13 @@ namespace sandbox {
 void dropConnectionsOn(int port);
 
 // The local app server over HTTP, on 127.0.0.1 only. Tests start it in-process; the program
-// tlvo-sandbox runs one. Every GET or POST is answered with the reply envelope as application/json.
+// tlvo-sandbox runs one. GET and POST are answered alike: the app's requests with the reply envelope as
+// application/json, the web pages as HTML, the payment notifications as their services expect.
 class Server {
  public:
   struct Options {
     int port = 0;         // 0: a free port
-    std::string dataDir;  // where a persistent store will keep its files; unused by the in-memory store
+    std::string dataDir;  // where the store keeps its SQLite file and the log; in memory when empty
     std::shared_ptr<foundation::Clock> clock;  // the server's time; the real clock when null
   };
 
@@ -44,11 +45,13 @@ class Server {
   // "http://127.0.0.1:<port>/"
   std::string baseUrl() const;
   Store& store() { return *store_; }
+  SandboxLog& log() { return *log_; }
   const AppServer& appServer() const { return app_; }
 
  private:
   Options options_;
   std::shared_ptr<Store> store_;
+  std::shared_ptr<SandboxLog> log_;
   AppServer app_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;

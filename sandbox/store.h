@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,50 +11,107 @@
 
 namespace sandbox {
 
-// The sandbox server's data, kept in memory and seeded with a demo customer, the car types and a few
-// orders. Records are JSON dictionaries in the shape the app reads them. Safe from any thread.
+class Database;
+
+// The sandbox server's data in SQLite: customers, drivers, car types, orders with their stops and tracks,
+// coupons, promotions, SMS codes and payments. Records are JSON dictionaries in the shape the app reads
+// them. The file is <dataDir>/sandbox.sqlite; without a data folder the data lives in memory. A new
+// database is seeded with the demo data (sandbox/seed.h). Safe from any thread; lock() holds the store
+// across several calls so that a read-modify-write is not interleaved with another thread's.
 class Store {
  public:
   // The demo customer's login.
   static constexpr const char* kDemoPhone = "13800000000";
   static constexpr const char* kDemoPassword = "123456";
   static constexpr long long kDemoOwnerId = 57;
+  static constexpr const char* kFileName = "sandbox.sqlite";
 
-  Store();
+  enum class TokenCheck { kValid, kUnknown, kExpired };
 
-  // The owner record with this phone, if any.
-  std::optional<foundation::Value> ownerByPhone(const std::string& phone) const;
-  std::optional<foundation::Value> owner(long long ownerId) const;
-  bool passwordMatches(long long ownerId, const std::string& password) const;
-  // Gives the owner a fresh token (the previous one stops working) valid until `expiry`; returns it.
-  std::string issueToken(long long ownerId, const std::string& expiry);
-  bool tokenMatches(long long ownerId, const std::string& token) const;
-
-  std::vector<foundation::Value> walkerTypes() const;
-  std::vector<foundation::Value> ordersOfOwner(long long ownerId) const;
-  std::optional<foundation::Value> order(long long orderId) const;
-
-  // Adds or replaces a record (tests and later requests).
-  void putOwner(foundation::Value owner, const std::string& password);
-  void putOrder(foundation::Value order);
-
- private:
-  void seed();
-  // The order with its customer and driver records nested ("owner", "walker"); the lock is held.
-  foundation::Value composed(const foundation::Value& order) const;
-  static std::string passwordDigest(const std::string& salt, const std::string& password);
-
-  struct Account {
-    foundation::Value record;
-    std::string salt;
-    std::string digest;
+  struct VerifyCode {
+    long long id = 0;
+    std::string phone;
+    std::string code;
+    double sentAt = 0;  // seconds since 1970
+    bool used = false;
   };
 
-  mutable std::mutex mutex_;
-  std::map<long long, Account> owners_;
-  std::map<long long, foundation::Value> walkers_;
-  std::vector<foundation::Value> walkerTypes_;
-  std::map<long long, foundation::Value> orders_;
+  // Throws std::runtime_error when the database cannot be opened.
+  explicit Store(const std::string& dataDir = "");
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
+
+  // Customers. Records carry "token" and "token_expiry"; the password is kept only as a salted digest.
+  std::optional<foundation::Value> ownerByPhone(const std::string& phone) const;
+  std::optional<foundation::Value> owner(long long ownerId) const;
+  // Adds a customer with the next free id (written into the record); returns the id.
+  long long createOwner(foundation::Value owner, const std::string& password);
+  // Adds or replaces a customer under the record's "id".
+  void putOwner(foundation::Value owner, const std::string& password);
+  bool updateOwner(long long ownerId, const std::function<void(foundation::Value&)>& change);
+  bool passwordMatches(long long ownerId, const std::string& password) const;
+  // Sets a new password; the current token stops working.
+  void setPassword(long long ownerId, const std::string& password);
+  // Gives the owner a fresh token (the previous one stops working) valid until `expiry`; returns it.
+  std::string issueToken(long long ownerId, const std::string& expiry);
+  // `now` is a server time text; a token past its expiry is kExpired.
+  TokenCheck checkToken(long long ownerId, const std::string& token, const std::string& now) const;
+
+  // Car types and drivers.
+  std::vector<foundation::Value> walkerTypes() const;
+  std::optional<foundation::Value> walkerType(long long typeId) const;
+  void putWalkerType(foundation::Value type);
+  std::vector<foundation::Value> walkers() const;
+  std::optional<foundation::Value> walker(long long walkerId) const;
+  void putWalker(foundation::Value walker);
+
+  // Orders. order() and ordersOfOwner() nest the customer ("owner", without login secrets) and the
+  // driver ("walker"); orderRecord() is the stored record alone.
+  long long createOrder(foundation::Value order);  // assigns "id" and "order_id", and ids to its stops
+  void putOrder(foundation::Value order);
+  std::optional<foundation::Value> order(long long orderId) const;
+  std::optional<foundation::Value> orderRecord(long long orderId) const;
+  std::vector<foundation::Value> ordersOfOwner(long long ownerId) const;  // newest first
+  std::vector<long long> orderIdsWithStatus(int lowest, int highest) const;
+  // Runs `change` on the stored record; stores the result when it answers true. False when there is no
+  // such order or nothing was changed.
+  bool updateOrder(long long orderId, const std::function<bool(foundation::Value&)>& change);
+  // What is left to pay on a billed order (the bill less coupons); nothing before the bill.
+  std::optional<double> amountDue(long long orderId) const;
+  void setAmountDue(long long orderId, double amount);
+
+  // Coupons of a customer; `runningType` "train" (cargo) or "taxi", empty for both.
+  std::vector<foundation::Value> coupons(long long ownerId, const std::string& runningType = "") const;
+  std::optional<foundation::Value> coupon(long long couponId) const;
+  long long couponOwner(long long couponId) const;
+  void putCoupon(foundation::Value coupon, long long ownerId, const std::string& runningType);
+  bool updateCoupon(long long couponId, const std::function<void(foundation::Value&)>& change);
+
+  std::vector<foundation::Value> promotions() const;
+  std::optional<foundation::Value> promotion(long long promotionId) const;
+  void putPromotion(foundation::Value promotion);
+
+  long long addVerifyCode(const std::string& phone, const std::string& code, double sentAt);
+  std::optional<VerifyCode> verifyCode(long long verifyId) const;
+  void useVerifyCode(long long verifyId);
+
+  // Payments: {"order_id", "channel", "trade_no", "amount", "paid_at"}; returns the new id.
+  long long addPayment(foundation::Value payment);
+  std::vector<foundation::Value> payments(long long orderId) const;
+  std::optional<foundation::Value> paymentByTrade(const std::string& channel,
+                                                  const std::string& tradeNo) const;
+
+ private:
+  void createSchema();
+  foundation::Value composed(const foundation::Value& order) const;
+  std::optional<foundation::Value> recordOf(const std::string& sql, long long id) const;
+  static std::string passwordDigest(const std::string& salt, const std::string& password);
+
+  mutable std::recursive_mutex mutex_;
+  std::unique_ptr<Database> db_;
 };
 
 }  // namespace sandbox

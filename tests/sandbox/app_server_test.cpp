@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/random.h"
 
 namespace {
 
@@ -15,98 +16,548 @@ using foundation::Value;
 using sandbox::AppServer;
 using sandbox::Store;
 
-class AppServerTest : public ::testing::Test {
- protected:
-  // 2026-01-01 00:00:00 UTC, 08:00 in China.
-  std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
-  AppServer server{std::make_shared<Store>(), clock};
-
-  Value call(const std::string& path, const AppServer::Params& params) { return server.handle(path, params); }
-  std::string login(const std::string& phone = Store::kDemoPhone,
-                    const std::string& password = Store::kDemoPassword) {
-    Value reply = call("owner/login", {{"phone", phone}, {"password", password}, {"device_type", "ios"}});
-    return reply["data"]["owner"].value("token", "");
-  }
-};
-
+// A path, its parameters, and what the reply must carry. In parameters, "<token>" stands for the demo
+// customer's current token, "<new>" for the id of the last order created.
 struct RequestCase {
   std::string title;
   std::string path;
-  AppServer::Params params;  // "<token>" stands for the demo customer's current token
-  int success;
-  Value errorCode;
+  AppServer::Params params;
+  std::vector<std::pair<std::string, Value::value_t>> nodes;  // JSON pointer and type
 };
 
-TEST_F(AppServerTest, AnswersEveryRequestWithTheEnvelope) {
+struct BadCase {
+  std::string title;
+  std::string path;
+  AppServer::Params params;
+  int errorCode;
+};
+
+class AppServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { token = login(); }
+
+  // 2026-01-01 00:00:00 UTC, 08:00 in China.
+  std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
+  std::shared_ptr<Store> store = std::make_shared<Store>();
+  AppServer server{store, clock};
+  std::string token;
+  long long lastOrder = 0;
+
+  Value call(const std::string& path, AppServer::Params params) {
+    for (auto& [key, value] : params) {
+      for (auto [mark, text] :
+           {std::pair<std::string, std::string>{"<token>", token}, {"<new>", std::to_string(lastOrder)}}) {
+        if (auto at = value.find(mark); at != std::string::npos) value.replace(at, mark.size(), text);
+      }
+    }
+    Value reply = server.handle(path, params);
+    if (reply["success"] == 1 && reply["data"].contains("order") && reply["data"]["order"].is_object() &&
+        path.find("created") != std::string::npos) {
+      lastOrder = reply["data"]["order"]["id"];
+    }
+    return reply;
+  }
+  // A request of the signed-in demo customer.
+  Value as57(const std::string& path, AppServer::Params params = {}) {
+    params.emplace("owner_id", "57");
+    params.emplace("token", "<token>");
+    return call(path, std::move(params));
+  }
+  std::string login(const std::string& phone = Store::kDemoPhone,
+                    const std::string& password = Store::kDemoPassword) {
+    Value reply = call("owner/login", {{"phone", phone}, {"password", password}, {"device_type", "ios"}});
+    const Value& owner = reply["data"]["owner"];
+    return owner.is_object() ? owner.value("token", "") : "";
+  }
+  long long createTaxiOrder() {
+    Value reply = as57("owner/order-created", {{"start_place", "深圳市福田区"},
+                                               {"latitude", "22.54"},
+                                               {"longitude", "114.06"},
+                                               {"dest_place", "深圳市南山区"},
+                                               {"D_latitude", "22.53"},
+                                               {"D_longitude", "113.95"},
+                                               {"type", "7"},
+                                               {"other_fee", "10"},
+                                               {"message", ""},
+                                               {"distance", "11.40"},
+                                               {"distance_cost", "34.40"},
+                                               {"total_price", "44.40"},
+                                               {"city_name", "深圳市"},
+                                               {"payment", "before_trip"}});
+    EXPECT_EQ(reply["success"], 1) << reply.dump();
+    return lastOrder;
+  }
+  void setStatus(long long orderId, int status) {
+    store->updateOrder(orderId, [&](Value& o) {
+      o["status"] = status;
+      return true;
+    });
+  }
+};
+
+const std::string kBatch =
+    R"([{"sequence":"2","starting_latitude":"22.531456","starting_longitude":"113.946832",
+         "starting_address":"南山","destination_latitude":"22.548389","destination_longitude":"114.118521",
+         "destination_address":"罗湖","distance":"17.500000","receiver_name":"刘女士",
+         "receiver_phone":"13600000002","remark":""},
+        {"sequence":"1","starting_latitude":"22.543096","starting_longitude":"114.057865",
+         "starting_address":"福田","destination_latitude":"22.531456","destination_longitude":"113.946832",
+         "destination_address":"南山","distance":"11.400000","receiver_name":"陈先生",
+         "receiver_phone":"13600000001","remark":""}])";
+
+using T = Value::value_t;
+
+// The JSON type, whole numbers as number_integer whatever their sign.
+T kind(const Value& v) {
+  return v.is_number_unsigned() ? T::number_integer : v.type();
+}
+
+TEST_F(AppServerTest, EveryPathTakesWhatTheAppSendsAndAnswersWhatItsReadersRead) {
   const std::vector<RequestCase> cases = {
-      {"login", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}}, 1, nullptr},
-      {"login with leading slashes",
-       "//owner/login",
-       {{"phone", "13800000000"}, {"password", "123456"}},
-       1,
-       nullptr},
-      {"wrong password", "owner/login", {{"phone", "13800000000"}, {"password", "12345"}}, 0, 4007},
-      {"unknown phone", "owner/login", {{"phone", "13811111111"}, {"password", "123456"}}, 0, 4005},
-      {"no phone", "owner/login", {}, 0, 4005},
-      {"guest car types", "owner/walker-types", {{"longitude", "114.05"}, {"latitude", "22.54"}}, 1, nullptr},
-      {"signed-in car types", "owner/walker-types", {{"owner_id", "57"}, {"token", "<token>"}}, 1, nullptr},
-      {"car types with a bad token", "owner/walker-types", {{"owner_id", "57"}, {"token", "nope"}}, 0, 4003},
-      {"identity without token", "owner/walker-types", {{"owner_id", "57"}}, 0, 4003},
-      {"token without identity", "owner/walker-types", {{"token", "<token>"}}, 0, 4003},
-      {"another customer's id", "owner/walker-types", {{"owner_id", "58"}, {"token", "<token>"}}, 0, 4003},
-      {"own order",
+      {"login",
+       "owner/login",
+       {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}, {"version", "1.0"}},
+       {{"/data/owner/token", T::string}, {"/data/owner/id", T::number_integer}, {"/data/orders", T::array}}},
+      {"guest car types",
+       "owner/walker-types",
+       {{"longitude", "0"}, {"latitude", "0"}},
+       {{"/data/walker_types", T::array}}},
+      {"car types of the car-type tab", "owner/walker-types", {{"owner_id", "57"}, {"token", "<token>"}}, {}},
+      {"nearby drivers",
+       "owner/nearby-walkers",
+       {{"latitude", "22.543096"}, {"longitude", "114.057865"}, {"type", "1"}},
+       {{"/data/walkers/0/latitude", T::number_float}, {"/data/walkers/0/car_num", T::string}}},
+      {"taxi order",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", "<token>"},
+        {"start_place", "福田"},
+        {"latitude", "22.54"},
+        {"longitude", "114.06"},
+        {"dest_place", "南山"},
+        {"D_latitude", "22.53"},
+        {"D_longitude", "113.95"},
+        {"type", "7"},
+        {"other_fee", "0"},
+        {"message", ""},
+        {"distance", "11.40"},
+        {"distance_cost", "34.40"},
+        {"total_price", "34.40"},
+        {"city_name", "深圳市"},
+        {"payment", "before_trip"}},
+       {{"/data/order/order_id", T::number_integer},
+        {"/data/order/order_start_time", T::string},
+        {"/data/order/created_at", T::string},
+        {"/data/order/status", T::number_integer},
+        {"/data/order/current_time/date", T::string}}},
+      {"single-destination cargo order",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", "<token>"},
+        {"latitude", "22.543096"},
+        {"longitude", "114.057865"},
+        {"D_latitude", "22.548389"},
+        {"D_longitude", "114.118521"},
+        {"type", "1"},
+        {"other_fee", "20"},
+        {"message", "小心轻放"},
+        {"start_place", "福田"},
+        {"dest_place", "罗湖"},
+        {"distance", "6300"},
+        {"distance_price", "3"},
+        {"time", "0"},
+        {"time_price", "0.5"},
+        {"total_price", "54.5"},
+        {"base_price", "30"},
+        {"payment", "after_trip"}},
+       {{"/data/order/order_id", T::number_integer}, {"/data/order/starting_address", T::string}}},
+      {"multi-stop cargo order",
+       "owner/batch-order-created",
+       {{"owner_id", "57"},
+        {"token", "<token>"},
+        {"latitude", "22.543096"},
+        {"longitude", "114.057865"},
+        {"D_latitude", "22.543096"},
+        {"D_longitude", "114.057865"},
+        {"type", "2"},
+        {"other_fee", "20"},
+        {"message", ""},
+        {"start_place", "福田"},
+        {"dest_place", "罗湖"},
+        {"distance", "28.9"},
+        {"city_name", "深圳市"},
+        {"distance_cost", "30.50元"},
+        {"total_price", "90.5"},
+        {"batch_orders", kBatch},
+        {"payment", "before_trip"}},
+       {{"/data/order/order_id", T::number_integer},
+        {"/data/order/order_start_time", T::string},
+        {"/data/order/starting_address", T::string},
+        {"/data/order/destination_address", T::string},
+        {"/data/order/batch_orders/1/receiver_phone", T::number_integer}}},
+      {"waiting screen poll",
+       "owner/order-detail",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "<new>"}},
+       {{"/data/order/status", T::number_integer}}},
+      {"orders in progress",
+       "owner/order-in-progress",
+       {{"owner_id", "57"}, {"token", "<token>"}},
+       {{"/data/order", T::array},
+        {"/order/status", T::number_integer},
+        {"/pagination/total", T::number_integer}}},
+      {"order detail",
        "owner/order-detail",
        {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "101"}},
-       1,
-       nullptr},
-      {"order id as a decimal",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "103.0"}},
-       1,
-       nullptr},
-      {"order detail needs a customer", "owner/order-detail", {{"order_id", "101"}}, 0, 4003},
-      {"order detail with a bad token",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", "<token>x"}, {"order_id", "101"}},
-       0,
-       4003},
-      {"another customer's order",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "201"}},
-       0,
-       nullptr},
-      {"no such order",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "999"}},
-       0,
-       nullptr},
-      {"unknown path", "owner/unknown", {}, 0, 4000},
-      {"unknown path with a bad token", "owner/unknown", {{"owner_id", "57"}, {"token", "x"}}, 0, 4003},
+       {{"/data/order/bill/total", T::number_float},
+        {"/data/order/walker/name", T::string},
+        {"/data/order/owner/name", T::string},
+        {"/data/order/walk_locations", T::array},
+        {"/data/order/batch_orders", T::array},
+        {"/data/order/current_time/timezone_type", T::number_integer}}},
+      {"track",
+       "owner/track",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "102"}},
+       {{"/data/locations/0/distance", T::number_integer}, {"/data/locations/1/latitude", T::number_float}}},
+      {"confirmation",
+       "owner/owner-confirmed",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "102"}},
+       {{"/data/order/owner_confirmed", T::number_integer}}},
+      {"history",
+       "owner/history",
+       {{"owner_id", "57"}, {"token", "<token>"}},
+       {{"/data/orders/0/id", T::number_integer}}},
+      {"ride figures",
+       "taxi/running-detail",
+       {{"order_id", "103"}, {"longitude", "114.057865"}, {"latitude", "22.543096"}},
+       {{"/data/distance", T::number_float},
+        {"/data/running_time", T::number_float},
+        {"/data/distance_cost", T::number_float}}},
+      {"coupon list",
+       "coupon/coupon-list",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"phone", "13800000000"}, {"running_type", "train"}},
+       {{"/data/coupons/0/coupon_name", T::string}, {"/data/coupons/0/walker_type", T::string}}},
+      {"ride coupons of the pay screen",
+       "coupon/coupon-list",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"phone", "13800000000"}, {"running_type", "taxi"}},
+       {{"/data/coupons/0/end_time", T::string}}},
+      {"coupon use",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"coupon_id", "5"}, {"order_id", "103"}, {"type", "1"}},
+       {{"/data/total", T::number_float}}},
+      {"promotions",
+       "promotion/promotion-list",
+       {},
+       {{"/data/promotions/0/url", T::string}, {"/data/promotions/0/share_img", T::string}}},
+      {"SMS code",
+       "owner/message-verify",
+       {{"phone", "13500000000"}, {"token", "121212121212121212"}},
+       {{"/data/verify_id", T::number_integer}}},
+      {"profile",
+       "/owner/update-profile",
+       {{"phone", "13800000000"},
+        {"name", "新名字"},
+        {"email", "new@tlvo.test"},
+        {"owner_id", "57"},
+        {"token", "<token>"},
+        {"portrait", ""}},
+       {{"/data/owner/name", T::string}}},
+      {"cancel while waiting",
+       "owner/order-cancelled",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "104"}},
+       {}},
+      {"cancel with a reason",
+       "owner/order-terminated",
+       {{"owner_id", "57"}, {"token", "<token>"}, {"order_id", "<new>"}, {"remark", "不需要了"}},
+       {}},
   };
-  std::string token = login();
-  ASSERT_FALSE(token.empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    AppServer::Params params = c.params;
-    for (auto& [key, value] : params) {
-      if (auto at = value.find("<token>"); at != std::string::npos) value.replace(at, 7, token);
-    }
-    Value reply = call(c.path, params);
-    EXPECT_EQ(reply["success"], c.success);
-    EXPECT_EQ(reply["error_code"], c.errorCode);
+    Value reply = call(c.path, c.params);
+    ASSERT_EQ(reply["success"], 1) << reply.dump();
+    EXPECT_TRUE(reply["error_code"].is_null());
     EXPECT_TRUE(reply["data"].is_object());
-    if (c.path.find("owner/login") != std::string::npos && c.success)
-      token = reply["data"]["owner"]["token"];  // a login renews it
+    for (const auto& [pointer, type] : c.nodes) {
+      Value::json_pointer at(pointer);
+      ASSERT_TRUE(reply.contains(at)) << pointer << " in " << reply.dump().substr(0, 400);
+      EXPECT_EQ(kind(reply[at]), type) << pointer << " = " << reply[at].dump();
+    }
+    if (c.path == "owner/login") token = reply["data"]["owner"]["token"];  // a login renews it
   }
 }
 
-TEST_F(AppServerTest, ALoginRenewsTheTokenAndRetiresTheOldOne) {
-  std::string first = login();
-  std::string second = login();
-  EXPECT_NE(first, second);
-  EXPECT_EQ(first.size(), 32u);
-  EXPECT_EQ(call("owner/walker-types", {{"owner_id", "57"}, {"token", first}})["error_code"], 4003);
-  EXPECT_EQ(call("owner/walker-types", {{"owner_id", "57"}, {"token", second}})["success"], 1);
+TEST_F(AppServerTest, BadInputGetsAnErrorEnvelopeOnEveryPath) {
+  const std::string t = "<token>";
+  const std::vector<BadCase> cases = {
+      {"unknown path", "owner/unknown", {}, 4000},
+      {"login without phone", "owner/login", {{"password", "123456"}}, 4001},
+      {"login without password", "owner/login", {{"phone", "13800000000"}}, 4001},
+      {"wrong password", "owner/login", {{"phone", "13800000000"}, {"password", "12345"}}, 4007},
+      {"unknown phone", "owner/login", {{"phone", "13811111111"}, {"password", "123456"}}, 4005},
+      {"register without code",
+       "owner/register",
+       {{"phone", "13500000000"}, {"password", "1"}, {"name", "x"}},
+       4001},
+      {"register a known phone",
+       "owner/register",
+       {{"phone", "13800000000"}, {"password", "1"}, {"name", "x"}, {"verify_id", "1"}, {"verify_code", "1"}},
+       4002},
+      {"register with an unknown code",
+       "owner/register",
+       {{"phone", "13500000000"},
+        {"password", "1"},
+        {"name", "x"},
+        {"verify_id", "99"},
+        {"verify_code", "1"}},
+       4008},
+      {"register with a text id",
+       "owner/register",
+       {{"phone", "13500000000"}, {"password", "1"}, {"name", "x"}, {"verify_id", "a"}, {"verify_code", "1"}},
+       4001},
+      {"SMS without phone", "owner/message-verify", {{"token", "12"}}, 4001},
+      {"SMS to a text", "owner/message-verify", {{"phone", "call me"}}, 4001},
+      {"reset of an unknown phone",
+       "owner/reset-password",
+       {{"phone", "13511111111"}, {"password", "1"}, {"verify_id", "1"}, {"verify_code", "1"}},
+       4005},
+      {"reset with an empty password",
+       "owner/reset-password",
+       {{"phone", "13800000000"}, {"password", ""}, {"verify_id", "1"}, {"verify_code", "1"}},
+       4001},
+      {"reset with a wrong code",
+       "owner/reset-password",
+       {{"phone", "13800000000"}, {"password", "1"}, {"verify_id", "1"}, {"verify_code", "1"}},
+       4008},
+      {"profile without identity", "/owner/update-profile", {{"name", "x"}}, 4003},
+      {"profile of another customer", "/owner/update-profile", {{"owner_id", "58"}, {"token", t}}, 4003},
+      {"car types with a bad token", "owner/walker-types", {{"owner_id", "57"}, {"token", "nope"}}, 4003},
+      {"car types with a token alone", "owner/walker-types", {{"token", t}}, 4003},
+      {"car types with a text position", "owner/walker-types", {{"longitude", "east"}}, 4001},
+      {"drivers without type", "owner/nearby-walkers", {{"latitude", "22.5"}, {"longitude", "114"}}, 4001},
+      {"drivers of an unknown type",
+       "owner/nearby-walkers",
+       {{"latitude", "22.5"}, {"longitude", "114"}, {"type", "99"}},
+       4001},
+      {"drivers at latitude 91",
+       "owner/nearby-walkers",
+       {{"latitude", "91"}, {"longitude", "114"}, {"type", "1"}},
+       4001},
+      {"order without identity", "owner/order-created", {{"type", "7"}}, 4003},
+      {"order without destination",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "7"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"D_latitude", "22"}},
+       4001},
+      {"order of an unknown car type",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "9"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"D_latitude", "22"},
+        {"D_longitude", "114"}},
+       4001},
+      {"order with an unknown payment",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "7"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"D_latitude", "22"},
+        {"D_longitude", "114"},
+        {"payment", "later"}},
+       4001},
+      {"order with a text tip",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "7"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"D_latitude", "22"},
+        {"D_longitude", "114"},
+        {"other_fee", "10元"}},
+       4001},
+      {"stops that are no list",
+       "owner/batch-order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "1"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"batch_orders", "{\"sequence\":1}"}},
+       4001},
+      {"stops that are no JSON",
+       "owner/batch-order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "1"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"batch_orders", "[{"}},
+       4001},
+      {"a stop without coordinates",
+       "owner/batch-order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "1"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"batch_orders", "[{\"sequence\":\"1\"}]"}},
+       4001},
+      {"no stops",
+       "owner/batch-order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "1"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"}},
+       4001},
+      {"cancel without order", "owner/order-cancelled", {{"owner_id", "57"}, {"token", t}}, 4001},
+      {"cancel of another's order",
+       "owner/order-cancelled",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
+       4010},
+      {"cancel of a running order",
+       "owner/order-cancelled",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "102"}},
+       4011},
+      {"cancel of a cancelled order",
+       "owner/order-cancelled",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "105"}},
+       4011},
+      {"in progress with an expired identity",
+       "owner/order-in-progress",
+       {{"owner_id", "57"}, {"token", t + "x"}},
+       4003},
+      {"detail of an unknown order",
+       "owner/order-detail",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "999"}},
+       4010},
+      {"detail of another's order",
+       "owner/order-detail",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
+       4010},
+      {"detail with a text id",
+       "owner/order-detail",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "10a"}},
+       4001},
+      {"detail with a fraction",
+       "owner/order-detail",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "101.5"}},
+       4001},
+      {"detail without identity", "owner/order-detail", {{"order_id", "101"}}, 4003},
+      {"track of another's order",
+       "owner/track",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
+       4010},
+      {"terminating a finished order",
+       "owner/order-terminated",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}, {"remark", "x"}},
+       4011},
+      {"terminating under way",
+       "owner/order-terminated",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "102"}, {"remark", "x"}},
+       4011},
+      {"confirming a finished order",
+       "owner/owner-confirmed",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}},
+       4011},
+      {"rating an unpaid order",
+       "owner/set-walker-rating",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"rating", "5"}, {"comment", ""}},
+       4011},
+      {"rating of 6 stars",
+       "owner/set-walker-rating",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}, {"rating", "6"}},
+       4001},
+      {"rating without rating",
+       "owner/set-walker-rating",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}},
+       4001},
+      {"history of nobody", "owner/history", {{"owner_id", "0"}, {"token", t}}, 4003},
+      {"ride figures of an unknown order", "taxi/running-detail", {{"order_id", "999"}}, 4010},
+      {"ride figures of another's order",
+       "taxi/running-detail",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
+       4010},
+      {"coupons of an unknown kind",
+       "coupon/coupon-list",
+       {{"owner_id", "57"}, {"token", t}, {"running_type", "ship"}},
+       4001},
+      {"coupons of a guest",
+       "coupon/coupon-list",
+       {{"phone", "13800000000"}, {"running_type", "taxi"}},
+       4003},
+      {"coupon on an unbilled order",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "102"}, {"coupon_id", "1"}, {"type", "1"}},
+       4011},
+      {"used coupon",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "7"}, {"type", "1"}},
+       4012},
+      {"expired coupon",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "8"}, {"type", "1"}},
+       4012},
+      {"cargo coupon on a ride",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "1"}, {"type", "1"}},
+       4012},
+      {"another customer's coupon",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "9"}, {"type", "1"}},
+       4012},
+      {"cash coupon as a discount",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "5"}, {"type", "2"}},
+       4012},
+      {"coupon of a strange kind",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "5"}, {"type", "3"}},
+       4001},
+      {"no coupon named",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", ""}, {"type", "1"}},
+       4001},
+      {"a coupon named twice",
+       "coupon/coupon-used",
+       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "5,5"}, {"type", "1"}},
+       4012},
+      {"promotions with a bad token", "promotion/promotion-list", {{"owner_id", "57"}, {"token", "x"}}, 4003},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Value reply = call(c.path, c.params);
+    EXPECT_EQ(reply["success"], 0);
+    EXPECT_EQ(reply["error_code"], c.errorCode) << reply.dump();
+    EXPECT_EQ(reply["data"], Value::object()) << "no data with an error";
+    EXPECT_FALSE(reply.value("message", "").empty());
+  }
+  EXPECT_EQ((*store->order(103))["payment_status"], 0) << "refused coupons change nothing";
+  EXPECT_EQ((*store->coupon(5))["status"], 1);
 }
 
 void expectKeys(const Value& record, const std::vector<std::string>& keys, const std::string& what) {
@@ -157,7 +608,6 @@ TEST_F(AppServerTest, CarTypesIncludeTheTaxiWithTariffs) {
 }
 
 TEST_F(AppServerTest, OrderDetailHasTheNestedRecordsTheAppReads) {
-  std::string token = login();
   auto detail = [&](const std::string& id) {
     return call("owner/order-detail",
                 {{"owner_id", "57"}, {"token", token}, {"order_id", id}})["data"]["order"];
@@ -219,6 +669,354 @@ TEST_F(AppServerTest, OrderDetailHasTheNestedRecordsTheAppReads) {
   EXPECT_EQ(waiting["status"], 1);
   EXPECT_FALSE(waiting.contains("walker")) << "no driver yet";
   EXPECT_FALSE(waiting.contains("bill"));
+}
+
+TEST_F(AppServerTest, ALoginRenewsTheTokenWhichExpiresAfterThirtyDays) {
+  std::string first = token;
+  std::string second = login();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second.size(), 32u);
+  EXPECT_EQ(call("owner/history", {{"owner_id", "57"}, {"token", first}})["error_code"], 4003);
+  EXPECT_EQ(call("owner/history", {{"owner_id", "57"}, {"token", second}})["success"], 1);
+  Value owner = call("owner/login", {{"phone", "13800000000"}, {"password", "123456"}})["data"]["owner"];
+  EXPECT_EQ(owner["token_expiry"], "2026-01-31 08:00:00");
+  clock->set(clock->now() + 30 * 24 * 3600 + 1);
+  EXPECT_EQ(call("owner/history", {{"owner_id", "57"}, {"token", owner["token"]}})["error_code"], 4004);
+}
+
+TEST_F(AppServerTest, OrdersInProgressServeTheListUnderDataAndTheNewestAtTheTop) {
+  clock->set(clock->now() + 3600);  // after the seeded orders
+  long long created = createTaxiOrder();
+  Value reply = as57("owner/order-in-progress");
+  std::set<long long> ids;
+  for (const auto& order : reply["data"]["order"]) {
+    ids.insert(order["id"].get<long long>());
+    EXPECT_TRUE(order.contains("current_time"));
+  }
+  EXPECT_EQ(ids, (std::set<long long>{102, 103, 104, created})) << "states 1 to 9 only";
+  EXPECT_EQ(reply["order"]["id"], created);
+  EXPECT_EQ(reply["pagination"], Value({{"page", 1}, {"rows", 4}, {"total", 4}, {"totalPage", 1}}));
+
+  call("owner/login",
+       {{"phone", "13900000000"}, {"password", "654321"}});  // the other customer: nothing open
+  Value other =
+      server.handle("owner/order-in-progress",
+                    {{"owner_id", "58"}, {"token", (*store->owner(58))["token"].get<std::string>()}});
+  ASSERT_EQ(other["success"], 1);
+  EXPECT_EQ(other["data"]["order"].size(), 1u);
+  setStatus(201, 10);
+  other = server.handle("owner/order-in-progress",
+                        {{"owner_id", "58"}, {"token", (*store->owner(58))["token"].get<std::string>()}});
+  EXPECT_EQ(other["data"]["order"], Value::array());
+  EXPECT_FALSE(other.contains("order"));
+}
+
+TEST_F(AppServerTest, ANewOrderIsWaitingWithItsEstimateAndItsStopsInSequence) {
+  Value reply = as57("owner/batch-order-created", {{"latitude", "22.543096"},
+                                                   {"longitude", "114.057865"},
+                                                   {"D_latitude", "22.543096"},
+                                                   {"D_longitude", "114.057865"},
+                                                   {"type", "2"},
+                                                   {"other_fee", "20"},
+                                                   {"start_place", "福田"},
+                                                   {"dest_place", "罗湖"},
+                                                   {"distance", "28.9"},
+                                                   {"batch_orders", kBatch}});
+  ASSERT_EQ(reply["success"], 1) << reply.dump();
+  Value order = reply["data"]["order"];
+  EXPECT_EQ(order["status"], 1);
+  EXPECT_EQ(order["order_id"], order["id"]);
+  EXPECT_EQ(order["payment_mode"], 2) << "before_trip when the form sends no payment";
+  EXPECT_EQ(order["order_start_time"], "2026-01-01 08:00:00");
+  EXPECT_EQ(order["destination_latitude"], 22.548389) << "the last stop, not D_latitude";
+  EXPECT_EQ(order["estimate_distance"], 28.9);
+  EXPECT_EQ(order["other_fee"], 20);
+  ASSERT_EQ(order["batch_orders"].size(), 2u);
+  EXPECT_EQ(order["batch_orders"][0]["sequence"], 1);
+  EXPECT_EQ(order["batch_orders"][0]["receiver_name"], "陈先生");
+  EXPECT_EQ(order["batch_orders"][1]["order_id"], order["id"]);
+  // 40 + (28.9 - 5) km x 4 + 28.9 x 3 min x 0.5 + the tip.
+  EXPECT_DOUBLE_EQ(order["estimate_bill"]["total"].get<double>(), 198.95);
+  EXPECT_FALSE(order.contains("walker"));
+  EXPECT_FALSE(order.contains("bill"));
+
+  long long taxi = createTaxiOrder();
+  Value ride = *store->order(taxi);
+  EXPECT_EQ(ride["type"], 7);
+  EXPECT_EQ(ride["order_type"], 2);
+  EXPECT_EQ(ride["total_cost"], 44.4) << "the price the form showed";
+  EXPECT_EQ(ride["remark"], "");
+  EXPECT_EQ(ride["city_name"], "深圳市");
+}
+
+TEST_F(AppServerTest, CancellingFollowsTheOrderState) {
+  long long waiting = createTaxiOrder();
+  auto cancel = [&](const char* path, long long id) {
+    return as57(path, {{"order_id", std::to_string(id)}, {"remark", "等太久了"}})["error_code"];
+  };
+  EXPECT_TRUE(cancel("owner/order-cancelled", waiting).is_null());
+  EXPECT_EQ((*store->order(waiting))["status"], -3);
+  EXPECT_EQ(cancel("owner/order-cancelled", waiting), 4011);
+
+  long long accepted = createTaxiOrder();
+  store->updateOrder(accepted, [](Value& o) {
+    o["status"] = 3;
+    o["walker_id"] = 311;
+    return true;
+  });
+  store->putWalker([&] {
+    Value w = *store->walker(311);
+    w["is_available"] = 0;
+    return w;
+  }());
+  EXPECT_EQ(cancel("owner/order-cancelled", accepted), 4011) << "a driver has it: cancel with a reason";
+  EXPECT_TRUE(cancel("owner/order-terminated", accepted).is_null());
+  Value order = *store->order(accepted);
+  EXPECT_EQ(order["status"], -3);
+  EXPECT_EQ(order["cancel_remark"], "等太久了");
+  EXPECT_EQ((*store->walker(311))["is_available"], 1) << "the driver is free again";
+}
+
+TEST_F(AppServerTest, RidesShowTheirFiguresOnceUnderWay) {
+  long long ride = createTaxiOrder();
+  auto figures = [&] { return call("taxi/running-detail", {{"order_id", std::to_string(ride)}})["data"]; };
+  EXPECT_EQ(figures()["distance"], 0);
+  EXPECT_EQ(figures()["distance_cost"], 0);
+  store->updateOrder(ride, [](Value& o) {
+    o["status"] = 5;
+    o["walk_started_at"] = "2026-01-01 07:50:00";
+    o["walk_locations"] = {{{"latitude", 22.54}, {"longitude", 114.06}, {"distance", 0}},
+                           {{"latitude", 22.53}, {"longitude", 114.0}, {"distance", 6.5}}};
+    return true;
+  });
+  Value now = figures();
+  EXPECT_EQ(now["distance"], 6.5);
+  EXPECT_EQ(now["running_time"], 10.0);
+  EXPECT_DOUBLE_EQ(now["distance_cost"].get<double>(), 10 + 4.5 * 2.6);
+}
+
+TEST_F(AppServerTest, CouponsLowerWhatIsLeftToPayAndCanPayTheWholeBill) {
+  // Ride 103: the bill is 10 + 11.5 km x 2.6 + 31 min x 0.5 = 55.40.
+  EXPECT_EQ((*store->order(103))["bill"]["total"], 55.4);
+  Value cash = as57("coupon/coupon-used", {{"coupon_id", "5"}, {"order_id", "103"}, {"type", "1"}});
+  ASSERT_EQ(cash["success"], 1) << cash.dump();
+  EXPECT_EQ(cash["data"]["total"], 50.4);
+  EXPECT_EQ((*store->coupon(5))["status"], 2);
+  EXPECT_EQ((*store->coupon(5))["order_id"], 103);
+  EXPECT_EQ(
+      as57("coupon/coupon-used", {{"coupon_id", "6"}, {"order_id", "103"}, {"type", "2"}})["error_code"],
+      4011)
+      << "one round of coupons per order";
+
+  // A fresh billed cargo order: the discount is capped by max_fee.
+  Value done = *store->orderRecord(101);
+  done["id"] = 150;
+  done["payment_status"] = 0;
+  done["status"] = 7;
+  done["bill"]["total"] = 200;
+  store->putOrder(done);
+  store->setAmountDue(150, 200);
+  Value discount = as57("coupon/coupon-used", {{"coupon_id", "2"}, {"order_id", "150"}, {"type", "2"}});
+  ASSERT_EQ(discount["success"], 1) << discount.dump();
+  EXPECT_EQ(discount["data"]["total"], 180) << "20% off, at most 20";
+
+  // Coupons covering the bill pay it.
+  store->putOrder([&] {
+    Value small = done;
+    small["id"] = 151;
+    small["bill"]["total"] = 8;
+    return small;
+  }());
+  store->setAmountDue(151, 8);
+  Value covered = as57("coupon/coupon-used", {{"coupon_id", "1"}, {"order_id", "151"}, {"type", "1"}});
+  EXPECT_EQ(covered["data"]["total"], 0);
+  Value paid = *store->order(151);
+  EXPECT_EQ(paid["payment_status"], 1);
+  EXPECT_EQ(paid["status"], 8);
+}
+
+TEST_F(AppServerTest, PaymentNotificationsPayTheAmountDueOnce) {
+  auto ali = [&](AppServer::Params params) {
+    return server.respond({"POST", "/payment/ali-notify-result", std::move(params), ""});
+  };
+  AppServer::Params wrongAmount = {{"out_trade_no", "103"},
+                                   {"trade_no", "2026010122001"},
+                                   {"trade_status", "TRADE_SUCCESS"},
+                                   {"total_fee", "55.00"}};
+  EXPECT_EQ(ali(wrongAmount).body, "fail");
+  EXPECT_EQ(ali({{"out_trade_no", "103"},
+                 {"trade_status", "WAIT_BUYER_PAY"},
+                 {"trade_no", "1"},
+                 {"total_fee", "55.40"}})
+                .body,
+            "success")
+      << "acknowledged, nothing paid";
+  EXPECT_EQ((*store->order(103))["payment_status"], 0);
+  AppServer::Params right = wrongAmount;
+  right["total_fee"] = "55.40";
+  AppServer::Response reply = ali(right);
+  EXPECT_EQ(reply.contentType, "text/plain");
+  EXPECT_EQ(reply.body, "success");
+  Value order = *store->order(103);
+  EXPECT_EQ(order["payment_status"], 1);
+  EXPECT_EQ(order["status"], 8);
+  EXPECT_EQ(ali(right).body, "success") << "the service repeats itself";
+  EXPECT_EQ(store->payments(103).size(), 1u);
+  EXPECT_EQ(ali({{"out_trade_no", "103"},
+                 {"trade_no", "other"},
+                 {"trade_status", "TRADE_SUCCESS"},
+                 {"total_fee", "55.40"}})
+                .body,
+            "fail")
+      << "paid already";
+  EXPECT_EQ(ali({{"trade_status", "TRADE_SUCCESS"}}).body, "fail");
+
+  // WeChat Pay: "<seconds>-<order id>", in fen.
+  Value done = *store->orderRecord(101);
+  done["id"] = 150;
+  done["payment_status"] = 0;
+  done["status"] = 7;
+  store->putOrder(done);
+  store->setAmountDue(150, 12.34);
+  auto wx = [&](const std::string& fee) {
+    return server.respond(
+        {"POST",
+         "payment/wx-notify-result",
+         {},
+         "<xml><return_code><![CDATA[SUCCESS]]></return_code><result_code>SUCCESS</result_code>"
+         "<out_trade_no>1767225600-150</out_trade_no><transaction_id>4200001</transaction_id>"
+         "<total_fee>" +
+             fee + "</total_fee></xml>"});
+  };
+  EXPECT_NE(wx("1233").body.find("FAIL"), std::string::npos);
+  AppServer::Response ok = wx("1234");
+  EXPECT_EQ(ok.contentType, "application/xml");
+  EXPECT_NE(ok.body.find("<return_code><![CDATA[SUCCESS]]></return_code>"), std::string::npos);
+  EXPECT_EQ((*store->order(150))["payment_status"], 1);
+  EXPECT_NE(server.respond({"POST", "payment/wx-notify-result", {}, "not xml"}).body.find("FAIL"),
+            std::string::npos);
+}
+
+TEST_F(AppServerTest, RatingAPaidOrderWaitsForTheDriversRating) {
+  AppServer::Params rate = {{"order_id", "103"}, {"rating", "4"}, {"comment", "准时"}};
+  EXPECT_EQ(as57("owner/set-walker-rating", rate)["error_code"], 4011);
+  store->updateOrder(103, [](Value& o) {
+    o["payment_status"] = 1;
+    o["status"] = 8;
+    return true;
+  });
+  Value reply = as57("owner/set-walker-rating", rate);
+  ASSERT_EQ(reply["success"], 1) << reply.dump();
+  EXPECT_EQ(reply["data"]["order"]["status"], 9);
+  EXPECT_EQ(reply["data"]["order"]["rating"], 4);
+  EXPECT_EQ(reply["data"]["order"]["comment"], "准时");
+}
+
+TEST_F(AppServerTest, RegistrationAndPasswordResetTakeTheCodeFromTheSmsLog) {
+  foundation::Random::setShared(std::make_shared<foundation::Random>(7));
+  // "... SMS to <phone>: 您的验证码是<code> (verify_id <id>)"
+  auto lastCode = [&](const std::string& phone) {
+    std::string line = server.log().lines().back();
+    EXPECT_NE(line.find("SMS to " + phone + ": "), std::string::npos) << line;
+    size_t id = line.rfind("(verify_id ");
+    EXPECT_NE(id, std::string::npos) << line;
+    std::string code = line.substr(id - 7, 6);
+    EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << line;
+    return std::pair<std::string, std::string>{code, line.substr(id + 11, line.size() - id - 12)};
+  };
+  Value sent = call("owner/message-verify", {{"phone", "13500000000"}, {"token", "121212121212121212"}});
+  auto [code, verifyId] = lastCode("13500000000");
+  EXPECT_EQ(sent["data"]["verify_id"], std::stoll(verifyId));
+
+  AppServer::Params form = {{"phone", "13500000000"},
+                            {"password", "pw1"},
+                            {"name", "新用户"},
+                            {"verify_id", verifyId},
+                            {"verify_code", code == "000000" ? "111111" : "000000"},
+                            {"portrait", ""}};
+  EXPECT_EQ(call("owner/register", form)["error_code"], 4008);
+  form["verify_code"] = code;
+  form["phone"] = "13500000001";
+  EXPECT_EQ(call("owner/register", form)["error_code"], 4008) << "the code is the phone's";
+  form["phone"] = "13500000000";
+  Value registered = call("owner/register", form);
+  ASSERT_EQ(registered["success"], 1) << registered.dump();
+  EXPECT_EQ(registered["name"], "新用户");
+  EXPECT_FALSE(registered["data"]["owner"].contains("token"));
+  EXPECT_EQ(call("owner/register", form)["error_code"], 4002);
+  EXPECT_FALSE(login("13500000000", "pw1").empty());
+
+  call("owner/message-verify", {{"phone", "13500000000"}});
+  auto [code2, verifyId2] = lastCode("13500000000");
+  clock->set(clock->now() + 601);
+  AppServer::Params reset = {
+      {"phone", "13500000000"}, {"password", "pw2"}, {"verify_id", verifyId2}, {"verify_code", code2}};
+  EXPECT_EQ(call("owner/reset-password", reset)["error_code"], 4008) << "ten minutes at most";
+  call("owner/message-verify", {{"phone", "13500000000"}});
+  auto [code3, verifyId3] = lastCode("13500000000");
+  reset["verify_id"] = verifyId3;
+  reset["verify_code"] = code3;
+  EXPECT_EQ(call("owner/reset-password", reset)["success"], 1);
+  EXPECT_EQ(call("owner/reset-password", reset)["error_code"], 4008) << "a code is used once";
+  EXPECT_TRUE(login("13500000000", "pw1").empty());
+  EXPECT_FALSE(login("13500000000", "pw2").empty());
+  for (const auto& line : server.log().lines()) EXPECT_EQ(line.find("pw"), std::string::npos) << line;
+  foundation::Random::setShared(nullptr);
+}
+
+TEST_F(AppServerTest, WebPagesAndPromotionAddresses) {
+  server.setBaseUrl("http://127.0.0.1:8080/");
+  Value promotions = call("promotion/promotion-list", {})["data"]["promotions"];
+  ASSERT_FALSE(promotions.empty());
+  EXPECT_EQ(promotions[0]["url"], "http://127.0.0.1:8080/promotion/page/1");
+  EXPECT_EQ(promotions[0]["share_img"], "http://127.0.0.1:8080/promotion/image/1.png");
+
+  AppServer::Response rules = server.respond({"GET", "coupon/explain", {}, ""});
+  EXPECT_EQ(rules.status, 200);
+  EXPECT_EQ(rules.contentType, "text/html; charset=utf-8");
+  EXPECT_NE(rules.body.find("优惠券使用规则"), std::string::npos);
+  AppServer::Response page = server.respond({"GET", "/promotion/page/1", {}, ""});
+  EXPECT_NE(page.body.find(promotions[0]["title"].get<std::string>()), std::string::npos);
+  AppServer::Response image = server.respond({"GET", "promotion/image/1.png", {}, ""});
+  EXPECT_EQ(image.contentType, "image/png");
+  EXPECT_EQ(image.body.substr(1, 3), "PNG");
+  for (const char* missing : {"promotion/page/99", "promotion/image/99.png"}) {
+    EXPECT_EQ(server.respond({"GET", missing, {}, ""}).status, 404) << missing;
+  }
+  EXPECT_EQ(Value::parse(server.respond({"GET", "promotion/page/", {}, ""}).body)["error_code"], 4000);
+}
+
+TEST_F(AppServerTest, ProfileUpdateKeepsThePhone) {
+  Value reply = as57("/owner/update-profile", {{"phone", "13999999999"},
+                                               {"name", "新名字"},
+                                               {"email", "n@tlvo.test"},
+                                               {"portrait", "http://x/1.png"}});
+  ASSERT_EQ(reply["success"], 1);
+  Value owner = *store->owner(57);
+  EXPECT_EQ(owner["name"], "新名字");
+  EXPECT_EQ(owner["email"], "n@tlvo.test");
+  EXPECT_EQ(owner["portrait"], "http://x/1.png");
+  EXPECT_EQ(owner["phone"], "13800000000");
+  EXPECT_FALSE(reply["data"]["owner"].contains("token"));
+}
+
+TEST_F(AppServerTest, NearbyDriversAreFreeOnesOfTheTypeNearestFirst) {
+  Value walkers =
+      call("owner/nearby-walkers",
+           {{"latitude", "22.543096"}, {"longitude", "114.057865"}, {"type", "7"}})["data"]["walkers"];
+  ASSERT_GE(walkers.size(), 2u);
+  std::set<std::string> ids;
+  for (const auto& w : walkers) {
+    EXPECT_EQ(w["type"], 7);
+    EXPECT_EQ(w["is_available"], 1);
+    ids.insert(w["id"]);
+  }
+  EXPECT_FALSE(ids.count("315")) << "Nanshan is further than 10 km";
+  EXPECT_EQ(walkers[0]["id"], "311");
+  Value vans =
+      call("owner/nearby-walkers",
+           {{"latitude", "22.543096"}, {"longitude", "114.057865"}, {"type", "1"}})["data"]["walkers"];
+  for (const auto& w : vans) EXPECT_NE(w["id"], "301") << "301 is on an order";
 }
 
 }  // namespace

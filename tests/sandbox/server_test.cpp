@@ -31,7 +31,10 @@ TEST(SandboxServerTest, ServesTheEnvelopeOnLoopback) {
 
   auto doubleSlash = client.Post("//owner/update-profile", "name=x", "application/x-www-form-urlencoded");
   ASSERT_TRUE(doubleSlash);
-  EXPECT_EQ(Value::parse(doubleSlash->body)["error_code"], 4000);
+  EXPECT_EQ(Value::parse(doubleSlash->body)["error_code"], 4003) << "served, for a signed-in customer";
+  auto unknown = client.Post("/owner/unknown", "", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(Value::parse(unknown->body)["error_code"], 4000);
   auto get = client.Get("/owner/walker-types?longitude=1&latitude=2");
   ASSERT_TRUE(get);
   EXPECT_EQ(Value::parse(get->body)["success"], 1);
@@ -39,6 +42,31 @@ TEST(SandboxServerTest, ServesTheEnvelopeOnLoopback) {
   httplib::Client other("localhost", server.port());
   other.set_address_family(AF_INET6);
   EXPECT_FALSE(other.Get("/owner/walker-types")) << "listens on 127.0.0.1 only";
+}
+
+TEST(SandboxServerTest, ServesPagesAndPaymentNotificationsInTheirOwnFormats) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  auto promotions = client.Get("/promotion/promotion-list");
+  ASSERT_TRUE(promotions);
+  std::string url = Value::parse(promotions->body)["data"]["promotions"][0]["url"];
+  EXPECT_EQ(url.rfind(server.baseUrl(), 0), 0u) << url;
+  auto page = client.Get("/" + url.substr(server.baseUrl().size()));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  auto rules = client.Get("/coupon/explain");
+  ASSERT_TRUE(rules);
+  EXPECT_NE(rules->body.find("<html"), std::string::npos);
+  auto missing = client.Get("/promotion/page/404");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  auto notify = client.Post("/payment/ali-notify-result",
+                            "out_trade_no=103&trade_no=1&trade_status=TRADE_SUCCESS&total_fee=55.40",
+                            "application/x-www-form-urlencoded");
+  ASSERT_TRUE(notify);
+  EXPECT_EQ(notify->body, "success");
+  EXPECT_EQ((*server.store().order(103))["payment_status"], 1);
 }
 
 TEST(SandboxServerTest, KeptAliveRequestsAreAnsweredWithoutDelay) {

@@ -1,0 +1,301 @@
+// The order requests: creation (single and multi-stop), cancelling, the polls of the waiting and progress
+// screens, confirmation, rating, history and the taxi ride figures.
+#include <algorithm>
+#include <cmath>
+
+#include "sandbox/app_server.h"
+#include "sandbox/billing.h"
+#include "sandbox/form.h"
+#include "sandbox/geo.h"
+#include "sandbox/time_text.h"
+
+namespace sandbox {
+
+using foundation::integerOf;
+using foundation::numberOf;
+using foundation::textOf;
+using foundation::Value;
+
+namespace {
+
+constexpr double kMinutesPerKm = 3;  // city traffic
+constexpr int kPaymentBeforeTrip = 2;
+constexpr int kPaymentAfterTrip = 1;
+
+int statusOf(const Value& order) {
+  return static_cast<int>(integerOf(foundation::valueAt(order, "status")));
+}
+
+double minutesBetween(const Value& order, const char* from, const char* to, const std::string& now) {
+  auto start = parseChinaTime(order.value(from, ""));
+  auto end = parseChinaTime(foundation::hasValue(order, to) ? order.value(to, "") : now);
+  if (!start || !end || *end < *start) return 0;
+  return std::round((*end - *start) / 6) / 10;  // one decimal
+}
+
+// The stop of a multi-stop order as sent in "batch_orders"; values may be texts or numbers.
+Value stopRecord(const Value& leg, const std::string& at, Form& form) {
+  Value stop = {{"sequence", integerOf(foundation::valueAt(leg, "sequence"))},
+                {"remark", foundation::hasValue(leg, "remark") ? textOf(leg["remark"]) : ""},
+                {"status", 1},
+                {"created_at", at},
+                {"updated_at", at}};
+  for (const char* key : {"starting_latitude", "starting_longitude", "destination_latitude",
+                          "destination_longitude", "distance"}) {
+    const Value& v = foundation::valueAt(leg, key);
+    double number = numberOf(v);
+    bool isNumber = v.is_number() || (v.is_string() && !v.get<std::string>().empty() &&
+                                      textOf(v).find_first_not_of("0123456789.-+eE ") == std::string::npos);
+    if (!isNumber) form.fail(std::string("batch_orders: ") + key + " is not a number");
+    stop[key] = number;
+  }
+  if (std::fabs(stop["starting_latitude"].get<double>()) > 90 ||
+      std::fabs(stop["destination_latitude"].get<double>()) > 90 ||
+      std::fabs(stop["starting_longitude"].get<double>()) > 180 ||
+      std::fabs(stop["destination_longitude"].get<double>()) > 180) {
+    form.fail("batch_orders: a coordinate is out of range");
+  }
+  for (const char* key : {"starting_address", "destination_address", "receiver_name"}) {
+    stop[key] = foundation::hasValue(leg, key) ? textOf(leg[key]) : "";
+  }
+  const Value& phone = foundation::valueAt(leg, "receiver_phone");
+  std::string phoneText = phone.is_null() ? "" : textOf(phone);
+  if (!phoneText.empty() && phoneText.find_first_not_of("0123456789") == std::string::npos &&
+      phoneText.size() < 16) {
+    stop["receiver_phone"] = std::stoll(phoneText);
+  } else {
+    stop["receiver_phone"] = phoneText;
+  }
+  return stop;
+}
+
+}  // namespace
+
+// The fields both kinds of order creation share; `order` brings the destination (and the stops).
+Value AppServer::createOrder(Form& form, long long ownerId, Value order) const {
+  long long type = form.integer("type");
+  std::string startPlace = form.text("start_place");
+  std::string destPlace = form.text("dest_place");
+  Position start{form.latitude("latitude"), form.longitude("longitude")};
+  auto tip = form.optionalNumber("other_fee");
+  auto distance = form.optionalNumber("distance");
+  auto totalPrice = form.optionalNumber("total_price");
+  std::string payment =
+      form.has("payment") ? form.choice("payment", {"before_trip", "after_trip"}) : "before_trip";
+  if (!form.ok()) return nullptr;
+  auto walkerType = store_->walkerType(type);
+  if (!walkerType) return errorReply(kBadParameter, "unknown car type");
+  if (tip.value_or(0) < 0 || distance.value_or(0) < 0) return errorReply(kBadParameter, "negative amount");
+
+  std::string at = timeText();
+  Position destination{order["destination_latitude"].get<double>(),
+                       order["destination_longitude"].get<double>()};
+  double km = distance.value_or(std::round(distanceKm(start, destination) * 100) / 100);
+  order.update(Value{{"owner_id", ownerId},
+                     {"type", type},
+                     {"order_type", type == 7 ? 2 : 1},
+                     {"status", 1},
+                     {"payment_mode", payment == "before_trip" ? kPaymentBeforeTrip : kPaymentAfterTrip},
+                     {"payment_status", 0},
+                     {"starting_address", startPlace},
+                     {"starting_latitude", start.latitude},
+                     {"starting_longitude", start.longitude},
+                     {"destination_address", destPlace},
+                     {"estimate_distance", km},
+                     {"estimate_time", std::round(km * kMinutesPerKm)},
+                     {"base_price", numberOf((*walkerType)["base_price"])},
+                     {"other_fee", tip.value_or(0)},
+                     {"remark", form.optionalText("message")},
+                     {"city_name", form.optionalText("city_name")},
+                     {"order_start_time", at},
+                     {"order_broadcast_at", at},
+                     {"created_at", at},
+                     {"updated_at", at},
+                     {"rating", 0},
+                     {"owner_confirmed", 0},
+                     {"voice", ""},
+                     {"picture", ""},
+                     {"walk_locations", Value::array()}});
+  if (!order.contains("batch_orders")) order["batch_orders"] = Value::array();
+
+  auto guard = store_->lock();
+  long long id = store_->createOrder(order);
+  store_->updateOrder(id, [&](Value& stored) {
+    Value estimate =
+        billFor(*walkerType, {km, 0, km * kMinutesPerKm, tip.value_or(0)}, {id * 10 + 2, id, ownerId, 0, at});
+    stored["total_cost"] = totalPrice ? *totalPrice : estimate["total"].get<double>();
+    stored["estimate_bill"] = std::move(estimate);
+    return true;
+  });
+  log_->write(at + " order " + std::to_string(id) + " sent by customer " + std::to_string(ownerId));
+  notifyOrderChanged(id);
+  return successReply({{"order", withTime(*store_->order(id))}});
+}
+
+Value AppServer::orderCreated(Form& form, long long ownerId) const {
+  Value order = {{"destination_latitude", form.latitude("D_latitude")},
+                 {"destination_longitude", form.longitude("D_longitude")}};
+  return createOrder(form, ownerId, std::move(order));
+}
+
+Value AppServer::batchOrderCreated(Form& form, long long ownerId) const {
+  std::string text = form.text("batch_orders");
+  if (!form.ok()) return nullptr;
+  Value legs = Value::parse(text, nullptr, false);
+  if (!legs.is_array() || legs.empty() ||
+      !std::all_of(legs.begin(), legs.end(), [](const Value& leg) { return leg.is_object(); })) {
+    return errorReply(kBadParameter, "batch_orders is not a list of stops");
+  }
+  std::string at = timeText();
+  Value stops = Value::array();
+  for (const auto& leg : legs) stops.push_back(stopRecord(leg, at, form));
+  if (!form.ok()) return nullptr;
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const Value& a, const Value& b) { return a["sequence"] < b["sequence"]; });
+  // "D_latitude" and "D_longitude" carry the pick-up point; the destination is the last stop's.
+  const Value& last = stops.back();
+  Value order = {{"destination_latitude", last["destination_latitude"]},
+                 {"destination_longitude", last["destination_longitude"]},
+                 {"batch_orders", std::move(stops)}};
+  return createOrder(form, ownerId, std::move(order));
+}
+
+Value AppServer::orderCancelled(Form& form, long long ownerId) const {
+  Value error;
+  auto guard = store_->lock();
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  if (statusOf(*order) > 1 || statusOf(*order) < 0) {
+    return errorReply(kOrderStateConflict, "only an order still waiting for a driver can be cancelled");
+  }
+  long long id = integerOf((*order)["id"]);
+  store_->updateOrder(id, [&](Value& o) {
+    o["status"] = -3;
+    o["updated_at"] = timeText();
+    return true;
+  });
+  notifyOrderChanged(id);
+  return successReply({{"order", withTime(*store_->order(id))}});
+}
+
+Value AppServer::orderTerminated(Form& form, long long ownerId) const {
+  Value error;
+  auto guard = store_->lock();
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  std::string remark = form.optionalText("remark");
+  int status = statusOf(*order);
+  if (status < 1 || status > 4) {
+    return errorReply(kOrderStateConflict, "the order can no longer be cancelled");
+  }
+  long long id = integerOf((*order)["id"]);
+  store_->updateOrder(id, [&](Value& o) {
+    o["status"] = -3;
+    o["cancel_remark"] = remark;
+    o["updated_at"] = timeText();
+    return true;
+  });
+  releaseDriver(*order);
+  log_->write(timeText() + " order " + std::to_string(id) + " cancelled by the customer");
+  notifyOrderChanged(id);
+  return successReply({{"order", withTime(*store_->order(id))}});
+}
+
+Value AppServer::orderInProgress(Form&, long long ownerId) const {
+  Value orders = Value::array();
+  for (auto& order : store_->ordersOfOwner(ownerId)) {
+    int status = statusOf(order);
+    if (status >= 1 && status <= 9) orders.push_back(withTime(std::move(order)));
+  }
+  // Readers take "data"/"order" as the list; others read a single "order" at the top level: the newest.
+  size_t count = orders.size();
+  Value newest = count > 0 ? orders.front() : Value();
+  Value reply = successReply({{"order", std::move(orders)}}, onePage(count));
+  if (!newest.is_null()) reply["order"] = std::move(newest);
+  return reply;
+}
+
+Value AppServer::orderDetail(Form& form, long long ownerId) const {
+  Value error;
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  return successReply({{"order", withTime(std::move(*order))}});
+}
+
+Value AppServer::track(Form& form, long long ownerId) const {
+  Value error;
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  Value locations = foundation::valueAt(*order, "walk_locations");
+  return successReply({{"locations", locations.is_array() ? locations : Value::array()}});
+}
+
+Value AppServer::ownerConfirmed(Form& form, long long ownerId) const {
+  Value error;
+  auto guard = store_->lock();
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  int status = statusOf(*order);
+  if (status < 2 || status > 6) return errorReply(kOrderStateConflict, "the order is not under way");
+  long long id = integerOf((*order)["id"]);
+  store_->updateOrder(id, [&](Value& o) {
+    o["owner_confirmed"] = 1;
+    o["updated_at"] = timeText();
+    return true;
+  });
+  return successReply({{"order", withTime(*store_->order(id))}});
+}
+
+Value AppServer::setWalkerRating(Form& form, long long ownerId) const {
+  Value error;
+  auto guard = store_->lock();
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  long long rating = form.integer("rating");
+  std::string comment = form.optionalText("comment");
+  if (!form.ok()) return nullptr;
+  if (rating < 0 || rating > 5) return errorReply(kBadParameter, "rating is not 0 to 5");
+  int status = statusOf(*order);
+  if (integerOf((*order)["payment_status"]) != 1 || status < 6 || status > 9) {
+    return errorReply(kOrderStateConflict, "the order cannot be rated now");
+  }
+  long long id = integerOf((*order)["id"]);
+  store_->updateOrder(id, [&](Value& o) {
+    o["rating"] = rating;
+    o["comment"] = comment;
+    if (status < 9) o["status"] = 9;
+    o["updated_at"] = timeText();
+    return true;
+  });
+  notifyOrderChanged(id);
+  return successReply({{"order", withTime(*store_->order(id))}});
+}
+
+Value AppServer::history(Form&, long long ownerId) const {
+  Value orders = Value::array();
+  for (auto& order : store_->ordersOfOwner(ownerId)) orders.push_back(withTime(std::move(order)));
+  size_t count = orders.size();
+  return successReply({{"orders", std::move(orders)}}, onePage(count));
+}
+
+Value AppServer::taxiRunningDetail(Form& form, long long ownerId) const {
+  form.optionalNumber("longitude");
+  form.optionalNumber("latitude");
+  Value error;
+  auto order = ownOrder(form, ownerId, &error);
+  if (!order) return error;
+  // Under way (5) and after: the ride so far, from the track's points since the pick-up.
+  double km = 0;
+  double minutes = 0;
+  if (statusOf(*order) >= 5) {
+    const Value& points = foundation::valueAt(*order, "walk_locations");
+    if (points.is_array() && !points.empty()) km = numberOf(points.back()["distance"]);
+    minutes = minutesBetween(*order, "walk_started_at", "walk_completed_at", timeText());
+  }
+  auto walkerType = store_->walkerType(integerOf((*order)["type"]));
+  double fare = statusOf(*order) >= 5 && walkerType ? fareSoFar(*walkerType, km) : 0;
+  return successReply(
+      {{"order_id", (*order)["id"]}, {"distance", km}, {"running_time", minutes}, {"distance_cost", fare}});
+}
+
+}  // namespace sandbox

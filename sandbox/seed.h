@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sandbox {
+
+class Store;
+
+// Fills a new store with the demo data: the car types with their tariffs; the demo customer (phone
+// 13800000000, password 123456, id 57) with orders in several states, and a second customer; drivers
+// around the demo city (Shenzhen, WGS-84); coupons of both running types (usable, used and expired);
+// promotions whose pages the sandbox serves.
+void seedDemoData(Store& store);
+
+}  // namespace sandbox

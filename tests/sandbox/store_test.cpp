@@ -1,0 +1,119 @@
+#include "sandbox/store.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/paths.h"
+#include "support/temp_home.h"
+
+namespace {
+
+using foundation::Value;
+using sandbox::Store;
+
+class StoreFileTest : public ::testing::Test {
+ protected:
+  testsupport::TempHome home;
+  std::string dataDir = home.dir() + "/sandbox";
+  void SetUp() override { ASSERT_TRUE(foundation::Paths::ensureDirectory(dataDir)); }
+};
+
+TEST_F(StoreFileTest, ARestartKeepsCustomersOrdersAndTracksAndSeedsOnlyOnce) {
+  long long orderId = 0;
+  long long ownerId = 0;
+  {
+    Store store(dataDir);
+    EXPECT_TRUE(std::filesystem::exists(dataDir + "/" + Store::kFileName));
+    ownerId = store.createOwner({{"name", "新用户"}, {"phone", "13500000000"}}, "secret");
+    orderId = store.createOrder({{"owner_id", ownerId},
+                                 {"status", 1},
+                                 {"created_at", "2026-01-01 08:00:00"},
+                                 {"batch_orders", {{{"sequence", 1}}, {{"sequence", 2}}}}});
+    store.updateOrder(orderId, [](Value& order) {
+      order["walk_locations"].push_back({{"latitude", 22.5}, {"longitude", 114.0}, {"distance", 0}});
+      return true;
+    });
+    store.updateOrder(101, [](Value& order) {
+      order["status"] = 9;
+      return true;
+    });
+    store.issueToken(ownerId, "2026-02-01 00:00:00");
+  }
+  Store store(dataDir);
+  auto owner = store.ownerByPhone("13500000000");
+  ASSERT_TRUE(owner);
+  EXPECT_EQ((*owner)["id"], ownerId);
+  EXPECT_TRUE(store.passwordMatches(ownerId, "secret"));
+  EXPECT_FALSE(store.passwordMatches(ownerId, "Secret"));
+  EXPECT_EQ(store.checkToken(ownerId, (*owner)["token"], "2026-01-15 00:00:00"), Store::TokenCheck::kValid);
+
+  auto order = store.order(orderId);
+  ASSERT_TRUE(order);
+  EXPECT_EQ((*order)["order_id"], orderId);
+  EXPECT_EQ((*order)["owner"]["name"], "新用户");
+  EXPECT_FALSE((*order)["owner"].contains("token"));
+  EXPECT_EQ((*order)["walk_locations"].size(), 1u);
+  EXPECT_EQ((*order)["batch_orders"][1]["id"], orderId * 10 + 2);
+  EXPECT_EQ((*store.order(101))["status"], 9) << "the seed does not run again over changed data";
+  EXPECT_EQ(store.ordersOfOwner(Store::kDemoOwnerId).size(), 5u);
+}
+
+TEST(StoreTest, ValuesAreBoundNotSpliced) {
+  Store store;
+  std::string phone = "1' OR '1'='1";
+  EXPECT_FALSE(store.ownerByPhone(phone));
+  store.putOwner({{"id", 900}, {"phone", phone}, {"name", "x'); DROP TABLE owners; --"}}, "p'w");
+  auto owner = store.ownerByPhone(phone);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ((*owner)["name"], "x'); DROP TABLE owners; --");
+  EXPECT_TRUE(store.passwordMatches(900, "p'w"));
+  EXPECT_TRUE(store.ownerByPhone(Store::kDemoPhone));
+}
+
+TEST(StoreTest, TokensAreSingleAndExpire) {
+  Store store;
+  std::string first = store.issueToken(Store::kDemoOwnerId, "2026-01-31 08:00:00");
+  std::string second = store.issueToken(Store::kDemoOwnerId, "2026-01-31 08:00:00");
+  EXPECT_EQ(store.checkToken(Store::kDemoOwnerId, first, "2026-01-01 00:00:00"), Store::TokenCheck::kUnknown);
+  EXPECT_EQ(store.checkToken(Store::kDemoOwnerId, second, "2026-01-31 08:00:00"), Store::TokenCheck::kValid);
+  EXPECT_EQ(store.checkToken(Store::kDemoOwnerId, second, "2026-01-31 08:00:01"),
+            Store::TokenCheck::kExpired);
+  EXPECT_EQ(store.checkToken(58, second, "2026-01-01 00:00:00"), Store::TokenCheck::kUnknown);
+  EXPECT_EQ(store.checkToken(Store::kDemoOwnerId, "", "2026-01-01 00:00:00"), Store::TokenCheck::kUnknown);
+  store.setPassword(Store::kDemoOwnerId, "654321");
+  EXPECT_EQ(store.checkToken(Store::kDemoOwnerId, second, "2026-01-01 00:00:00"), Store::TokenCheck::kUnknown)
+      << "a new password signs the customer out";
+}
+
+TEST(StoreTest, SeedHasDriversAroundTheDemoCityCouponsAndPromotions) {
+  Store store;
+  std::set<long long> types;
+  int available = 0;
+  for (const auto& walker : store.walkers()) {
+    EXPECT_NEAR(walker["latitude"].get<double>(), 22.54, 0.25);
+    EXPECT_NEAR(walker["longitude"].get<double>(), 114.06, 0.25);
+    types.insert(walker["type"].get<long long>());
+    available += walker["is_available"].get<int>();
+  }
+  for (const auto& type : store.walkerTypes()) EXPECT_TRUE(types.count(type["id"].get<long long>())) << type;
+  EXPECT_GT(available, 5);
+
+  for (const char* running : {"train", "taxi"}) {
+    std::set<std::string> kinds;
+    for (const auto& c : store.coupons(Store::kDemoOwnerId, running)) {
+      std::string kind = c["status"] == 2                        ? "used"
+                         : c["end_time"] < "2026-01-01 00:00:00" ? "expired"
+                                                                 : "usable";
+      kinds.insert(kind + std::to_string(c["type"].get<int>()));
+    }
+    EXPECT_TRUE(kinds.count("usable1") && kinds.count("usable2") && kinds.count("used1")) << running;
+    EXPECT_TRUE(kinds.count("expired1") || kinds.count("expired2")) << running;
+  }
+  ASSERT_FALSE(store.promotions().empty());
+  for (const auto& p : store.promotions()) EXPECT_FALSE(p["url"].get<std::string>().empty());
+}
+
+}  // namespace

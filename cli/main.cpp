@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   } else {
     sandbox::Server::Options serverOptions;
     serverOptions.dataDir = foundation::Paths::home() + "/sandbox";
+    foundation::Paths::ensureDirectory(serverOptions.dataDir);
     embedded = std::make_unique<sandbox::Server>(serverOptions);
     if (!embedded->start()) {
       std::cerr << "the embedded sandbox could not start\n";

@@ -35,12 +35,12 @@ TEST_F(RunLoopTest, TimersFireInDueOrderThenSchedulingOrder) {
       {"one-shot fires one period after scheduling", {{"a", 2, false}}, 2, {"a@2"}},
       {"not before its time", {{"a", 2, false}}, 1.999, {}},
       {"earlier due first", {{"late", 3, false}, {"early", 1, false}}, 5, {"early@1", "late@3"}},
-      {"same due: scheduling order", {{"x", 1, false}, {"y", 1, false}, {"z", 1, false}}, 1, {"x@1", "y@1", "z@1"}},
+      {"same due: scheduling order",
+       {{"x", 1, false}, {"y", 1, false}, {"z", 1, false}},
+       1,
+       {"x@1", "y@1", "z@1"}},
       {"repeating fires each period", {{"r", 1, true}}, 3.5, {"r@1", "r@2", "r@3"}},
-      {"repeat interleaves with one-shot",
-       {{"r", 1, true}, {"o", 2, false}},
-       2,
-       {"r@1", "r@2", "o@2"}},
+      {"repeat interleaves with one-shot", {{"r", 1, true}, {"o", 2, false}}, 2, {"r@1", "r@2", "o@2"}},
       {"zero delay fires on the next drain", {{"now", 0, false}}, 0, {"now@0"}},
   };
   for (const auto& c : cases) {
@@ -48,10 +48,11 @@ TEST_F(RunLoopTest, TimersFireInDueOrderThenSchedulingOrder) {
     loop().setClock(clock = std::make_shared<foundation::VirtualClock>(1000));
     std::vector<std::string> fired;
     std::vector<std::shared_ptr<Timer>> keep;
-    for (const auto& spec : c.timers) {
-      keep.push_back(loop().schedule(spec.interval, spec.repeats, [&fired, name = spec.name, this](Timer&) {
-        fired.push_back(name + "@" + foundation::formatNumber(clock->now() - 1000));
-      }));
+    for (const auto& timerCase : c.timers) {
+      keep.push_back(loop().schedule(
+          timerCase.interval, timerCase.repeats, [&fired, name = timerCase.name, this](Timer&) {
+            fired.push_back(name + "@" + foundation::formatNumber(clock->now() - 1000));
+          }));
     }
     advance(c.advanceBy);
     EXPECT_EQ(fired, c.expected);

@@ -25,6 +25,8 @@ class Store {
   static constexpr const char* kDemoPassword = "123456";
   static constexpr long long kDemoOwnerId = 57;
   static constexpr const char* kFileName = "sandbox.sqlite";
+  // Orders and customers made through requests get ids from here on; the seeded ones lie below.
+  static constexpr long long kFirstNewId = 1001;
 
   enum class TokenCheck { kValid, kUnknown, kExpired };
 

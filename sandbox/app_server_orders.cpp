@@ -21,6 +21,7 @@ namespace {
 constexpr double kMinutesPerKm = 3;  // city traffic
 constexpr int kPaymentBeforeTrip = 2;
 constexpr int kPaymentAfterTrip = 1;
+constexpr long long kMostStops = 99;
 
 int statusOf(const Value& order) {
   return static_cast<int>(integerOf(foundation::valueAt(order, "status")));
@@ -35,7 +36,9 @@ double minutesBetween(const Value& order, const char* from, const char* to, cons
 
 // The stop of a multi-stop order as sent in "batch_orders"; values may be texts or numbers.
 Value stopRecord(const Value& leg, const std::string& at, Form& form) {
-  Value stop = {{"sequence", integerOf(foundation::valueAt(leg, "sequence"))},
+  long long sequence = integerOf(foundation::valueAt(leg, "sequence"));
+  if (sequence < 1 || sequence > kMostStops) form.fail("batch_orders: a sequence is not 1 to 99");
+  Value stop = {{"sequence", sequence},
                 {"remark", foundation::hasValue(leg, "remark") ? textOf(leg["remark"]) : ""},
                 {"status", 1},
                 {"created_at", at},
@@ -77,15 +80,14 @@ Value AppServer::createOrder(Form& form, long long ownerId, Value order) const {
   std::string startPlace = form.text("start_place");
   std::string destPlace = form.text("dest_place");
   Position start{form.latitude("latitude"), form.longitude("longitude")};
-  auto tip = form.optionalNumber("other_fee");
-  auto distance = form.optionalNumber("distance");
-  auto totalPrice = form.optionalNumber("total_price");
+  auto tip = form.optionalAmount("other_fee");
+  auto distance = form.optionalAmount("distance");
+  auto totalPrice = form.optionalAmount("total_price");
   std::string payment =
       form.has("payment") ? form.choice("payment", {"before_trip", "after_trip"}) : "before_trip";
   if (!form.ok()) return nullptr;
   auto walkerType = store_->walkerType(type);
   if (!walkerType) return errorReply(kBadParameter, "unknown car type");
-  if (tip.value_or(0) < 0 || distance.value_or(0) < 0) return errorReply(kBadParameter, "negative amount");
 
   std::string at = timeText();
   Position destination{order["destination_latitude"].get<double>(),
@@ -142,7 +144,7 @@ Value AppServer::batchOrderCreated(Form& form, long long ownerId) const {
   std::string text = form.text("batch_orders");
   if (!form.ok()) return nullptr;
   Value legs = Value::parse(text, nullptr, false);
-  if (!legs.is_array() || legs.empty() ||
+  if (!legs.is_array() || legs.empty() || legs.size() > kMostStops ||
       !std::all_of(legs.begin(), legs.end(), [](const Value& leg) { return leg.is_object(); })) {
     return errorReply(kBadParameter, "batch_orders is not a list of stops");
   }

@@ -224,9 +224,10 @@ long long Store::createOrder(Value order) {
   long long id = std::max(kFirstNewId, row ? cellInteger(row->at(0)) + 1 : kFirstNewId);
   order["id"] = id;
   order["order_id"] = id;
-  if (order.contains("batch_orders")) {
+  if (order.contains("batch_orders") && order["batch_orders"].is_array()) {
+    long long position = 0;
     for (auto& stop : order["batch_orders"]) {
-      stop["id"] = id * 10 + stop.value("sequence", 0);
+      stop["id"] = id * 100 + ++position;
       stop["order_id"] = id;
     }
   }

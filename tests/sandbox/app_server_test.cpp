@@ -424,6 +424,32 @@ TEST_F(AppServerTest, BadInputGetsAnErrorEnvelopeOnEveryPath) {
         {"dest_place", "b"},
         {"batch_orders", "[{\"sequence\":\"1\"}]"}},
        4001},
+      {"a stop numbered beyond reason",
+       "owner/batch-order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "1"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"batch_orders",
+         R"([{"sequence":"9223372036854775807","starting_latitude":"22","starting_longitude":"114",
+              "destination_latitude":"22.1","destination_longitude":"114.1"}])"}},
+       4001},
+      {"a distance beyond reason",
+       "owner/order-created",
+       {{"owner_id", "57"},
+        {"token", t},
+        {"type", "7"},
+        {"latitude", "22"},
+        {"longitude", "114"},
+        {"start_place", "a"},
+        {"dest_place", "b"},
+        {"D_latitude", "22"},
+        {"D_longitude", "114"},
+        {"distance", "1e300"}},
+       4001},
       {"no stops",
        "owner/batch-order-created",
        {{"owner_id", "57"},
@@ -669,6 +695,51 @@ TEST_F(AppServerTest, OrderDetailHasTheNestedRecordsTheAppReads) {
   EXPECT_EQ(waiting["status"], 1);
   EXPECT_FALSE(waiting.contains("walker")) << "no driver yet";
   EXPECT_FALSE(waiting.contains("bill"));
+}
+
+TEST_F(AppServerTest, OddValuesInEveryParameterOfEveryPathGetAnEnvelope) {
+  const char* paths[] = {"owner/login",
+                         "owner/register",
+                         "owner/update-profile",
+                         "owner/message-verify",
+                         "owner/reset-password",
+                         "owner/walker-types",
+                         "owner/nearby-walkers",
+                         "owner/order-created",
+                         "owner/batch-order-created",
+                         "owner/order-cancelled",
+                         "owner/order-in-progress",
+                         "owner/order-detail",
+                         "owner/track",
+                         "owner/order-terminated",
+                         "owner/owner-confirmed",
+                         "owner/set-walker-rating",
+                         "owner/history",
+                         "taxi/running-detail",
+                         "coupon/coupon-list",
+                         "coupon/coupon-used",
+                         "promotion/promotion-list"};
+  const char* keys[] = {"phone",          "password",    "device_type", "version",      "name",
+                        "verify_id",      "verify_code", "portrait",    "email",        "longitude",
+                        "latitude",       "type",        "start_place", "dest_place",   "D_latitude",
+                        "D_longitude",    "other_fee",   "message",     "distance",     "distance_cost",
+                        "total_price",    "city_name",   "payment",     "batch_orders", "order_id",
+                        "remark",         "rating",      "comment",     "running_type", "coupon_id",
+                        "distance_price", "time",        "time_price",  "base_price"};
+  const char* odd[] = {"", "abc", "-1", "0", "1e30", "-1e309", "nan", "[{}]", "[{\"sequence\":1e300}]", ",,"};
+  for (const char* path : paths) {
+    for (const char* value : odd) {
+      AppServer::Params params = {{"owner_id", "57"}, {"token", token}};
+      for (const char* key : keys) params[key] = value;
+      SCOPED_TRACE(std::string(path) + " with " + value);
+      Value reply;
+      EXPECT_NO_THROW(reply = server.handle(path, params));
+      EXPECT_TRUE(reply["success"] == 0 || reply["success"] == 1);
+      EXPECT_TRUE(reply["data"].is_object());
+      EXPECT_TRUE(reply["success"] == 1 || reply["error_code"].is_number()) << reply.dump();
+    }
+  }
+  EXPECT_EQ((*store->order(201))["status"], 2) << "another customer's order is untouched";
 }
 
 TEST_F(AppServerTest, ALoginRenewsTheTokenWhichExpiresAfterThirtyDays) {

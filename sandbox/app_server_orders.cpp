@@ -93,6 +93,8 @@ Value AppServer::createOrder(Form& form, long long ownerId, Value order) const {
   std::string at = timeText();
   Position destination{order["destination_latitude"].get<double>(),
                        order["destination_longitude"].get<double>()};
+  // The single-destination cargo form (the one sending "distance_price") gives the distance in metres.
+  if (distance && form.has("distance_price")) *distance /= 1000;
   double km = distance.value_or(std::round(distanceKm(start, destination) * 100) / 100);
   order.update(Value{{"owner_id", ownerId},
                      {"type", type},

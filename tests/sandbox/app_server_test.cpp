@@ -173,7 +173,9 @@ TEST_F(AppServerTest, EveryPathTakesWhatTheAppSendsAndAnswersWhatItsReadersRead)
         {"total_price", "54.5"},
         {"base_price", "30"},
         {"payment", "after_trip"}},
-       {{"/data/order/order_id", T::number_integer}, {"/data/order/starting_address", T::string}}},
+       {{"/data/order/order_id", T::number_integer},
+        {"/data/order/starting_address", T::string},
+        {"/data/order/estimate_distance", T::number_float}}},
       {"multi-stop cargo order",
        "owner/batch-order-created",
        {{"owner_id", "57"},
@@ -676,8 +678,22 @@ TEST_F(AppServerTest, ANewOrderIsWaitingWithItsEstimateAndItsStopsInSequence) {
   EXPECT_FALSE(order.contains("walker"));
   EXPECT_FALSE(order.contains("bill"));
 
+  Value single = as57("owner/order-created", {{"latitude", "22.543096"},
+                                              {"longitude", "114.057865"},
+                                              {"D_latitude", "22.548389"},
+                                              {"D_longitude", "114.118521"},
+                                              {"type", "1"},
+                                              {"start_place", "福田"},
+                                              {"dest_place", "罗湖"},
+                                              {"distance", "6300"},
+                                              {"distance_price", "3"},
+                                              {"payment", "after_trip"}})["data"]["order"];
+  EXPECT_EQ(single["estimate_distance"], 6.3) << "that form counts in metres";
+  EXPECT_EQ(single["payment_mode"], 1);
+
   long long taxi = createTaxiOrder();
   Value ride = *store->order(taxi);
+  EXPECT_EQ(ride["estimate_distance"], 11.4) << "the taxi form counts in kilometres";
   EXPECT_EQ(ride["type"], 7);
   EXPECT_EQ(ride["order_type"], 2);
   EXPECT_EQ(ride["total_cost"], 44.4) << "the price the form showed";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -137,6 +138,11 @@ class AppServer {
   foundation::Value history(Form& form, long long ownerId) const;
   foundation::Value taxiRunningDetail(Form& form, long long ownerId) const;
   foundation::Value createOrder(Form& form, long long ownerId, foundation::Value order) const;
+  // Changes the customer's order named by "order_id" unless `refusal` answers an error reply for it; replies
+  // with the changed order.
+  foundation::Value changeOwnOrder(Form& form, long long ownerId,
+                                   const std::function<foundation::Value(const foundation::Value&)>& refusal,
+                                   const std::function<void(foundation::Value&)>& change) const;
   // Coupons, promotions, pages and payments (app_server_payment.cpp).
   foundation::Value couponList(Form& form, long long ownerId) const;
   foundation::Value couponUsed(Form& form, long long ownerId) const;

@@ -2,6 +2,7 @@
 // screens, confirmation, rating, history and the taxi ride figures.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "sandbox/app_server.h"
 #include "sandbox/billing.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr double kMinutesPerKm = 3;  // city traffic
 constexpr int kPaymentBeforeTrip = 2;
 constexpr int kPaymentAfterTrip = 1;
+constexpr long long kMostStops = 99;
 
 int statusOf(const Value& order) {
   return static_cast<int>(integerOf(foundation::valueAt(order, "status")));
@@ -35,7 +37,9 @@ double minutesBetween(const Value& order, const char* from, const char* to, cons
 
 // The stop of a multi-stop order as sent in "batch_orders"; values may be texts or numbers.
 Value stopRecord(const Value& leg, const std::string& at, Form& form) {
-  Value stop = {{"sequence", integerOf(foundation::valueAt(leg, "sequence"))},
+  long long sequence = integerOf(foundation::valueAt(leg, "sequence"));
+  if (sequence < 1 || sequence > kMostStops) form.fail("batch_orders: a sequence is not 1 to 99");
+  Value stop = {{"sequence", sequence},
                 {"remark", foundation::hasValue(leg, "remark") ? textOf(leg["remark"]) : ""},
                 {"status", 1},
                 {"created_at", at},
@@ -77,19 +81,20 @@ Value AppServer::createOrder(Form& form, long long ownerId, Value order) const {
   std::string startPlace = form.text("start_place");
   std::string destPlace = form.text("dest_place");
   Position start{form.latitude("latitude"), form.longitude("longitude")};
-  auto tip = form.optionalNumber("other_fee");
-  auto distance = form.optionalNumber("distance");
-  auto totalPrice = form.optionalNumber("total_price");
+  auto tip = form.optionalAmount("other_fee");
+  auto distance = form.optionalAmount("distance");
+  auto totalPrice = form.optionalAmount("total_price");
   std::string payment =
       form.has("payment") ? form.choice("payment", {"before_trip", "after_trip"}) : "before_trip";
   if (!form.ok()) return nullptr;
   auto walkerType = store_->walkerType(type);
   if (!walkerType) return errorReply(kBadParameter, "unknown car type");
-  if (tip.value_or(0) < 0 || distance.value_or(0) < 0) return errorReply(kBadParameter, "negative amount");
 
   std::string at = timeText();
   Position destination{order["destination_latitude"].get<double>(),
                        order["destination_longitude"].get<double>()};
+  // The single-destination cargo form (the one sending "distance_price") gives the distance in metres.
+  if (distance && form.has("distance_price")) *distance /= 1000;
   double km = distance.value_or(std::round(distanceKm(start, destination) * 100) / 100);
   order.update(Value{{"owner_id", ownerId},
                      {"type", type},
@@ -142,7 +147,7 @@ Value AppServer::batchOrderCreated(Form& form, long long ownerId) const {
   std::string text = form.text("batch_orders");
   if (!form.ok()) return nullptr;
   Value legs = Value::parse(text, nullptr, false);
-  if (!legs.is_array() || legs.empty() ||
+  if (!legs.is_array() || legs.empty() || legs.size() > kMostStops ||
       !std::all_of(legs.begin(), legs.end(), [](const Value& leg) { return leg.is_object(); })) {
     return errorReply(kBadParameter, "batch_orders is not a list of stops");
   }
@@ -160,17 +165,17 @@ Value AppServer::batchOrderCreated(Form& form, long long ownerId) const {
   return createOrder(form, ownerId, std::move(order));
 }
 
-Value AppServer::orderCancelled(Form& form, long long ownerId) const {
+Value AppServer::changeOwnOrder(Form& form, long long ownerId,
+                                const std::function<Value(const Value&)>& refusal,
+                                const std::function<void(Value&)>& change) const {
   Value error;
   auto guard = store_->lock();
   auto order = ownOrder(form, ownerId, &error);
   if (!order) return error;
-  if (statusOf(*order) > 1 || statusOf(*order) < 0) {
-    return errorReply(kOrderStateConflict, "only an order still waiting for a driver can be cancelled");
-  }
+  if (Value refused = refusal(*order); !refused.is_null()) return refused;
   long long id = integerOf((*order)["id"]);
   store_->updateOrder(id, [&](Value& o) {
-    o["status"] = -3;
+    change(o);
     o["updated_at"] = timeText();
     return true;
   });
@@ -178,27 +183,33 @@ Value AppServer::orderCancelled(Form& form, long long ownerId) const {
   return successReply({{"order", withTime(*store_->order(id))}});
 }
 
+Value AppServer::orderCancelled(Form& form, long long ownerId) const {
+  return changeOwnOrder(
+      form, ownerId,
+      [](const Value& order) {
+        return statusOf(order) == 0 || statusOf(order) == 1
+                   ? Value()
+                   : errorReply(kOrderStateConflict,
+                                "only an order still waiting for a driver can be cancelled");
+      },
+      [](Value& order) { order["status"] = -3; });
+}
+
 Value AppServer::orderTerminated(Form& form, long long ownerId) const {
-  Value error;
-  auto guard = store_->lock();
-  auto order = ownOrder(form, ownerId, &error);
-  if (!order) return error;
   std::string remark = form.optionalText("remark");
-  int status = statusOf(*order);
-  if (status < 1 || status > 4) {
-    return errorReply(kOrderStateConflict, "the order can no longer be cancelled");
-  }
-  long long id = integerOf((*order)["id"]);
-  store_->updateOrder(id, [&](Value& o) {
-    o["status"] = -3;
-    o["cancel_remark"] = remark;
-    o["updated_at"] = timeText();
-    return true;
-  });
-  releaseDriver(*order);
-  log_->write(timeText() + " order " + std::to_string(id) + " cancelled by the customer");
-  notifyOrderChanged(id);
-  return successReply({{"order", withTime(*store_->order(id))}});
+  return changeOwnOrder(
+      form, ownerId,
+      [](const Value& order) {
+        return statusOf(order) >= 1 && statusOf(order) <= 4
+                   ? Value()
+                   : errorReply(kOrderStateConflict, "the order can no longer be cancelled");
+      },
+      [&](Value& order) {
+        order["status"] = -3;
+        order["cancel_remark"] = remark;
+        releaseDriver(order);
+        log_->write(timeText() + " order " + textOf(order["id"]) + " cancelled by the customer");
+      });
 }
 
 Value AppServer::orderInProgress(Form&, long long ownerId) const {
@@ -231,44 +242,33 @@ Value AppServer::track(Form& form, long long ownerId) const {
 }
 
 Value AppServer::ownerConfirmed(Form& form, long long ownerId) const {
-  Value error;
-  auto guard = store_->lock();
-  auto order = ownOrder(form, ownerId, &error);
-  if (!order) return error;
-  int status = statusOf(*order);
-  if (status < 2 || status > 6) return errorReply(kOrderStateConflict, "the order is not under way");
-  long long id = integerOf((*order)["id"]);
-  store_->updateOrder(id, [&](Value& o) {
-    o["owner_confirmed"] = 1;
-    o["updated_at"] = timeText();
-    return true;
-  });
-  return successReply({{"order", withTime(*store_->order(id))}});
+  return changeOwnOrder(
+      form, ownerId,
+      [](const Value& order) {
+        return statusOf(order) >= 2 && statusOf(order) <= 6
+                   ? Value()
+                   : errorReply(kOrderStateConflict, "the order is not under way");
+      },
+      [](Value& order) { order["owner_confirmed"] = 1; });
 }
 
 Value AppServer::setWalkerRating(Form& form, long long ownerId) const {
-  Value error;
-  auto guard = store_->lock();
-  auto order = ownOrder(form, ownerId, &error);
-  if (!order) return error;
-  long long rating = form.integer("rating");
-  std::string comment = form.optionalText("comment");
-  if (!form.ok()) return nullptr;
-  if (rating < 0 || rating > 5) return errorReply(kBadParameter, "rating is not 0 to 5");
-  int status = statusOf(*order);
-  if (integerOf((*order)["payment_status"]) != 1 || status < 6 || status > 9) {
-    return errorReply(kOrderStateConflict, "the order cannot be rated now");
-  }
-  long long id = integerOf((*order)["id"]);
-  store_->updateOrder(id, [&](Value& o) {
-    o["rating"] = rating;
-    o["comment"] = comment;
-    if (status < 9) o["status"] = 9;
-    o["updated_at"] = timeText();
-    return true;
-  });
-  notifyOrderChanged(id);
-  return successReply({{"order", withTime(*store_->order(id))}});
+  return changeOwnOrder(
+      form, ownerId,
+      [&](const Value& order) {
+        long long rating = form.integer("rating");
+        if (!form.ok()) return errorReply(kBadParameter, form.fault());
+        if (rating < 0 || rating > 5) return errorReply(kBadParameter, "rating is not 0 to 5");
+        bool paid = integerOf(order["payment_status"]) == 1;
+        return paid && statusOf(order) >= 6 && statusOf(order) <= 9
+                   ? Value()
+                   : errorReply(kOrderStateConflict, "the order cannot be rated now");
+      },
+      [&](Value& order) {
+        order["rating"] = form.integer("rating");
+        order["comment"] = form.optionalText("comment");
+        if (statusOf(order) < 9) order["status"] = 9;  // the driver's rating is next
+      });
 }
 
 Value AppServer::history(Form&, long long ownerId) const {

@@ -51,6 +51,15 @@ std::optional<double> Form::optionalNumber(const std::string& key) {
   return parsed(key);
 }
 
+std::optional<double> Form::optionalAmount(const std::string& key) {
+  auto value = optionalNumber(key);
+  if (value && (*value < 0 || *value > 1e6)) {
+    fail("parameter " + key + " is out of range");
+    return std::nullopt;
+  }
+  return value;
+}
+
 long long Form::integer(const std::string& key) {
   double value = number(key);
   if (value != std::trunc(value) || std::fabs(value) > 9e15) {

@@ -20,6 +20,8 @@ class Form {
   std::string optionalText(const std::string& key, const std::string& fallback = "") const;
   double number(const std::string& key);
   std::optional<double> optionalNumber(const std::string& key);
+  // An optional amount (money, kilometres): a number from 0 to a million.
+  std::optional<double> optionalAmount(const std::string& key);
   // A number without a fraction ("103" and "103.0").
   long long integer(const std::string& key);
   double latitude(const std::string& key);

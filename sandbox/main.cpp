@@ -1,17 +1,21 @@
-// tlvo-sandbox: the local app server. Prints its base URL, then serves until SIGINT or SIGTERM.
+// tlvo-sandbox: the local app server. Prints its base URL, then serves (and runs its simulated drivers on
+// the main run loop) until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/paths.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
 #include "sandbox/server.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: tlvo-sandbox [--port N] [--data-dir DIR]\n");
+  std::fprintf(stderr, "usage: tlvo-sandbox [--port N] [--data-dir DIR] [--settings FILE]\n");
   return 2;
 }
 
@@ -19,6 +23,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   sandbox::Server::Options options;
+  std::string settingsFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -28,10 +33,20 @@ int main(int argc, char** argv) {
       options.port = static_cast<int>(port);
     } else if (arg == "--data-dir" && i + 1 < argc) {
       options.dataDir = argv[++i];
+    } else if (arg == "--settings" && i + 1 < argc) {
+      settingsFile = argv[++i];
     } else {
       return usage();
     }
   }
+  if (!settingsFile.empty()) {
+    std::string error;
+    if (!foundation::Settings::shared().loadFile(settingsFile, &error)) {
+      std::fprintf(stderr, "tlvo-sandbox: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  options.autopilot = sandbox::Autopilot::Settings::fromSettings();
   if (!options.dataDir.empty() && !foundation::Paths::ensureDirectory(options.dataDir)) {
     std::fprintf(stderr, "tlvo-sandbox: cannot use the data folder %s\n", options.dataDir.c_str());
     return 1;
@@ -43,6 +58,8 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before the server's threads start: they inherit it
 
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
   sandbox::Server server(options);
   if (!server.start()) {
     std::fprintf(stderr, "tlvo-sandbox: cannot listen on 127.0.0.1:%d\n", options.port);
@@ -51,8 +68,13 @@ int main(int argc, char** argv) {
   std::printf("%s\n", server.baseUrl().c_str());
   std::fflush(stdout);
 
-  int received = 0;
-  sigwait(&signals, &received);
+  std::thread waiter([&] {
+    int received = 0;
+    sigwait(&signals, &received);
+    loop.stop();
+  });
+  loop.run();
+  waiter.join();
   server.stop();
   return 0;
 }

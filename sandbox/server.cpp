@@ -9,11 +9,19 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/foundation/run_loop.h"
+
 namespace sandbox {
 
 namespace {
 
 const char* const kLoopback = "127.0.0.1";
+
+// The time of the main run loop, whichever clock it runs on.
+class RunLoopClock final : public foundation::Clock {
+ public:
+  double now() const override { return foundation::RunLoop::main().now(); }
+};
 constexpr size_t kKeepAliveRequests = 1000;
 
 }  // namespace
@@ -42,9 +50,17 @@ Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options)
     : options_(std::move(options)),
+      clock_(options_.clock ? options_.clock : std::make_shared<RunLoopClock>()),
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
-      app_(store_, options_.clock, log_) {}
+      outbox_(std::make_shared<PushOutbox>()),
+      dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
+      autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
+      admin_(dispatcher_, outbox_, store_, log_),
+      app_(store_, clock_, log_) {
+  app_.setOrderListener(autopilot_);
+  dispatcher_->setOrderListener(autopilot_);
+}
 
 Server::~Server() {
   stop();
@@ -64,7 +80,10 @@ bool Server::start() {
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     AppServer::Request call{request.method, request.path, {}, request.body};
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
-    AppServer::Response reply = app_.respond(call);
+    AppServer::Response reply =
+        Admin::isAdminPath(call.path)
+            ? AppServer::Response{200, "application/json", admin_.handle(call.path, call.params).dump()}
+            : app_.respond(call);
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType);
   };
@@ -85,6 +104,9 @@ bool Server::start() {
   thread_ = std::thread([this, server = http_.get()] {
     server->listen_after_bind();
     listening_ = false;
+  });
+  foundation::RunLoop::main().post([autopilot = std::weak_ptr<Autopilot>(autopilot_)] {
+    if (auto a = autopilot.lock()) a->resume();
   });
   // The socket already listens; wait for the accept loop so that stop() finds it running.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -6,7 +6,11 @@
 #include <thread>
 
 #include "platform/foundation/clock.h"
+#include "sandbox/admin.h"
 #include "sandbox/app_server.h"
+#include "sandbox/autopilot.h"
+#include "sandbox/dispatcher.h"
+#include "sandbox/push_outbox.h"
 #include "sandbox/store.h"
 
 namespace httplib {
@@ -21,13 +25,16 @@ void dropConnectionsOn(int port);
 
 // The local app server over HTTP, on 127.0.0.1 only. Tests start it in-process; the program
 // tlvo-sandbox runs one. GET and POST are answered alike: the app's requests with the reply envelope as
-// application/json, the web pages as HTML, the payment notifications as their services expect.
+// application/json, the web pages as HTML, the payment notifications as their services expect, and the
+// admin controls ("/admin/...", sandbox/admin.h) with the envelope. Its simulated drivers (the autopilot)
+// run on the main run loop, so that loop must turn for them to act.
 class Server {
  public:
   struct Options {
     int port = 0;         // 0: a free port
     std::string dataDir;  // where the store keeps its SQLite file and the log; in memory when empty
-    std::shared_ptr<foundation::Clock> clock;  // the server's time; the real clock when null
+    std::shared_ptr<foundation::Clock> clock;  // the server's time; the main run loop's when null
+    Autopilot::Settings autopilot;
   };
 
   Server();
@@ -36,7 +43,8 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds and starts serving on a thread of its own. False when the port cannot be bound.
+  // Binds and starts serving on a thread of its own, and lets the drivers resume the open orders. False
+  // when the port cannot be bound.
   bool start();
   void stop();
   bool isRunning() const;
@@ -46,12 +54,21 @@ class Server {
   std::string baseUrl() const;
   Store& store() { return *store_; }
   SandboxLog& log() { return *log_; }
-  const AppServer& appServer() const { return app_; }
+  PushOutbox& outbox() { return *outbox_; }
+  Dispatcher& dispatcher() { return *dispatcher_; }
+  Autopilot& autopilot() { return *autopilot_; }
+  const Admin& admin() const { return admin_; }
+  AppServer& appServer() { return app_; }
 
  private:
   Options options_;
+  std::shared_ptr<foundation::Clock> clock_;
   std::shared_ptr<Store> store_;
   std::shared_ptr<SandboxLog> log_;
+  std::shared_ptr<PushOutbox> outbox_;
+  std::shared_ptr<Dispatcher> dispatcher_;
+  std::shared_ptr<Autopilot> autopilot_;
+  Admin admin_;
   AppServer app_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;

@@ -34,9 +34,6 @@ CREATE TABLE IF NOT EXISTS payments (id INTEGER PRIMARY KEY, order_id INTEGER NO
                                      trade_no TEXT NOT NULL, record TEXT NOT NULL);
 )sql";
 
-constexpr long long kFirstNewOrderId = 1001;
-constexpr long long kFirstNewOwnerId = 1001;
-
 std::string hex(const unsigned char* bytes, size_t n) {
   std::string out;
   char two[3];
@@ -124,7 +121,7 @@ std::optional<Value> Store::owner(long long ownerId) const {
 long long Store::createOwner(Value owner, const std::string& password) {
   auto guard = lock();
   auto row = db_->queryOne("SELECT MAX(id) FROM owners");
-  long long id = std::max(kFirstNewOwnerId, row ? cellInteger(row->at(0)) + 1 : kFirstNewOwnerId);
+  long long id = std::max(kFirstNewId, row ? cellInteger(row->at(0)) + 1 : kFirstNewId);
   owner["id"] = id;
   putOwner(std::move(owner), password);
   return id;
@@ -224,12 +221,13 @@ void Store::putWalker(Value walker) {
 long long Store::createOrder(Value order) {
   auto guard = lock();
   auto row = db_->queryOne("SELECT MAX(id) FROM orders");
-  long long id = std::max(kFirstNewOrderId, row ? cellInteger(row->at(0)) + 1 : kFirstNewOrderId);
+  long long id = std::max(kFirstNewId, row ? cellInteger(row->at(0)) + 1 : kFirstNewId);
   order["id"] = id;
   order["order_id"] = id;
-  if (order.contains("batch_orders")) {
+  if (order.contains("batch_orders") && order["batch_orders"].is_array()) {
+    long long position = 0;
     for (auto& stop : order["batch_orders"]) {
-      stop["id"] = id * 10 + stop.value("sequence", 0);
+      stop["id"] = id * 100 + ++position;
       stop["order_id"] = id;
     }
   }

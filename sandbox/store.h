@@ -25,6 +25,8 @@ class Store {
   static constexpr const char* kDemoPassword = "123456";
   static constexpr long long kDemoOwnerId = 57;
   static constexpr const char* kFileName = "sandbox.sqlite";
+  // Orders and customers made through requests get ids from here on; the seeded ones lie below.
+  static constexpr long long kFirstNewId = 1001;
 
   enum class TokenCheck { kValid, kUnknown, kExpired };
 
@@ -70,7 +72,8 @@ class Store {
 
   // Orders. order() and ordersOfOwner() nest the customer ("owner", without login secrets) and the
   // driver ("walker"); orderRecord() is the stored record alone.
-  long long createOrder(foundation::Value order);  // assigns "id" and "order_id", and ids to its stops
+  // Assigns "id" and "order_id", and to its stops (at most 99) the ids <order id> * 100 + their position.
+  long long createOrder(foundation::Value order);
   void putOrder(foundation::Value order);
   std::optional<foundation::Value> order(long long orderId) const;
   std::optional<foundation::Value> orderRecord(long long orderId) const;

@@ -1,8 +1,10 @@
 #include "sandbox/app_server.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ struct RequestCase {
   std::vector<std::pair<std::string, Value::value_t>> nodes;  // JSON pointer and type
 };
 
+// A change to a path's sound request ("<drop>" removes a parameter) and the error it brings.
 struct BadCase {
   std::string title;
   std::string path;
@@ -170,7 +173,9 @@ TEST_F(AppServerTest, EveryPathTakesWhatTheAppSendsAndAnswersWhatItsReadersRead)
         {"total_price", "54.5"},
         {"base_price", "30"},
         {"payment", "after_trip"}},
-       {{"/data/order/order_id", T::number_integer}, {"/data/order/starting_address", T::string}}},
+       {{"/data/order/order_id", T::number_integer},
+        {"/data/order/starting_address", T::string},
+        {"/data/order/estimate_distance", T::number_float}}},
       {"multi-stop cargo order",
        "owner/batch-order-created",
        {{"owner_id", "57"},
@@ -286,271 +291,151 @@ TEST_F(AppServerTest, EveryPathTakesWhatTheAppSendsAndAnswersWhatItsReadersRead)
 }
 
 TEST_F(AppServerTest, BadInputGetsAnErrorEnvelopeOnEveryPath) {
-  const std::string t = "<token>";
+  // A second waiting order (106), and a paid ride waiting for the customer's rating (107).
+  for (auto [id, from, status, paid] : {std::tuple{106, 104, 1, 0}, std::tuple{107, 103, 8, 1}}) {
+    Value copy = *store->orderRecord(from);
+    copy["id"] = id;
+    copy["status"] = status;
+    copy["payment_status"] = paid;
+    store->putOrder(copy);
+  }
+  // A sound request per path, signed in as the demo customer where the path wants it; each case changes it.
+  const AppServer::Params id = {{"owner_id", "57"}, {"token", "<token>"}};
+  auto with = [](AppServer::Params base, const AppServer::Params& more) {
+    for (const auto& [key, value] : more) base[key] = value;
+    return base;
+  };
+  const AppServer::Params taxi = with(id, {{"type", "7"},
+                                           {"latitude", "22.54"},
+                                           {"longitude", "114.06"},
+                                           {"start_place", "福田"},
+                                           {"dest_place", "南山"},
+                                           {"D_latitude", "22.53"},
+                                           {"D_longitude", "113.95"}});
+  const std::map<std::string, AppServer::Params> sound = {
+      {"owner/login", {{"phone", "13800000000"}, {"password", "123456"}}},
+      {"owner/register",
+       {{"phone", "13500000000"},
+        {"password", "pw"},
+        {"name", "x"},
+        {"verify_id", "1"},
+        {"verify_code", "1"}}},
+      {"owner/message-verify", {{"phone", "13500000000"}, {"token", "121212121212121212"}}},
+      {"owner/reset-password",
+       {{"phone", "13800000000"}, {"password", "pw"}, {"verify_id", "1"}, {"verify_code", "1"}}},
+      {"/owner/update-profile", with(id, {{"name", "x"}})},
+      {"owner/walker-types", {{"longitude", "114.06"}, {"latitude", "22.54"}}},
+      {"owner/nearby-walkers", {{"latitude", "22.54"}, {"longitude", "114.06"}, {"type", "1"}}},
+      {"owner/order-created", taxi},
+      {"owner/batch-order-created", with(taxi, {{"type", "1"}, {"batch_orders", kBatch}})},
+      {"owner/order-cancelled", with(id, {{"order_id", "104"}})},
+      {"owner/order-in-progress", id},
+      {"owner/order-detail", with(id, {{"order_id", "101"}})},
+      {"owner/track", with(id, {{"order_id", "101"}})},
+      {"owner/order-terminated", with(id, {{"order_id", "106"}, {"remark", "x"}})},
+      {"owner/owner-confirmed", with(id, {{"order_id", "102"}})},
+      {"owner/set-walker-rating", with(id, {{"order_id", "107"}, {"rating", "5"}})},
+      {"owner/history", id},
+      {"taxi/running-detail", {{"order_id", "103"}}},
+      {"coupon/coupon-list", with(id, {{"running_type", "taxi"}})},
+      {"coupon/coupon-used", with(id, {{"order_id", "103"}, {"coupon_id", "5"}, {"type", "1"}})},
+      {"promotion/promotion-list", {}},
+  };
+  const std::string drop = "<drop>";
   const std::vector<BadCase> cases = {
       {"unknown path", "owner/unknown", {}, 4000},
-      {"login without phone", "owner/login", {{"password", "123456"}}, 4001},
-      {"login without password", "owner/login", {{"phone", "13800000000"}}, 4001},
-      {"wrong password", "owner/login", {{"phone", "13800000000"}, {"password", "12345"}}, 4007},
-      {"unknown phone", "owner/login", {{"phone", "13811111111"}, {"password", "123456"}}, 4005},
-      {"register without code",
-       "owner/register",
-       {{"phone", "13500000000"}, {"password", "1"}, {"name", "x"}},
-       4001},
-      {"register a known phone",
-       "owner/register",
-       {{"phone", "13800000000"}, {"password", "1"}, {"name", "x"}, {"verify_id", "1"}, {"verify_code", "1"}},
-       4002},
-      {"register with an unknown code",
-       "owner/register",
-       {{"phone", "13500000000"},
-        {"password", "1"},
-        {"name", "x"},
-        {"verify_id", "99"},
-        {"verify_code", "1"}},
-       4008},
-      {"register with a text id",
-       "owner/register",
-       {{"phone", "13500000000"}, {"password", "1"}, {"name", "x"}, {"verify_id", "a"}, {"verify_code", "1"}},
-       4001},
-      {"SMS without phone", "owner/message-verify", {{"token", "12"}}, 4001},
+      {"login without phone", "owner/login", {{"phone", drop}}, 4001},
+      {"login without password", "owner/login", {{"password", drop}}, 4001},
+      {"wrong password", "owner/login", {{"password", "12345"}}, 4007},
+      {"unknown phone", "owner/login", {{"phone", "13811111111"}}, 4005},
+      {"register without code", "owner/register", {{"verify_code", drop}}, 4001},
+      {"register a known phone", "owner/register", {{"phone", "13800000000"}}, 4002},
+      {"register with an unknown code", "owner/register", {}, 4008},
+      {"register with a text id", "owner/register", {{"verify_id", "a"}}, 4001},
+      {"register without name", "owner/register", {{"name", ""}}, 4001},
+      {"SMS without phone", "owner/message-verify", {{"phone", drop}}, 4001},
       {"SMS to a text", "owner/message-verify", {{"phone", "call me"}}, 4001},
-      {"reset of an unknown phone",
-       "owner/reset-password",
-       {{"phone", "13511111111"}, {"password", "1"}, {"verify_id", "1"}, {"verify_code", "1"}},
-       4005},
-      {"reset with an empty password",
-       "owner/reset-password",
-       {{"phone", "13800000000"}, {"password", ""}, {"verify_id", "1"}, {"verify_code", "1"}},
-       4001},
-      {"reset with a wrong code",
-       "owner/reset-password",
-       {{"phone", "13800000000"}, {"password", "1"}, {"verify_id", "1"}, {"verify_code", "1"}},
-       4008},
-      {"profile without identity", "/owner/update-profile", {{"name", "x"}}, 4003},
-      {"profile of another customer", "/owner/update-profile", {{"owner_id", "58"}, {"token", t}}, 4003},
+      {"reset of an unknown phone", "owner/reset-password", {{"phone", "13511111111"}}, 4005},
+      {"reset with an empty password", "owner/reset-password", {{"password", ""}}, 4001},
+      {"reset with a wrong code", "owner/reset-password", {}, 4008},
+      {"profile without identity", "/owner/update-profile", {{"owner_id", drop}, {"token", drop}}, 4003},
+      {"profile of another customer", "/owner/update-profile", {{"owner_id", "58"}}, 4003},
       {"car types with a bad token", "owner/walker-types", {{"owner_id", "57"}, {"token", "nope"}}, 4003},
-      {"car types with a token alone", "owner/walker-types", {{"token", t}}, 4003},
+      {"car types with a token alone", "owner/walker-types", {{"token", "<token>"}}, 4003},
       {"car types with a text position", "owner/walker-types", {{"longitude", "east"}}, 4001},
-      {"drivers without type", "owner/nearby-walkers", {{"latitude", "22.5"}, {"longitude", "114"}}, 4001},
-      {"drivers of an unknown type",
-       "owner/nearby-walkers",
-       {{"latitude", "22.5"}, {"longitude", "114"}, {"type", "99"}},
-       4001},
-      {"drivers at latitude 91",
-       "owner/nearby-walkers",
-       {{"latitude", "91"}, {"longitude", "114"}, {"type", "1"}},
-       4001},
-      {"order without identity", "owner/order-created", {{"type", "7"}}, 4003},
-      {"order without destination",
-       "owner/order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "7"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"D_latitude", "22"}},
-       4001},
-      {"order of an unknown car type",
-       "owner/order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "9"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"D_latitude", "22"},
-        {"D_longitude", "114"}},
-       4001},
-      {"order with an unknown payment",
-       "owner/order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "7"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"D_latitude", "22"},
-        {"D_longitude", "114"},
-        {"payment", "later"}},
-       4001},
-      {"order with a text tip",
-       "owner/order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "7"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"D_latitude", "22"},
-        {"D_longitude", "114"},
-        {"other_fee", "10元"}},
-       4001},
-      {"stops that are no list",
-       "owner/batch-order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "1"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"batch_orders", "{\"sequence\":1}"}},
-       4001},
-      {"stops that are no JSON",
-       "owner/batch-order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "1"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"batch_orders", "[{"}},
-       4001},
+      {"drivers without type", "owner/nearby-walkers", {{"type", drop}}, 4001},
+      {"drivers of an unknown type", "owner/nearby-walkers", {{"type", "99"}}, 4001},
+      {"drivers at latitude 91", "owner/nearby-walkers", {{"latitude", "91"}}, 4001},
+      {"order without identity", "owner/order-created", {{"owner_id", drop}}, 4003},
+      {"order without destination", "owner/order-created", {{"D_longitude", drop}}, 4001},
+      {"order without start", "owner/order-created", {{"start_place", drop}}, 4001},
+      {"order of an unknown car type", "owner/order-created", {{"type", "9"}}, 4001},
+      {"order with an unknown payment", "owner/order-created", {{"payment", "later"}}, 4001},
+      {"order with a text tip", "owner/order-created", {{"other_fee", "10元"}}, 4001},
+      {"order with a negative tip", "owner/order-created", {{"other_fee", "-10"}}, 4001},
+      {"a distance beyond reason", "owner/order-created", {{"distance", "1e300"}}, 4001},
+      {"stops that are no list", "owner/batch-order-created", {{"batch_orders", "{\"sequence\":1}"}}, 4001},
+      {"stops that are no JSON", "owner/batch-order-created", {{"batch_orders", "[{"}}, 4001},
+      {"no stops", "owner/batch-order-created", {{"batch_orders", drop}}, 4001},
       {"a stop without coordinates",
        "owner/batch-order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "1"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"},
-        {"batch_orders", "[{\"sequence\":\"1\"}]"}},
+       {{"batch_orders", "[{\"sequence\":\"1\"}]"}},
        4001},
-      {"no stops",
+      {"a stop numbered beyond reason",
        "owner/batch-order-created",
-       {{"owner_id", "57"},
-        {"token", t},
-        {"type", "1"},
-        {"latitude", "22"},
-        {"longitude", "114"},
-        {"start_place", "a"},
-        {"dest_place", "b"}},
+       {{"batch_orders",
+         R"([{"sequence":"9223372036854775807","starting_latitude":"22","starting_longitude":"114",
+              "destination_latitude":"22.1","destination_longitude":"114.1"}])"}},
        4001},
-      {"cancel without order", "owner/order-cancelled", {{"owner_id", "57"}, {"token", t}}, 4001},
-      {"cancel of another's order",
-       "owner/order-cancelled",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
-       4010},
-      {"cancel of a running order",
-       "owner/order-cancelled",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "102"}},
-       4011},
-      {"cancel of a cancelled order",
-       "owner/order-cancelled",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "105"}},
-       4011},
-      {"in progress with an expired identity",
-       "owner/order-in-progress",
-       {{"owner_id", "57"}, {"token", t + "x"}},
-       4003},
-      {"detail of an unknown order",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "999"}},
-       4010},
-      {"detail of another's order",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
-       4010},
-      {"detail with a text id",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "10a"}},
-       4001},
-      {"detail with a fraction",
-       "owner/order-detail",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "101.5"}},
-       4001},
-      {"detail without identity", "owner/order-detail", {{"order_id", "101"}}, 4003},
-      {"track of another's order",
-       "owner/track",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
-       4010},
-      {"terminating a finished order",
-       "owner/order-terminated",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}, {"remark", "x"}},
-       4011},
-      {"terminating under way",
-       "owner/order-terminated",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "102"}, {"remark", "x"}},
-       4011},
-      {"confirming a finished order",
-       "owner/owner-confirmed",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}},
-       4011},
-      {"rating an unpaid order",
-       "owner/set-walker-rating",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"rating", "5"}, {"comment", ""}},
-       4011},
-      {"rating of 6 stars",
-       "owner/set-walker-rating",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}, {"rating", "6"}},
-       4001},
-      {"rating without rating",
-       "owner/set-walker-rating",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "101"}},
-       4001},
-      {"history of nobody", "owner/history", {{"owner_id", "0"}, {"token", t}}, 4003},
+      {"cancel without order", "owner/order-cancelled", {{"order_id", drop}}, 4001},
+      {"cancel of another's order", "owner/order-cancelled", {{"order_id", "201"}}, 4010},
+      {"cancel of a running order", "owner/order-cancelled", {{"order_id", "102"}}, 4011},
+      {"cancel of a cancelled order", "owner/order-cancelled", {{"order_id", "105"}}, 4011},
+      {"in progress with a stale token", "owner/order-in-progress", {{"token", "<token>x"}}, 4003},
+      {"detail of an unknown order", "owner/order-detail", {{"order_id", "999"}}, 4010},
+      {"detail of another's order", "owner/order-detail", {{"order_id", "201"}}, 4010},
+      {"detail with a text id", "owner/order-detail", {{"order_id", "10a"}}, 4001},
+      {"detail with a fraction", "owner/order-detail", {{"order_id", "101.5"}}, 4001},
+      {"detail without identity", "owner/order-detail", {{"owner_id", drop}, {"token", drop}}, 4003},
+      {"track of another's order", "owner/track", {{"order_id", "201"}}, 4010},
+      {"track without order", "owner/track", {{"order_id", drop}}, 4001},
+      {"terminating a finished order", "owner/order-terminated", {{"order_id", "101"}}, 4011},
+      {"terminating under way", "owner/order-terminated", {{"order_id", "102"}}, 4011},
+      {"terminating another's order", "owner/order-terminated", {{"order_id", "201"}}, 4010},
+      {"confirming a finished order", "owner/owner-confirmed", {{"order_id", "101"}}, 4011},
+      {"confirming another's order", "owner/owner-confirmed", {{"order_id", "201"}}, 4010},
+      {"rating an unpaid order", "owner/set-walker-rating", {{"order_id", "103"}}, 4011},
+      {"rating of 6 stars", "owner/set-walker-rating", {{"rating", "6"}}, 4001},
+      {"rating without rating", "owner/set-walker-rating", {{"rating", drop}}, 4001},
+      {"history of nobody", "owner/history", {{"owner_id", "0"}}, 4003},
       {"ride figures of an unknown order", "taxi/running-detail", {{"order_id", "999"}}, 4010},
-      {"ride figures of another's order",
-       "taxi/running-detail",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "201"}},
-       4010},
-      {"coupons of an unknown kind",
-       "coupon/coupon-list",
-       {{"owner_id", "57"}, {"token", t}, {"running_type", "ship"}},
-       4001},
-      {"coupons of a guest",
-       "coupon/coupon-list",
-       {{"phone", "13800000000"}, {"running_type", "taxi"}},
-       4003},
-      {"coupon on an unbilled order",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "102"}, {"coupon_id", "1"}, {"type", "1"}},
-       4011},
-      {"used coupon",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "7"}, {"type", "1"}},
-       4012},
-      {"expired coupon",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "8"}, {"type", "1"}},
-       4012},
-      {"cargo coupon on a ride",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "1"}, {"type", "1"}},
-       4012},
-      {"another customer's coupon",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "9"}, {"type", "1"}},
-       4012},
-      {"cash coupon as a discount",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "5"}, {"type", "2"}},
-       4012},
-      {"coupon of a strange kind",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "5"}, {"type", "3"}},
-       4001},
-      {"no coupon named",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", ""}, {"type", "1"}},
-       4001},
-      {"a coupon named twice",
-       "coupon/coupon-used",
-       {{"owner_id", "57"}, {"token", t}, {"order_id", "103"}, {"coupon_id", "5,5"}, {"type", "1"}},
-       4012},
+      {"ride figures of another's order", "taxi/running-detail", with(id, {{"order_id", "201"}}), 4010},
+      {"coupons of an unknown kind", "coupon/coupon-list", {{"running_type", "ship"}}, 4001},
+      {"coupons of a guest", "coupon/coupon-list", {{"owner_id", drop}, {"token", drop}}, 4003},
+      {"coupon on an unbilled order", "coupon/coupon-used", {{"order_id", "102"}, {"coupon_id", "1"}}, 4011},
+      {"coupon on another's order", "coupon/coupon-used", {{"order_id", "201"}}, 4010},
+      {"used coupon", "coupon/coupon-used", {{"coupon_id", "7"}}, 4012},
+      {"expired coupon", "coupon/coupon-used", {{"coupon_id", "8"}}, 4012},
+      {"cargo coupon on a ride", "coupon/coupon-used", {{"coupon_id", "1"}}, 4012},
+      {"another customer's coupon", "coupon/coupon-used", {{"coupon_id", "9"}}, 4012},
+      {"cash coupon as a discount", "coupon/coupon-used", {{"type", "2"}}, 4012},
+      {"coupon of a strange kind", "coupon/coupon-used", {{"type", "3"}}, 4001},
+      {"no coupon named", "coupon/coupon-used", {{"coupon_id", ""}}, 4001},
+      {"a coupon named twice", "coupon/coupon-used", {{"coupon_id", "5,5"}}, 4012},
       {"promotions with a bad token", "promotion/promotion-list", {{"owner_id", "57"}, {"token", "x"}}, 4003},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    Value reply = call(c.path, c.params);
+    auto base = sound.find(c.path);
+    AppServer::Params params = base == sound.end() ? AppServer::Params() : base->second;
+    for (const auto& [key, value] : c.params) {
+      if (value == drop) {
+        params.erase(key);
+      } else {
+        params[key] = value;
+      }
+    }
+    Value reply = call(c.path, params);
     EXPECT_EQ(reply["success"], 0);
     EXPECT_EQ(reply["error_code"], c.errorCode) << reply.dump();
     EXPECT_EQ(reply["data"], Value::object()) << "no data with an error";
@@ -558,6 +443,14 @@ TEST_F(AppServerTest, BadInputGetsAnErrorEnvelopeOnEveryPath) {
   }
   EXPECT_EQ((*store->order(103))["payment_status"], 0) << "refused coupons change nothing";
   EXPECT_EQ((*store->coupon(5))["status"], 1);
+  EXPECT_EQ((*store->order(201))["status"], 2) << "another customer's order is untouched";
+  for (const auto& [path, params] : sound) {
+    if (path == "owner/register" || path == "owner/reset-password") continue;  // their codes are made up
+    SCOPED_TRACE(path);
+    Value reply = call(path, params);
+    EXPECT_EQ(reply["success"], 1) << "the sound request itself is accepted";
+    if (path == "owner/login") token = reply["data"]["owner"]["token"];
+  }
 }
 
 void expectKeys(const Value& record, const std::vector<std::string>& keys, const std::string& what) {
@@ -671,6 +564,51 @@ TEST_F(AppServerTest, OrderDetailHasTheNestedRecordsTheAppReads) {
   EXPECT_FALSE(waiting.contains("bill"));
 }
 
+TEST_F(AppServerTest, OddValuesInEveryParameterOfEveryPathGetAnEnvelope) {
+  const char* paths[] = {"owner/login",
+                         "owner/register",
+                         "owner/update-profile",
+                         "owner/message-verify",
+                         "owner/reset-password",
+                         "owner/walker-types",
+                         "owner/nearby-walkers",
+                         "owner/order-created",
+                         "owner/batch-order-created",
+                         "owner/order-cancelled",
+                         "owner/order-in-progress",
+                         "owner/order-detail",
+                         "owner/track",
+                         "owner/order-terminated",
+                         "owner/owner-confirmed",
+                         "owner/set-walker-rating",
+                         "owner/history",
+                         "taxi/running-detail",
+                         "coupon/coupon-list",
+                         "coupon/coupon-used",
+                         "promotion/promotion-list"};
+  const char* keys[] = {"phone",          "password",    "device_type", "version",      "name",
+                        "verify_id",      "verify_code", "portrait",    "email",        "longitude",
+                        "latitude",       "type",        "start_place", "dest_place",   "D_latitude",
+                        "D_longitude",    "other_fee",   "message",     "distance",     "distance_cost",
+                        "total_price",    "city_name",   "payment",     "batch_orders", "order_id",
+                        "remark",         "rating",      "comment",     "running_type", "coupon_id",
+                        "distance_price", "time",        "time_price",  "base_price"};
+  const char* odd[] = {"", "abc", "-1", "0", "1e30", "-1e309", "nan", "[{}]", "[{\"sequence\":1e300}]", ",,"};
+  for (const char* path : paths) {
+    for (const char* value : odd) {
+      AppServer::Params params = {{"owner_id", "57"}, {"token", token}};
+      for (const char* key : keys) params[key] = value;
+      SCOPED_TRACE(std::string(path) + " with " + value);
+      Value reply;
+      EXPECT_NO_THROW(reply = server.handle(path, params));
+      EXPECT_TRUE(reply["success"] == 0 || reply["success"] == 1);
+      EXPECT_TRUE(reply["data"].is_object());
+      EXPECT_TRUE(reply["success"] == 1 || reply["error_code"].is_number()) << reply.dump();
+    }
+  }
+  EXPECT_EQ((*store->order(201))["status"], 2) << "another customer's order is untouched";
+}
+
 TEST_F(AppServerTest, ALoginRenewsTheTokenWhichExpiresAfterThirtyDays) {
   std::string first = token;
   std::string second = login();
@@ -740,8 +678,22 @@ TEST_F(AppServerTest, ANewOrderIsWaitingWithItsEstimateAndItsStopsInSequence) {
   EXPECT_FALSE(order.contains("walker"));
   EXPECT_FALSE(order.contains("bill"));
 
+  Value single = as57("owner/order-created", {{"latitude", "22.543096"},
+                                              {"longitude", "114.057865"},
+                                              {"D_latitude", "22.548389"},
+                                              {"D_longitude", "114.118521"},
+                                              {"type", "1"},
+                                              {"start_place", "福田"},
+                                              {"dest_place", "罗湖"},
+                                              {"distance", "6300"},
+                                              {"distance_price", "3"},
+                                              {"payment", "after_trip"}})["data"]["order"];
+  EXPECT_EQ(single["estimate_distance"], 6.3) << "that form counts in metres";
+  EXPECT_EQ(single["payment_mode"], 1);
+
   long long taxi = createTaxiOrder();
   Value ride = *store->order(taxi);
+  EXPECT_EQ(ride["estimate_distance"], 11.4) << "the taxi form counts in kilometres";
   EXPECT_EQ(ride["type"], 7);
   EXPECT_EQ(ride["order_type"], 2);
   EXPECT_EQ(ride["total_cost"], 44.4) << "the price the form showed";

@@ -91,7 +91,9 @@ TEST(SandboxServerTest, StopsPromptlyAndFreesThePort) {
   client.set_keep_alive(true);
   ASSERT_TRUE(client.Get("/owner/walker-types"));  // leaves an idle kept-alive connection
 
-  sandbox::Server clash({port, "", nullptr});
+  sandbox::Server::Options samePort;
+  samePort.port = port;
+  sandbox::Server clash(samePort);
   EXPECT_FALSE(clash.start());
 
   auto started = std::chrono::steady_clock::now();
@@ -99,7 +101,7 @@ TEST(SandboxServerTest, StopsPromptlyAndFreesThePort) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
   EXPECT_FALSE(server.isRunning());
 
-  sandbox::Server again({port, "", nullptr});
+  sandbox::Server again(samePort);
   EXPECT_TRUE(again.start());
   EXPECT_EQ(again.port(), port);
 }

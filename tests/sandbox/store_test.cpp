@@ -56,7 +56,7 @@ TEST_F(StoreFileTest, ARestartKeepsCustomersOrdersAndTracksAndSeedsOnlyOnce) {
   EXPECT_EQ((*order)["owner"]["name"], "新用户");
   EXPECT_FALSE((*order)["owner"].contains("token"));
   EXPECT_EQ((*order)["walk_locations"].size(), 1u);
-  EXPECT_EQ((*order)["batch_orders"][1]["id"], orderId * 10 + 2);
+  EXPECT_EQ((*order)["batch_orders"][1]["id"], orderId * 100 + 2);
   EXPECT_EQ((*store.order(101))["status"], 9) << "the seed does not run again over changed data";
   EXPECT_EQ(store.ordersOfOwner(Store::kDemoOwnerId).size(), 5u);
 }

@@ -1,0 +1,116 @@
+#include "sandbox/autopilot.h"
+
+#include "platform/foundation/settings.h"
+
+namespace sandbox {
+
+using foundation::Value;
+
+namespace {
+
+constexpr double kNothingToDo = -1;
+
+int statusOf(const Value& order) {
+  return static_cast<int>(foundation::integerOf(foundation::valueAt(order, "status")));
+}
+
+}  // namespace
+
+Autopilot::Settings Autopilot::Settings::fromSettings() {
+  Settings s;
+  auto& settings = foundation::Settings::shared();
+  const std::pair<const char*, double*> numbers[] = {{"acceptDelay", &s.acceptDelay},
+                                                     {"setOutDelay", &s.setOutDelay},
+                                                     {"moveInterval", &s.moveInterval},
+                                                     {"speedKmh", &s.speedKmh},
+                                                     {"loadingDelay", &s.loadingDelay},
+                                                     {"settleDelay", &s.settleDelay},
+                                                     {"driverRatingDelay", &s.driverRatingDelay}};
+  for (auto [name, value] : numbers) {
+    std::string key = std::string("sandbox.autopilot.") + name;
+    settings.registerDefault(key, *value);
+    *value = settings.number(key, *value);
+  }
+  settings.registerDefault("sandbox.autopilot.enabled", s.enabled);
+  s.enabled = settings.flag("sandbox.autopilot.enabled", s.enabled);
+  return s;
+}
+
+Autopilot::Autopilot(std::shared_ptr<Dispatcher> dispatcher, std::shared_ptr<Store> store, Settings settings)
+    : dispatcher_(std::move(dispatcher)), store_(std::move(store)), settings_(settings) {}
+
+Autopilot::~Autopilot() {
+  for (auto& [id, timer] : timers_) timer->invalidate();
+}
+
+size_t Autopilot::plannedOrders() const {
+  return timers_.size();
+}
+
+double Autopilot::delayFor(int status) const {
+  switch (status) {
+    case 1:
+      return settings_.acceptDelay;
+    case 2:
+      return settings_.setOutDelay;
+    case 3:
+    case 5:
+      return settings_.moveInterval;
+    case 4:
+      return settings_.loadingDelay;
+    case 6:
+      return settings_.settleDelay;
+    case 9:
+      return settings_.driverRatingDelay;
+    default:  // sent back, cancelled, or waiting for the customer
+      return kNothingToDo;
+  }
+}
+
+void Autopilot::orderChanged(long long orderId) {
+  if (auto it = timers_.find(orderId); it != timers_.end()) {
+    it->second->invalidate();
+    timers_.erase(it);
+  }
+  if (!settings_.enabled) return;
+  auto order = store_->orderRecord(orderId);
+  double delay = order ? delayFor(statusOf(*order)) : kNothingToDo;
+  if (delay < 0) return;
+  std::weak_ptr<Autopilot> self = weak_from_this();
+  timers_[orderId] = foundation::RunLoop::main().after(delay, [self, orderId] {
+    if (auto autopilot = self.lock()) autopilot->act(orderId);
+  });
+}
+
+void Autopilot::resume() {
+  // The seeded demo orders keep their states until something moves them.
+  for (long long id : store_->orderIdsWithStatus(1, 9)) {
+    if (id >= Store::kFirstNewId) orderChanged(id);
+  }
+}
+
+void Autopilot::act(long long orderId) {
+  timers_.erase(orderId);
+  auto order = store_->orderRecord(orderId);
+  if (!order) return;
+  // Each change is heard back through orderChanged, which plans the next step.
+  switch (int status = statusOf(*order)) {
+    case 1:
+      if (!dispatcher_->accept(orderId).empty()) dispatcher_->refuse(orderId);
+      break;
+    case 3:
+    case 5:
+      dispatcher_->drive(orderId, settings_.speedKmh * settings_.moveInterval / 3600);
+      break;
+    case 2:
+    case 4:
+    case 6:
+    case 9:
+      dispatcher_->advance(orderId, status + 1);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace sandbox

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     sandbox::Server::Options serverOptions;
     serverOptions.dataDir = foundation::Paths::home() + "/sandbox";
     foundation::Paths::ensureDirectory(serverOptions.dataDir);
+    serverOptions.autopilot = sandbox::Autopilot::Settings::fromSettings();
     embedded = std::make_unique<sandbox::Server>(serverOptions);
     if (!embedded->start()) {
       std::cerr << "the embedded sandbox could not start\n";

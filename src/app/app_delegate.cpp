@@ -18,10 +18,11 @@
 #include "platform/services/share_sdk.h"
 #include "platform/services/wechat_api.h"
 #include "platform/ui/notifications.h"
-#include "platform/ui/screen_registry.h"
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
+#include "tracking/order_status_switch_manager.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -31,8 +32,6 @@ std::function<void(const foundation::Value&)> AppDelegate::launchFromRemoteNotif
 namespace {
 
 constexpr const char* kBarBackgroundImage = "bg_btn_small";
-constexpr const char* kLoginStoryboard = "Main_iPhone";
-constexpr const char* kLoginIdentifier = "loginVC";
 
 void applyBarLook(ui::NavigationBar& bar) {
   bar.setBackgroundImage(kBarBackgroundImage);
@@ -43,15 +42,12 @@ std::string setting(const char* key) {
   return foundation::Settings::shared().text(key);
 }
 
-// The login-expired alert's button opens the login screen as the new root.
+// The login-expired alert's button logs out and opens the login screen as the new root.
 class LoginExpiredAlertDelegate : public ui::AlertViewDelegate {
  public:
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override {
     if (alert.tag() != LoginExpiredAlert::kTag || buttonIndex != 0) return;
-    auto app = sharedAppDelegate();
-    if (!app) return;
-    app->setNavigationControllerRootViewController(
-        ui::ScreenRegistry::shared().instantiate(kLoginStoryboard, kLoginIdentifier));
+    OrderStatusSwitchManager::jumpToLoginWithVC(nullptr);
   }
 };
 
@@ -74,12 +70,6 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
   return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
 }
 
-void registerStartupScreens() {
-  auto& registry = ui::ScreenRegistry::shared();
-  if (!registry.hasScreen(kLoginStoryboard, kLoginIdentifier))
-    registry.registerPlaceholder(kLoginStoryboard, kLoginIdentifier);
-}
-
 AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
 
 std::shared_ptr<ui::Window> AppDelegate::keyWindow() const {
@@ -99,7 +89,7 @@ void AppDelegate::connectSeams() {
       });
   AFNHelper::showFailureOverlay = [](const std::string& text) { showToastMessage(text); };
   ResponseModel::onLoginExpired = [](const std::shared_ptr<ui::ViewController>&) { showLoginExpiredAlert(); };
-  registerStartupScreens();
+  StoryboardScreenIds::registerPlaceholders();
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,

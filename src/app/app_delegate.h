@@ -108,8 +108,4 @@ class AppDelegate : public ui::ApplicationDelegate,
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
 
-// The storyboard pairs the start-up opens, registered as placeholders unless a real screen
-// is registered already ("Main_iPhone"/"loginVC" for the login-expired alert).
-void registerStartupScreens();
-
 }  // namespace tlvo

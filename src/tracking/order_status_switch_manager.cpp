@@ -1,0 +1,110 @@
+#include "tracking/order_status_switch_manager.h"
+
+#include <initializer_list>
+
+#include "app/app_delegate.h"
+#include "app/tl_navigation_view_controller.h"
+#include "platform/foundation/preferences.h"
+#include "platform/ui/screen_registry.h"
+#include "tracking/order_carrying.h"
+#include "tracking/storyboard_screen_ids.h"
+
+namespace tlvo {
+
+namespace {
+
+using Ids = StoryboardScreenIds;
+using Screen = OrderStatusSwitchManager::Screen;
+
+Screen makeScreen(const char* storyboard, const char* identifier) {
+  return ui::ScreenRegistry::shared().instantiate(storyboard, identifier);
+}
+
+// Removes the keys, stores NO under "islogin" and writes the preferences at once.
+void clearLogin(std::initializer_list<const char*> keys) {
+  auto& preferences = foundation::Preferences::standard();
+  for (const char* key : keys) preferences.removeObjectForKey(key);
+  preferences.setBoolForKey(false, "islogin");
+  preferences.synchronize();
+}
+
+// The login flow's logout: keeps "name", removes "email".
+void removeLoginUtilLoginInfo() {
+  clearLogin({"phoneNumber", "password", "portrait", "usertoken", "userid", "email"});
+}
+
+// The new screen gets the order, then the app delegate, then the screen is shown.
+Screen handOver(const Screen& screen, const std::shared_ptr<Order>& order) {
+  if (auto carrier = std::dynamic_pointer_cast<OrderCarrying>(screen)) carrier->setOrder(order);
+  if (auto app = sharedAppDelegate()) app->order = order;
+  return screen;
+}
+
+void pushOnMainStack(const Screen& screen, bool animated) {
+  auto app = sharedAppDelegate();
+  if (app && app->mainNavigationController)
+    app->mainNavigationController->pushViewController(screen, animated);
+}
+
+}  // namespace
+
+void OrderStatusSwitchManager::setToRootVCFromVC(const Screen& screen, const Screen&) {
+  if (auto app = sharedAppDelegate()) app->setNavigationControllerRootViewController(screen);
+}
+
+void OrderStatusSwitchManager::removeLoginInfo() {
+  clearLogin({"phoneNumber", "password", "portrait", "usertoken", "name", "userid"});
+}
+
+void OrderStatusSwitchManager::jumpToHomeWithVC(const Screen& from) {
+  removeLoginInfo();
+  setToRootVCFromVC(makeScreen(Ids::kMainIPhone, Ids::kHomeVC), from);
+}
+
+void OrderStatusSwitchManager::jumpToLoginWithVC(const Screen& from) {
+  removeLoginUtilLoginInfo();
+  setToRootVCFromVC(makeScreen(Ids::kMainIPhone, Ids::kLoginVC), from);
+}
+
+void OrderStatusSwitchManager::jumpToRegisterWithVC(const Screen&) {
+  removeLoginInfo();
+  pushOnMainStack(makeScreen(Ids::kMainIPhone, Ids::kRegisterVC), true);
+}
+
+void OrderStatusSwitchManager::jumpToFirstPagefromView(const Screen& from) {
+  setToRootVCFromVC(makeScreen(Ids::kOrderMapStoryboard, Ids::kOrderMapVC), from);
+}
+
+void OrderStatusSwitchManager::jumpToInprogressfromViewAndOrder(const Screen& from,
+                                                                const std::shared_ptr<Order>& order) {
+  setToRootVCFromVC(handOver(makeScreen(Ids::kMainIPhone, Ids::kOrderProgressVC), order), from);
+}
+
+void OrderStatusSwitchManager::jumpToTaxiInprogressfromViewAndOrder(const Screen& from,
+                                                                    const std::shared_ptr<Order>& order) {
+  setToRootVCFromVC(
+      handOver(makeScreen(Ids::kPassengerCarProgressOrder, Ids::kPassengerCarOrderProgressVC), order), from);
+}
+
+void OrderStatusSwitchManager::jumpToPayVCfromViewAndOrder(const Screen& from,
+                                                           const std::shared_ptr<Order>& order) {
+  setToRootVCFromVC(handOver(makeScreen(Ids::kTLPayViewController, Ids::kPayVC), order), from);
+}
+
+void OrderStatusSwitchManager::jumpToBroadCastingfromViewAndOrder(const Screen& from,
+                                                                  const std::shared_ptr<Order>& order) {
+  setToRootVCFromVC(handOver(makeScreen(Ids::kMainIPhone, Ids::kBroadcastVC), order), from);
+}
+
+void OrderStatusSwitchManager::jumpToTaxiBroadCastingfromViewAndOrder(const Screen&,
+                                                                      const std::shared_ptr<Order>& order) {
+  pushOnMainStack(handOver(makeScreen(Ids::kTLTaxiBoradcastingStoryboard, Ids::kTaxibroadcastVC), order),
+                  false);
+}
+
+void OrderStatusSwitchManager::jumpToRatingPageFromViewAndOrder(const Screen& from,
+                                                                const std::shared_ptr<Order>& order) {
+  setToRootVCFromVC(handOver(makeScreen(Ids::kMainIPhone, Ids::kFeedbackAdviceVC), order), from);
+}
+
+}  // namespace tlvo

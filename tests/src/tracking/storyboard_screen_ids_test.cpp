@@ -1,0 +1,48 @@
+#include "tracking/storyboard_screen_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/ui/screen_registry.h"
+#include "src/app/app_test_support.h"
+
+namespace {
+
+using Ids = tlvo::StoryboardScreenIds;
+
+class StoryboardScreenIdsTest : public testsupport::AppDelegateTest {};
+
+TEST_F(StoryboardScreenIdsTest, EveryPairBecomesAPlaceholderUnlessAScreenIsBuilt) {
+  auto& registry = ui::ScreenRegistry::shared();
+  auto built = std::make_shared<ui::ViewController>();
+  registry.registerScreen(Ids::kCommonRoute, Ids::kCommonRouteVC, [built] { return built; });
+
+  Ids::registerPlaceholders();
+
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const auto& pair : Ids::kAll) {
+    SCOPED_TRACE(std::string(pair.storyboard) + "/" + pair.identifier);
+    EXPECT_TRUE(seen.emplace(pair.storyboard, pair.identifier).second) << "listed twice";
+    auto screen = registry.instantiate(pair.storyboard, pair.identifier);
+    EXPECT_EQ(screen->storyboardName(), pair.storyboard);
+    EXPECT_EQ(screen->storyboardIdentifier(), pair.identifier);
+    bool isBuilt = std::string(pair.storyboard) == Ids::kCommonRoute &&
+                   std::string(pair.identifier) == Ids::kCommonRouteVC;
+    EXPECT_EQ(screen == built, isBuilt);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::PlaceholderViewController>(screen) != nullptr, !isBuilt);
+  }
+}
+
+TEST_F(StoryboardScreenIdsTest, TheLaunchRegistersEveryPair) {
+  ui::Application::shared().launch();
+  loop().drain();
+  for (const auto& pair : Ids::kAll)
+    EXPECT_TRUE(ui::ScreenRegistry::shared().hasScreen(pair.storyboard, pair.identifier))
+        << pair.storyboard << "/" << pair.identifier;
+}
+
+}  // namespace

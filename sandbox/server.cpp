@@ -55,6 +55,7 @@ Server::Server(Options options)
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
       outbox_(std::make_shared<PushOutbox>()),
+      gateway_(std::make_shared<PushGateway>()),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       admin_(dispatcher_, outbox_, store_, log_),
@@ -65,6 +66,9 @@ Server::Server(Options options)
                options_.storage ? *options_.storage : CloudStorage::Settings::fromSettings()) {
   app_.setOrderListener(autopilot_);
   dispatcher_->setOrderListener(autopilot_);
+  outbox_->setListener([gateway = gateway_](long long ownerId, const foundation::Value& payload) {
+    gateway->send(ownerId, payload);
+  });
 }
 
 Server::~Server() {
@@ -93,6 +97,15 @@ bool Server::start() {
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType);
   };
+  gateway_->open();
+  http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(gateway_->handleInstallation(request.body), "application/json");
+  });
+  http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(
+        gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait")),
+        "application/json");
+  });
   http->Get(".*", handler);
   http->Post(".*", handler);
 
@@ -124,6 +137,7 @@ bool Server::start() {
 
 void Server::stop() {
   if (!http_) return;
+  gateway_->shutdown();
   http_->stop();
   // The accept loop ends at once; its connection threads end when their connections do.
   while (listening_) {

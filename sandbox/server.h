@@ -12,6 +12,7 @@
 #include "sandbox/autopilot.h"
 #include "sandbox/cloud_storage.h"
 #include "sandbox/dispatcher.h"
+#include "sandbox/push_gateway.h"
 #include "sandbox/push_outbox.h"
 #include "sandbox/store.h"
 #include "sandbox/wechat_pay.h"
@@ -29,9 +30,10 @@ void dropConnectionsOn(int port);
 // The local app server over HTTP, on 127.0.0.1 only. Tests start it in-process; the program
 // tlvo-sandbox runs one. GET and POST are answered alike: the app's requests with the reply envelope as
 // application/json, the web pages as HTML, the payment notifications as their services expect, and the
-// admin controls ("/admin/...", sandbox/admin.h) with the envelope. It also stands in for WeChat Pay's
-// unified order (sandbox/wechat_pay.h) and the cloud storage of the avatars (sandbox/cloud_storage.h). Its
-// simulated drivers (the autopilot) run on the main run loop, so that loop must turn for them to act.
+// admin controls ("/admin/...", sandbox/admin.h) with the envelope, and the push service's paths
+// ("/push/...", sandbox/push_gateway.h). It also stands in for WeChat Pay's unified order
+// (sandbox/wechat_pay.h) and the cloud storage of the avatars (sandbox/cloud_storage.h). Its simulated
+// drivers (the autopilot) run on the main run loop, so that loop must turn for them to act.
 class Server {
  public:
   struct Options {
@@ -68,6 +70,8 @@ class Server {
   Store& store() { return *store_; }
   SandboxLog& log() { return *log_; }
   PushOutbox& outbox() { return *outbox_; }
+  // The push service: installations and the devices' long polls; fed by the outbox.
+  PushGateway& pushGateway() { return *gateway_; }
   Dispatcher& dispatcher() { return *dispatcher_; }
   Autopilot& autopilot() { return *autopilot_; }
   const Admin& admin() const { return admin_; }
@@ -81,6 +85,7 @@ class Server {
   std::shared_ptr<Store> store_;
   std::shared_ptr<SandboxLog> log_;
   std::shared_ptr<PushOutbox> outbox_;
+  std::shared_ptr<PushGateway> gateway_;
   std::shared_ptr<Dispatcher> dispatcher_;
   std::shared_ptr<Autopilot> autopilot_;
   Admin admin_;

@@ -78,6 +78,9 @@ void registerStartupScreens() {
   auto& registry = ui::ScreenRegistry::shared();
   if (!registry.hasScreen(kLoginStoryboard, kLoginIdentifier))
     registry.registerPlaceholder(kLoginStoryboard, kLoginIdentifier);
+  for (const char* identifier : {"orderProgressVC", "broadcastVC"})
+    if (!registry.hasScreen(kLoginStoryboard, identifier))
+      registry.registerPlaceholder(kLoginStoryboard, identifier);
 }
 
 AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
@@ -100,6 +103,11 @@ void AppDelegate::connectSeams() {
   AFNHelper::showFailureOverlay = [](const std::string& text) { showToastMessage(text); };
   ResponseModel::onLoginExpired = [](const std::shared_ptr<ui::ViewController>&) { showLoginExpiredAlert(); };
   registerStartupScreens();
+  if (!launchFromRemoteNotification) {
+    launchFromRemoteNotification = [](const foundation::Value& notification) {
+      if (auto app = sharedAppDelegate()) app->launchFromNotification(notification);
+    };
+  }
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,

@@ -19,7 +19,8 @@ void Directions::registerDefaults() {
 Directions::Directions(DirectionsRequest request)
     : request_(std::move(request)), state_(std::make_shared<int>(0)) {}
 
-std::optional<DirectionsResponse> Directions::answer(const DirectionsRequest& request, DirectionsError* error) {
+std::optional<DirectionsResponse> Directions::answer(const DirectionsRequest& request,
+                                                     DirectionsError* error) {
   registerDefaults();
   const auto& s = foundation::Settings::shared();
   const std::string reason = s.text(kFailureReasonSetting);
@@ -56,6 +57,8 @@ void Directions::cancel() {
   if (*state_ == 1) *state_ = 2;
 }
 
-bool Directions::isCalculating() const { return *state_ == 1; }
+bool Directions::isCalculating() const {
+  return *state_ == 1;
+}
 
 }  // namespace map

@@ -55,8 +55,8 @@ extern const char* const kFailureReasonSetting;
 // over the average speed. The answer comes on a later turn of the main run loop.
 class Directions {
  public:
-  using Completion =
-      std::function<void(const std::optional<DirectionsResponse>& response, const std::optional<DirectionsError>& error)>;
+  using Completion = std::function<void(const std::optional<DirectionsResponse>& response,
+                                        const std::optional<DirectionsError>& error)>;
 
   static void registerDefaults();
 

@@ -38,16 +38,22 @@ double mapPointsPerMeterAtLatitude(double latitude) {
   return kWorldSize / (kEarthCircumference * std::cos(latitude * kPi / 180));
 }
 
-MapRect mapRectMake(double x, double y, double width, double height) { return {{x, y}, {width, height}}; }
+MapRect mapRectMake(double x, double y, double width, double height) {
+  return {{x, y}, {width, height}};
+}
 
-MapRect mapRectWorld() { return mapRectMake(0, 0, kWorldSize, kWorldSize); }
+MapRect mapRectWorld() {
+  return mapRectMake(0, 0, kWorldSize, kWorldSize);
+}
 
 MapRect mapRectNull() {
   const double inf = std::numeric_limits<double>::infinity();
   return mapRectMake(inf, inf, 0, 0);
 }
 
-bool mapRectIsNull(const MapRect& r) { return std::isinf(r.origin.x) || std::isinf(r.origin.y); }
+bool mapRectIsNull(const MapRect& r) {
+  return std::isinf(r.origin.x) || std::isinf(r.origin.y);
+}
 
 MapRect mapRectIntersection(const MapRect& a, const MapRect& b) {
   if (mapRectIsNull(a) || mapRectIsNull(b)) return mapRectNull();
@@ -69,10 +75,10 @@ MapRect mapRectInset(const MapRect& r, double dx, double dy) {
 
 MapRect mapRectForRegion(const CoordinateRegion& region) {
   const auto& c = region.center;
-  const MapPoint topLeft =
-      mapPointForCoordinate({c.latitude + region.span.latitudeDelta / 2, c.longitude - region.span.longitudeDelta / 2});
-  const MapPoint bottomRight =
-      mapPointForCoordinate({c.latitude - region.span.latitudeDelta / 2, c.longitude + region.span.longitudeDelta / 2});
+  const MapPoint topLeft = mapPointForCoordinate(
+      {c.latitude + region.span.latitudeDelta / 2, c.longitude - region.span.longitudeDelta / 2});
+  const MapPoint bottomRight = mapPointForCoordinate(
+      {c.latitude - region.span.latitudeDelta / 2, c.longitude + region.span.longitudeDelta / 2});
   const double cx = mapPointForCoordinate(c).x;
   const double cy = mapPointForCoordinate(c).y;
   const double w = bottomRight.x - topLeft.x;

@@ -39,7 +39,9 @@ double MapView::zoomScale() const {
   return s > 0 ? 1 / s : 0;
 }
 
-CoordinateRegion MapView::region() const { return regionForMapRect(visibleMapRect()); }
+CoordinateRegion MapView::region() const {
+  return regionForMapRect(visibleMapRect());
+}
 
 CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const {
   MapRect r = mapRectForRegion(region);
@@ -52,10 +54,13 @@ CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const {
   } else {
     size.height = size.width / aspect;
   }
-  return regionForMapRect(mapRectMake(r.midX() - size.width / 2, r.midY() - size.height / 2, size.width, size.height));
+  return regionForMapRect(
+      mapRectMake(r.midX() - size.width / 2, r.midY() - size.height / 2, size.width, size.height));
 }
 
-location::Coordinate2D MapView::centerCoordinate() const { return coordinateForMapPoint(center_); }
+location::Coordinate2D MapView::centerCoordinate() const {
+  return coordinateForMapPoint(center_);
+}
 
 void MapView::beginChange(bool animated) {
   ++changeCount_;
@@ -103,22 +108,26 @@ ui::Point MapView::offsetInRoot(const ui::View* view) const {
   return p;
 }
 
-location::Coordinate2D MapView::convertPointToCoordinateFromView(ui::Point point, const ui::View* view) const {
+location::Coordinate2D MapView::convertPointToCoordinateFromView(ui::Point point,
+                                                                 const ui::View* view) const {
   if (view && view != this) {
     const ui::Point from = offsetInRoot(view), to = offsetInRoot(this);
     point = {point.x + from.x - to.x, point.y + from.y - to.y};
   }
   const MapRect r = visibleMapRect();
   const double s = pointsPerScreenPoint();
-  return coordinateForMapPoint({r.minX() + (point.x - bounds().origin.x) * s, r.minY() + (point.y - bounds().origin.y) * s});
+  return coordinateForMapPoint(
+      {r.minX() + (point.x - bounds().origin.x) * s, r.minY() + (point.y - bounds().origin.y) * s});
 }
 
-ui::Point MapView::convertCoordinateToPointToView(location::Coordinate2D coordinate, const ui::View* view) const {
+ui::Point MapView::convertCoordinateToPointToView(location::Coordinate2D coordinate,
+                                                  const ui::View* view) const {
   const MapRect r = visibleMapRect();
   const double s = pointsPerScreenPoint();
   const MapPoint m = mapPointForCoordinate(coordinate);
-  ui::Point p = s > 0 ? ui::Point{(m.x - r.minX()) / s + bounds().origin.x, (m.y - r.minY()) / s + bounds().origin.y}
-                      : ui::Point{};
+  ui::Point p =
+      s > 0 ? ui::Point{(m.x - r.minX()) / s + bounds().origin.x, (m.y - r.minY()) / s + bounds().origin.y}
+            : ui::Point{};
   if (view && view != this) {
     const ui::Point from = offsetInRoot(this), to = offsetInRoot(view);
     p = {p.x + from.x - to.x, p.y + from.y - to.y};
@@ -199,7 +208,8 @@ std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr
   return it == views_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdentifier(const std::string& identifier) {
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdentifier(
+    const std::string& identifier) {
   auto it = reusable_.find(identifier);
   if (it == reusable_.end() || it->second.empty()) return nullptr;
   auto view = it->second.back();

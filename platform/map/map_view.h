@@ -98,7 +98,8 @@ class MapViewDelegate {
  public:
   virtual ~MapViewDelegate() = default;
   // The view for an annotation, asked when it is added; null gives a PinAnnotationView.
-  virtual std::shared_ptr<AnnotationView> mapViewViewForAnnotation(MapView&, const std::shared_ptr<Annotation>&) {
+  virtual std::shared_ptr<AnnotationView> mapViewViewForAnnotation(MapView&,
+                                                                   const std::shared_ptr<Annotation>&) {
     return nullptr;
   }
   virtual void mapViewDidSelectAnnotationView(MapView&, AnnotationView&) {}
@@ -108,10 +109,12 @@ class MapViewDelegate {
   virtual void mapViewDidUpdateUserLocation(MapView&, UserLocation&) {}
   // The renderer of an overlay, asked when it is added; null shows nothing for it. The map asks
   // mapViewViewForOverlay, which by default answers with mapViewRendererForOverlay: implement either.
-  virtual std::shared_ptr<OverlayRenderer> mapViewRendererForOverlay(MapView&, const std::shared_ptr<Overlay>&) {
+  virtual std::shared_ptr<OverlayRenderer> mapViewRendererForOverlay(MapView&,
+                                                                     const std::shared_ptr<Overlay>&) {
     return nullptr;
   }
-  virtual std::shared_ptr<OverlayRenderer> mapViewViewForOverlay(MapView& map, const std::shared_ptr<Overlay>& o) {
+  virtual std::shared_ptr<OverlayRenderer> mapViewViewForOverlay(MapView& map,
+                                                                 const std::shared_ptr<Overlay>& o) {
     return mapViewRendererForOverlay(map, o);
   }
 };
@@ -170,8 +173,10 @@ class MapView : public ui::View {
 
   // Projection between the map and a view point. `view` is this map or any view of the same
   // tree (null: this map). Points outside the map extrapolate.
-  location::Coordinate2D convertPointToCoordinateFromView(ui::Point point, const ui::View* view = nullptr) const;
-  ui::Point convertCoordinateToPointToView(location::Coordinate2D coordinate, const ui::View* view = nullptr) const;
+  location::Coordinate2D convertPointToCoordinateFromView(ui::Point point,
+                                                          const ui::View* view = nullptr) const;
+  ui::Point convertCoordinateToPointToView(location::Coordinate2D coordinate,
+                                           const ui::View* view = nullptr) const;
 
   // User location.
   bool showsUserLocation() const { return showsUserLocation_; }

@@ -46,8 +46,8 @@ class ImageLoader {
   // leaves the placeholder. The view is held weakly while the download runs. `done` (may be empty)
   // runs once: at once when the image was cached or nothing can be fetched, else when the download
   // ends.
-  void setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url, const std::string& placeholder,
-                Completion done = nullptr);
+  void setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                const std::string& placeholder, Completion done = nullptr);
 
   // The image bytes for the address from the memory or disk cache.
   std::optional<std::string> cachedData(const std::string& url);

@@ -4,7 +4,9 @@
 
 namespace tlvo {
 
-void BaseMapViewController::viewDidLoad() { initMap(); }
+void BaseMapViewController::viewDidLoad() {
+  initMap();
+}
 
 void BaseMapViewController::initMap() {
   if (!foundation::Preferences::standard().objectForKey(kMapTypeKey).is_null()) return;

@@ -38,25 +38,27 @@ map::MapRect CrumbPath::addCoordinate(location::Coordinate2D coordinate) {
   return spanned(last, next);
 }
 
-CrumbPathView::CrumbPathView(std::shared_ptr<CrumbPath> path) : map::OverlayRenderer(path), path_(std::move(path)) {}
+CrumbPathView::CrumbPathView(std::shared_ptr<CrumbPath> path)
+    : map::OverlayRenderer(path), path_(std::move(path)) {}
 
-map::MapRect CrumbPathView::boundingMapRect() const { return path_->boundingMapRect(); }
+map::MapRect CrumbPathView::boundingMapRect() const {
+  return path_->boundingMapRect();
+}
 
 void CrumbPathView::drawMapRect(const map::MapRect& mapRect, double zoomScale, map::DrawingContext& context) {
   const double lineWidth = map::roadWidthAtZoomScale(zoomScale);
   const map::MapRect clip = map::mapRectInset(mapRect, lineWidth, lineWidth);
   path_->lockForReading();
-  auto path = newPathForPointsPointCountClipRectZoomScale(path_->points(), path_->pointCount(), clip, zoomScale);
+  auto path =
+      newPathForPointsPointCountClipRectZoomScale(path_->points(), path_->pointCount(), clip, zoomScale);
   path_->unlockForReading();
   if (!path) return;
   context.strokes.push_back({std::move(*path), ui::Color::rgb(0.12, 0.68, 0.89, 0.9), lineWidth,
                              map::LineCap::Round, map::LineJoin::Round});
 }
 
-std::optional<map::Path> CrumbPathView::newPathForPointsPointCountClipRectZoomScale(const map::MapPoint* points,
-                                                                                     unsigned pointCount,
-                                                                                     const map::MapRect& clipRect,
-                                                                                     double zoomScale) {
+std::optional<map::Path> CrumbPathView::newPathForPointsPointCountClipRectZoomScale(
+    const map::MapPoint* points, unsigned pointCount, const map::MapRect& clipRect, double zoomScale) {
   if (pointCount < 2 || zoomScale <= 0) return std::nullopt;
   const double minDelta = 5 / zoomScale;
   const double minSquared = minDelta * minDelta;

@@ -56,9 +56,9 @@ class CrumbPathView : public map::OverlayRenderer {
 
   void drawMapRect(const map::MapRect& mapRect, double zoomScale, map::DrawingContext& context) override;
   static std::optional<map::Path> newPathForPointsPointCountClipRectZoomScale(const map::MapPoint* points,
-                                                                               unsigned pointCount,
-                                                                               const map::MapRect& clipRect,
-                                                                               double zoomScale);
+                                                                              unsigned pointCount,
+                                                                              const map::MapRect& clipRect,
+                                                                              double zoomScale);
 
  private:
   std::shared_ptr<CrumbPath> path_;

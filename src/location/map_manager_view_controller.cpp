@@ -20,27 +20,25 @@ void MapManagerViewController::loadView() {
   view()->addSubview(useAMapView);
   autoChangeSwitch = std::make_shared<ui::Switch>(ui::Rect(screen.width() - 61, 80, 51, 31));
   autoChangeSwitch->setName("autoChangeSwitch");
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  autoChangeSwitch->addTarget(
-      weak,
-      [weak](ui::Control& sender) {
-        if (auto self = std::static_pointer_cast<MapManagerViewController>(weak.lock())) {
-          self->autoChange(static_cast<ui::Switch&>(sender));
-        }
-      },
-      ui::ControlEvent::ValueChanged);
+  onValueChanged(*autoChangeSwitch, &MapManagerViewController::autoChange);
   view()->addSubview(autoChangeSwitch);
   aMapSwitch = std::make_shared<ui::Switch>(ui::Rect(screen.width() - 61, 20, 51, 31));
   aMapSwitch->setName("aMapSwitch");
-  aMapSwitch->addTarget(
+  onValueChanged(*aMapSwitch, &MapManagerViewController::aMap);
+  view()->addSubview(aMapSwitch);
+}
+
+void MapManagerViewController::onValueChanged(ui::Switch& control,
+                                              void (MapManagerViewController::*action)(ui::Switch&)) {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  control.addTarget(
       weak,
-      [weak](ui::Control& sender) {
+      [weak, action](ui::Control& sender) {
         if (auto self = std::static_pointer_cast<MapManagerViewController>(weak.lock())) {
-          self->aMap(static_cast<ui::Switch&>(sender));
+          (self.get()->*action)(static_cast<ui::Switch&>(sender));
         }
       },
       ui::ControlEvent::ValueChanged);
-  view()->addSubview(aMapSwitch);
 }
 
 void MapManagerViewController::viewDidLoad() {

@@ -28,6 +28,9 @@ class MapManagerViewController : public ui::ViewController {
   std::shared_ptr<ui::Switch> aMapSwitch;
   // The child screen showing the map.
   std::shared_ptr<BaseMapViewController> baseMap;
+
+ private:
+  void onValueChanged(ui::Switch& control, void (MapManagerViewController::*action)(ui::Switch&));
 };
 
 }  // namespace tlvo

@@ -1,5 +1,5 @@
-#include "location/tl_location_manager.h"
 #include "location/tl_map_view.h"
+#include "location/tl_location_manager.h"
 #include "platform/ui/screen_registry.h"
 #include "util/view_helpers.h"
 
@@ -14,7 +14,7 @@ void TLMapView::registerNib() {
     view->addSubview(view->mapView);
     view->centerImage = std::make_shared<ui::ImageView>("main_driver1");
     view->centerImage->setName("centerImage");
-    view->centerImage->setFrame({141, 104, 38, 56});
+    view->centerImage->setFrame({141, 132, 38, 56});
     view->addSubview(view->centerImage);
     view->btnAnchor = std::make_shared<ui::Button>();
     view->btnAnchor->setName("btnAnchor");
@@ -32,7 +32,9 @@ void TLMapView::registerNib() {
   });
 }
 
-std::shared_ptr<TLMapView> TLMapView::newMapView() { return loadFramNib<TLMapView>(kNibName); }
+std::shared_ptr<TLMapView> TLMapView::newMapView() {
+  return loadFramNib<TLMapView>(kNibName);
+}
 
 TLMapView::TLMapView() = default;
 
@@ -44,7 +46,9 @@ void TLMapView::awakeFromNib() {
   }
 }
 
-void TLMapView::btnCurrentOnClick() { TLLocationManager::startLocationServices(); }
+void TLMapView::btnCurrentOnClick() {
+  TLLocationManager::startLocationServices();
+}
 
 void TLMapView::mapViewRegionDidChangeAnimated(map::MapView& map, bool /*animated*/) {
   if (!centerImage) return;

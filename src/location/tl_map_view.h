@@ -15,7 +15,8 @@ class TLMapView;
 class TLMapViewDelegate {
  public:
   virtual ~TLMapViewDelegate() = default;
-  virtual void mapViewLocationUpdatedNewPlacemark(TLMapView& /*mapView*/, const location::Placemark& /*placemark*/) {}
+  virtual void mapViewLocationUpdatedNewPlacemark(TLMapView& /*mapView*/,
+                                                  const location::Placemark& /*placemark*/) {}
 };
 
 // A map with a fixed pin over its centre that reverse-geocodes the place under the pin after
@@ -24,7 +25,7 @@ class TLMapView : public ui::View, public map::MapViewDelegate {
  public:
   static constexpr const char* kNibName = "TLMapView";
   // Registers the nib: a 320 x 320 view holding the map, the pin image "main_driver1" (38 x 56,
-  // its tip at the map's centre) and the current-position button; awakeFromNib runs on each.
+  // centred on the map) and the current-position button; awakeFromNib runs on each.
   static void registerNib();
   // A new view: the first object of the nib (in place of a class operation named like the outlet).
   static std::shared_ptr<TLMapView> newMapView();

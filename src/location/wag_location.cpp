@@ -2,7 +2,8 @@
 
 namespace tlvo {
 
-WAGLocation::WAGLocation(const foundation::Value& name, std::string address, location::Coordinate2D coordinate)
+WAGLocation::WAGLocation(const foundation::Value& name, std::string address,
+                         location::Coordinate2D coordinate)
     : name_(name.is_string() ? name.get<std::string>() : "Unknown name"), address_(std::move(address)) {
   if (location::isValidCoordinate(coordinate)) coordinate_ = coordinate;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <ctime>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/date_formatter.h"
@@ -16,7 +16,9 @@ namespace tlvo {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 struct LocalTime {
   int year, month, day, hour, minute, second;
@@ -65,19 +67,37 @@ std::string formatDate(double date, const std::string& format) {
     const int w = static_cast<int>(n);
     const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
     switch (c) {
-      case 'y': out += w == 2 ? pad(t.year % 100, 2) : pad(t.year, w); break;
-      case 'M':
-        if (w >= 4) out += kMonths[t.month - 1];
-        else if (w == 3) out += std::string(kMonths[t.month - 1]).substr(0, 3);
-        else out += pad(t.month, w);
+      case 'y':
+        out += w == 2 ? pad(t.year % 100, 2) : pad(t.year, w);
         break;
-      case 'd': out += pad(t.day, w); break;
-      case 'H': out += pad(t.hour, w); break;
-      case 'h': out += pad(hour12, w); break;
-      case 'm': out += pad(t.minute, w); break;
-      case 's': out += pad(t.second, w); break;
-      case 'a': out += t.hour < 12 ? "AM" : "PM"; break;
-      default: break;  // letters with no meaning write nothing
+      case 'M':
+        if (w >= 4)
+          out += kMonths[t.month - 1];
+        else if (w == 3)
+          out += std::string(kMonths[t.month - 1]).substr(0, 3);
+        else
+          out += pad(t.month, w);
+        break;
+      case 'd':
+        out += pad(t.day, w);
+        break;
+      case 'H':
+        out += pad(t.hour, w);
+        break;
+      case 'h':
+        out += pad(hour12, w);
+        break;
+      case 'm':
+        out += pad(t.minute, w);
+        break;
+      case 's':
+        out += pad(t.second, w);
+        break;
+      case 'a':
+        out += t.hour < 12 ? "AM" : "PM";
+        break;
+      default:
+        break;  // letters with no meaning write nothing
     }
     i += n;
   }
@@ -87,7 +107,8 @@ std::string formatDate(double date, const std::string& format) {
 const char* ordinalSuffix(int day) {
   static const std::vector<std::string> suffixes = [] {
     std::vector<std::string> parts;
-    const std::string list = "|st|nd|rd|th|th|th|th|th|th|th|th|th|th|th|th|th|th|th|th|th|st|nd|rd|th|th|th|th|th|th|th|st";
+    const std::string list =
+        "|st|nd|rd|th|th|th|th|th|th|th|th|th|th|th|th|th|th|th|th|th|st|nd|rd|th|th|th|th|th|th|th|st";
     size_t start = 0;
     for (size_t bar; (bar = list.find('|', start)) != std::string::npos; start = bar + 1) {
       parts.push_back(list.substr(start, bar - start));
@@ -123,7 +144,9 @@ std::string UtilityClass::removeNull(const std::optional<foundation::Value>& val
   return value ? removeNull(*value) : "";
 }
 
-std::string UtilityClass::applicationDocumentDirectoryString() const { return foundation::Paths::documents(); }
+std::string UtilityClass::applicationDocumentDirectoryString() const {
+  return foundation::Paths::documents();
+}
 
 std::optional<std::string> UtilityClass::applicationCacheDirectoryString() const {
   const std::string dir = foundation::Paths::caches();
@@ -154,15 +177,35 @@ ImageInfo UtilityClass::scaleAndRotateImage(const ImageInfo& image) const {
     case ImageOrientation::Left:
     case ImageOrientation::Right:
     case ImageOrientation::LeftMirrored:
-    case ImageOrientation::RightMirrored: swap = true; break;
-    default: break;
+    case ImageOrientation::RightMirrored:
+      swap = true;
+      break;
+    default:
+      break;
   }
   return swap ? ImageInfo{nh, nw, ImageOrientation::Up} : ImageInfo{nw, nh, ImageOrientation::Up};
 }
 
+// The whole text matches [A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4}.
 bool UtilityClass::isValidEmailAddress(const std::string& text) const {
-  static const std::regex pattern("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
-  return std::regex_match(text, pattern);
+  auto all = [](std::string_view part, std::string_view extra, bool digits) {
+    if (part.empty()) return false;
+    for (char c : part) {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      const bool digit = c >= '0' && c <= '9';
+      if (!letter && !(digits && digit) && extra.find(c) == std::string_view::npos) return false;
+    }
+    return true;
+  };
+  const size_t at = text.find('@');
+  if (at == std::string::npos) return false;
+  const std::string_view local(text.data(), at);
+  const std::string_view domain(text.data() + at + 1, text.size() - at - 1);
+  const size_t dot = domain.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view top = domain.substr(dot + 1);
+  return all(local, "._%+-", true) && all(domain.substr(0, dot), ".-", true) && top.size() >= 2 &&
+         top.size() <= 4 && all(top, "", false);
 }
 
 bool UtilityClass::isvalidPassword(const std::string& text) const {
@@ -175,7 +218,8 @@ bool UtilityClass::isvalidPassword(const std::string& text) const {
     digit = digit || (c >= '0' && c <= '9');
   }
   if (characters < 8 || !upper || !digit) return false;
-  for (const char* banned : {"!", "#", "€", "%", "&", "/", "(", ")", "[", "]", "=", "?", "$", "§", "*", "'", "@"}) {
+  for (const char* banned :
+       {"!", "#", "€", "%", "&", "/", "(", ")", "[", "]", "=", "?", "$", "§", "*", "'", "@"}) {
     if (text.find(banned) != std::string::npos) return false;
   }
   return true;
@@ -189,11 +233,14 @@ std::optional<double> UtilityClass::stringToDate(const std::string& text) const 
   return stringToDateWithFormate(text, "yyyy-MM-dd:HH:mm:ss");
 }
 
-std::optional<double> UtilityClass::stringToDateWithFormate(const std::string& text, const std::string& format) const {
+std::optional<double> UtilityClass::stringToDateWithFormate(const std::string& text,
+                                                            const std::string& format) const {
   return foundation::DateFormatter(format).dateFromString(text);
 }
 
-std::string UtilityClass::DateToString(double date) const { return formatDate(date, "yyyy-MM-dd:HH:mm:ss"); }
+std::string UtilityClass::DateToString(double date) const {
+  return formatDate(date, "yyyy-MM-dd:HH:mm:ss");
+}
 
 std::string UtilityClass::DateToStringWithFormate(double date, const std::string& format) const {
   return formatDate(date, format);
@@ -202,9 +249,12 @@ std::string UtilityClass::DateToStringWithFormate(double date, const std::string
 std::string UtilityClass::DateToStringForScanQueue(double date) const {
   const int day = localTime(date).day;
   const char* suffix = "th";
-  if (day == 1 || day == 21 || day == 31) suffix = "st";
-  else if (day == 2 || day == 22) suffix = "nd";
-  else if (day == 3 || day == 23) suffix = "rd";
+  if (day == 1 || day == 21 || day == 31)
+    suffix = "st";
+  else if (day == 2 || day == 22)
+    suffix = "nd";
+  else if (day == 3 || day == 23)
+    suffix = "rd";
   return formatDate(date, std::string("dd'") + suffix + "' MMMM yyyy, hh:mm:ss a");
 }
 
@@ -213,13 +263,16 @@ std::string UtilityClass::DateToStringWithFormateSufix(double date, const std::s
   const std::string suffix = ordinalSuffix(localTime(date).day);
   std::string out;
   for (char c : text) {
-    if (c == '.') out += suffix;
-    else out += c;
+    if (c == '.')
+      out += suffix;
+    else
+      out += c;
   }
   return out;
 }
 
-long long UtilityClass::dateDiffrenceFromDateInStringSecond(const std::string& first, const std::string& second) const {
+long long UtilityClass::dateDiffrenceFromDateInStringSecond(const std::string& first,
+                                                            const std::string& second) const {
   const foundation::DateFormatter formatter("dd-MM-yyyy");
   const auto a = formatter.dateFromString(first);
   const auto b = formatter.dateFromString(second);

@@ -30,7 +30,8 @@ class ImageLoaderTest : public testsupport::VirtualTimeTest {
     server.http.Get("/b/avatar.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kPng + "B", "image/png");
     });
-    server.http.Get("/missing.png", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server.http.Get("/missing.png",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.http.Get("/page.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>not an image</html>", "text/html");
     });
@@ -102,7 +103,7 @@ TEST_F(ImageLoaderTest, TextsThatAreNotWebAddressesFetchNothingAndReadNoFile) {
   const std::string local = foundation::Paths::caches() + "/secret.png";
   ASSERT_TRUE(foundation::writeFileAtomically(local, kPng));
   for (const std::string& url : std::vector<std::string>{local, "file://" + local, "ftp://127.0.0.1/x.png",
-                                                       "/Caches/x.png", "", "http://"}) {
+                                                         "/Caches/x.png", "", "http://"}) {
     SCOPED_TRACE(url);
     auto view = std::make_shared<ui::ImageView>();
     bool called = false, ok = true;

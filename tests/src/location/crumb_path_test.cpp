@@ -14,7 +14,9 @@ using tlvo::CrumbPath;
 using tlvo::CrumbPathView;
 
 // The coordinate `metres` north of `from`.
-Coordinate2D north(Coordinate2D from, double metres) { return {from.latitude + metres / 111195.0, from.longitude}; }
+Coordinate2D north(Coordinate2D from, double metres) {
+  return {from.latitude + metres / 111195.0, from.longitude};
+}
 
 const Coordinate2D kStart{22.5431, 114.0579};
 
@@ -39,7 +41,8 @@ TEST(CrumbPathTest, StepsOfThreeMetresOrLessAreDropped) {
   const auto rect = path.addCoordinate(north(kStart, 10));
   ASSERT_EQ(path.pointCount(), 2u);
   const auto a = path.points()[0], b = path.points()[1];
-  EXPECT_EQ(rect, map::mapRectMake(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y)));
+  EXPECT_EQ(rect, map::mapRectMake(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x),
+                                   std::abs(a.y - b.y)));
   EXPECT_GT(rect.size.height, 0);
   EXPECT_NEAR(map::metersBetweenMapPoints(a, b), 10, 0.05);
 }
@@ -72,15 +75,15 @@ TEST(CrumbPathViewTest, BuildsThePathFromVisibleStepsLongEnough) {
   const std::vector<map::MapPoint> track{{10, 10}, {12, 10}, {20, 10}, {21, 10}, {40, 10}};
   path = CrumbPathView::newPathForPointsPointCountClipRectZoomScale(track.data(), 5, everywhere, 1);
   ASSERT_TRUE(path);
-  EXPECT_EQ(path->segments,
-            (std::vector<map::Path::Segment>{{{10, 10}, {20, 10}}, {{20, 10}, {40, 10}}}));
+  EXPECT_EQ(path->segments, (std::vector<map::Path::Segment>{{{10, 10}, {20, 10}}, {{20, 10}, {40, 10}}}));
 
   // Only the segments that meet the clip rectangle are drawn; none meeting it gives no path.
-  path = CrumbPathView::newPathForPointsPointCountClipRectZoomScale(track.data(), 5, map::mapRectMake(30, 0, 5, 20), 1);
+  path = CrumbPathView::newPathForPointsPointCountClipRectZoomScale(track.data(), 5,
+                                                                    map::mapRectMake(30, 0, 5, 20), 1);
   ASSERT_TRUE(path);
   EXPECT_EQ(path->segments, (std::vector<map::Path::Segment>{{{20, 10}, {40, 10}}}));
-  EXPECT_FALSE(
-      CrumbPathView::newPathForPointsPointCountClipRectZoomScale(track.data(), 5, map::mapRectMake(0, 100, 5, 5), 1));
+  EXPECT_FALSE(CrumbPathView::newPathForPointsPointCountClipRectZoomScale(track.data(), 5,
+                                                                          map::mapRectMake(0, 100, 5, 5), 1));
 }
 
 TEST(CrumbPathViewTest, DrawsOneRoundCappedLineUnderTheReadLock) {

@@ -11,7 +11,9 @@ using tlvo::ImageInfo;
 using tlvo::ImageOrientation;
 using tlvo::UtilityClass;
 
-UtilityClass& u() { return UtilityClass::sharedObject(); }
+UtilityClass& u() {
+  return UtilityClass::sharedObject();
+}
 
 TEST(UtilityClassTest, ValidatesEmailAddresses) {
   struct Case {
@@ -30,10 +32,10 @@ TEST(UtilityClassTest, ValidatesPasswords) {
     const char* text;
     bool valid;
   };
-  for (const Case c : {Case{"Abcdefg1", true}, Case{"Abcdefg1!", false}, Case{"abcdefg1", false},
-                       Case{"Abcd efg1", false}, Case{"Abcdefgh", false}, Case{"Abcdef1", false},
-                       Case{"Abcdefg1\n", false}, Case{"Abcdefg1€", false}, Case{"Abcdefg1§", false},
-                       Case{"Abcdefg1@", false}, Case{"Abcdefg1-_.", true}}) {
+  for (const Case c :
+       {Case{"Abcdefg1", true}, Case{"Abcdefg1!", false}, Case{"abcdefg1", false}, Case{"Abcd efg1", false},
+        Case{"Abcdefgh", false}, Case{"Abcdef1", false}, Case{"Abcdefg1\n", false}, Case{"Abcdefg1€", false},
+        Case{"Abcdefg1§", false}, Case{"Abcdefg1@", false}, Case{"Abcdefg1-_.", true}}) {
     EXPECT_EQ(u().isvalidPassword(c.text), c.valid) << c.text;
   }
 }

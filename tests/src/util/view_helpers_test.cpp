@@ -91,10 +91,11 @@ TEST_F(TimeSinceNowTest, CountsWholeSecondsInTheDevicesZone) {
     const char* text;
     long long expected;
   };
-  for (const Case c : {Case{"UTC", "2025-12-31 23:58:20", 100}, Case{"UTC", "2026-01-01 00:01:40", -99},
-                       Case{"Asia/Shanghai", "2026-01-01 07:58:20", 100},
-                       Case{"Asia/Shanghai", "2026-01-01 08:01:40", -99}, Case{"UTC", "2025-12-31T23:58:20", 0},
-                       Case{"Asia/Shanghai", "", 0}, Case{"UTC", "2025-13-01 00:00:00", 0}}) {
+  for (const Case c :
+       {Case{"UTC", "2025-12-31 23:58:20", 100}, Case{"UTC", "2026-01-01 00:01:40", -99},
+        Case{"Asia/Shanghai", "2026-01-01 07:58:20", 100}, Case{"Asia/Shanghai", "2026-01-01 08:01:40", -99},
+        Case{"UTC", "2025-12-31T23:58:20", 0}, Case{"Asia/Shanghai", "", 0},
+        Case{"UTC", "2025-13-01 00:00:00", 0}}) {
     SCOPED_TRACE(std::string(c.zone) + " " + c.text);
     ASSERT_TRUE(foundation::setDeviceTimeZone(c.zone));
     EXPECT_EQ(TLTimeUtil::createTimeSinceNow(c.text), c.expected);

@@ -22,6 +22,7 @@
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
+#include "store/user_defaults_keys.h"
 
 namespace tlvo {
 
@@ -78,6 +79,8 @@ void registerStartupScreens() {
   auto& registry = ui::ScreenRegistry::shared();
   if (!registry.hasScreen(kLoginStoryboard, kLoginIdentifier))
     registry.registerPlaceholder(kLoginStoryboard, kLoginIdentifier);
+  if (!registry.hasScreen(kHomeMapStoryboard, kHomeMapIdentifier))
+    registry.registerPlaceholder(kHomeMapStoryboard, kHomeMapIdentifier);
 }
 
 AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
@@ -91,8 +94,8 @@ void AppDelegate::connectSeams() {
   net::HttpClient::registerDefaults();
   AppServerRequest::registerDefaults();
   auto& preferences = foundation::Preferences::standard();
-  preferences.keepInCredentialStore("password");
-  preferences.keepInCredentialStore("usertoken");
+  preferences.keepInCredentialStore(UserDefaultsKeys::kPassword);
+  preferences.keepInCredentialStore(UserDefaultsKeys::kUserToken);
   ui::setNotificationHook(
       [](const std::string& name, const std::shared_ptr<void>& object, const foundation::Value& userInfo) {
         foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(object), userInfo);
@@ -175,14 +178,14 @@ void AppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application
 void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
     ui::Application&, const std::string& deviceToken) {
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), "deviceToken");
+  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), UserDefaultsKeys::kDeviceToken);
   preferences.synchronize();
 }
 
 void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&,
                                                                               const std::string&) {
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(kFailedDeviceToken, "deviceToken");
+  preferences.setObjectForKey(kFailedDeviceToken, UserDefaultsKeys::kDeviceToken);
   preferences.synchronize();
 }
 

@@ -69,6 +69,7 @@ TEST_F(LoginLaunchEndToEnd, StoredPhoneAndPasswordLogInAndOpenTheHomeMap) {
   EXPECT_EQ(prefs.integerForKey(Keys::kUserId), kDemoCustomer);
   EXPECT_TRUE(prefs.boolForKey(Keys::kIsLogin));
   EXPECT_FALSE(prefs.stringForKey(Keys::kUserToken).value_or("").empty());
+  ASSERT_FALSE(server->store().ordersOfOwner(kDemoCustomer).empty());
   EXPECT_EQ(rowCount(tables::kOrderTable), server->store().ordersOfOwner(kDemoCustomer).size());
   EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
   EXPECT_EQ(rowCount(tables::kLocationTable), 1u);

@@ -372,7 +372,6 @@ TEST_F(LoginUtilTest, RegistrationLogsInWithItsPhoneAndPassword) {
       {{"phone", "13800000000"}, {"password", "123456"}, {"name", "张三"}, {"verify_code", "1234"}}, first);
   settle(3);
   EXPECT_THAT(form("owner/login"), HasSubstr("password=123456"));
-  EXPECT_THAT(ui::renderWindow(), HasSubstr("注册成功 张三"));
   EXPECT_EQ(Preferences::standard().objectForKey(Keys::kUserId), 57);
   EXPECT_TRUE(onHomeMap());
 }
@@ -389,8 +388,10 @@ TEST_F(LoginUtilTest, RegistrationWhoseLoginFailsIsNotLoggedIn) {
       reply("owner/login", failure(4005));
     }
     const size_t before = requestCount();
-    LoginUtil::registerOwnerWithParamAndFromView({{"phone", "13800000000"}, {"password", "123456"}}, first);
+    LoginUtil::registerOwnerWithParamAndFromView(
+        {{"phone", "13800000000"}, {"password", "123456"}, {"name", "张三"}}, first);
     settle(before + 2);
+    EXPECT_THAT(ui::renderWindow(), HasSubstr("注册成功 张三"));
     EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
     EXPECT_EQ(delegate->loadingView(), nullptr);
     if (driver.topPanel()) driver.pressAlertButton(0);

@@ -130,7 +130,9 @@ void LoginUtil::loginWithParamAndFromView(const Value& params,
   LocalTables::dropLoginCaches();
   if (!hasBoth(params, "phone", "password")) {
     LocalTables::createWalkerTypesTable();
-    getWalkerTypefromVC(fromView);
+    // The next screen becomes the window's root beneath the overlay, so the guest start takes
+    // the overlay down once its car-type request has ended, whatever the answer.
+    loadCarTypesThenSwitch(hideLoadingView);
     return;
   }
   std::weak_ptr<ui::ViewController> weakView = fromView;
@@ -200,15 +202,23 @@ void LoginUtil::updateProfileParamAndFromView(const Value& params,
 }
 
 void LoginUtil::getWalkerTypefromVC(const std::shared_ptr<ui::ViewController>&) {
-  getWalkerTypesWithSuccessBlockAndErrorBlock(
+  loadCarTypesThenSwitch(nullptr);
+}
+
+void LoginUtil::getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock success, ErrorBlock failure) {
+  fetchCarTypes(std::move(success), std::move(failure), nullptr);
+}
+
+void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended) {
+  fetchCarTypes(
       [](const std::vector<std::shared_ptr<WalkerType>>& types) {
         if (!types.empty()) LocalTables::storeCarTypes(types);
         switchTODifferentPage();
       },
-      [](const ErrorText&) {});
+      [](const ErrorText&) {}, std::move(ended));
 }
 
-void LoginUtil::getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock success, ErrorBlock failure) {
+void LoginUtil::fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std::function<void()> ended) {
   double latitude = 0, longitude = 0;
   if (location::LocationManager::locationServicesEnabled()) {
     auto manager = location::LocationManager::create();
@@ -241,9 +251,12 @@ void LoginUtil::getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock suc
                   {"latitude", prefs.objectForKey(Keys::kLatitudeNow)}};
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       kWalkerTypesPath, params,
-      [success = std::move(success), failure = std::move(failure)](const Value& reply,
-                                                                   const std::optional<RequestError>& error) {
-        if (error) return;
+      [success = std::move(success), failure = std::move(failure), ended = std::move(ended)](
+          const Value& reply, const std::optional<RequestError>& error) {
+        if (error) {
+          if (ended) ended();
+          return;
+        }
         ResponseModel::
             initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
                 reply, {RecordClass::of<WalkerType>()}, {"walker_types"},
@@ -255,6 +268,7 @@ void LoginUtil::getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock suc
                 [&](const ErrorText& text) {
                   if (failure) failure(text);
                 });
+        if (ended) ended();
       });
 }
 

@@ -71,6 +71,12 @@ class LoginUtil {
   static constexpr const char* kLocationOffMessage = "您的地图定位没有打开";
   static constexpr const char* kOfflineTitle = "网路状态";
   static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
+
+ private:
+  // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs on the
+  // turn after the request has ended, answered or not.
+  static void loadCarTypesThenSwitch(std::function<void()> ended);
+  static void fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std::function<void()> ended);
 };
 
 }  // namespace tlvo

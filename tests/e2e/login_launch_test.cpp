@@ -86,6 +86,7 @@ TEST_F(LoginLaunchEndToEnd, WithoutAPasswordTheAppStartsAsAGuest) {
   EXPECT_TRUE(Preferences::standard().objectForKey(Keys::kUserId).is_null());
   EXPECT_FALSE(tlvo::DbFile::getAllList(tables::kOrderTable).has_value());
   EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
 }
 
 }  // namespace

@@ -361,7 +361,15 @@ TEST_F(LoginUtilTest, GuestStartLoadsCarTypesOnly) {
   EXPECT_EQ(requests, std::vector<std::string>{"/owner/walker-types"});
   EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
   EXPECT_TRUE(onHomeMap());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
   EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
+}
+
+TEST_F(LoginUtilTest, GuestStartWhoseCarTypesAreLostHidesTheOverlay) {
+  LoginUtil::loginWithParamAndFromView(Value::object(), first);
+  settle(1);
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
 }
 
 TEST_F(LoginUtilTest, RegistrationLogsInWithItsPhoneAndPassword) {

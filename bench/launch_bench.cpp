@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
+#include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
 
 namespace {
@@ -75,7 +77,8 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
   foundation::Settings::shared().set("app_server.host", "127.0.0.1");
   foundation::Settings::shared().set("app_server.port", server.port());
 
-  double longestStep = 0;
+  double longestStep = 0, launchSteps = 0, drainSteps = 0;
+  int runs = 0;
   for (auto _ : state) {
     foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-launch-bench-"));
     ui::resetForTesting();
@@ -89,12 +92,15 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
     const auto start = Clock::now();
     auto step = Clock::now();
     ui::Application::shared().launch();
-    double longest = millisecondsSince(step);
+    const double launchStep = millisecondsSince(step);
+    double longest = launchStep;
+    double longestDrain = 0;
     bool reached = homeMapShown();
     while (!reached) {
       step = Clock::now();
       const size_t ran = loop.drain();
-      if (ran > 0) longest = std::max(longest, millisecondsSince(step));
+      if (ran > 0) longestDrain = std::max(longestDrain, millisecondsSince(step));
+      longest = std::max(longest, longestDrain);
       reached = homeMapShown();
       if (!reached && ran == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
       if (millisecondsSince(start) > 20000) {
@@ -104,6 +110,9 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
     }
     state.SetIterationTime(millisecondsSince(start) / 1000.0);
     longestStep = std::max(longestStep, longest);
+    launchSteps += launchStep;
+    drainSteps += longestDrain;
+    ++runs;
 
     loop.drain();
     ui::Application::shared().setDelegate({});
@@ -111,10 +120,44 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
   }
   state.counters["orders"] = static_cast<double>(cached);
   state.counters["longest_step_ms"] = longestStep;
+  if (runs > 0) {
+    state.counters["launch_call_ms"] = launchSteps / runs;
+    state.counters["longest_drain_ms"] = drainSteps / runs;
+  }
   server.stop();
   foundation::Settings::shared().remove("app_server.host");
   foundation::Settings::shared().remove("app_server.port");
 }
+
+// The login request alone, answered by the same sandbox: the part of the launch spent off the
+// main thread (the sandbox's reply and the transfer).
+void BM_SandboxLoginReply(benchmark::State& state) {
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
+  loop.setClock(nullptr);
+  sandbox::Server::Options options;
+  options.autopilot.enabled = false;
+  sandbox::Server server(options);
+  if (!server.start()) {
+    state.SkipWithError("sandbox did not start");
+    return;
+  }
+  addOrders(server, static_cast<int>(state.range(0)));
+  foundation::Settings::shared().set("app_server.host", "127.0.0.1");
+  foundation::Settings::shared().set("app_server.port", server.port());
+  for (auto _ : state) {
+    bool answered = false;
+    tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+        "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}},
+        [&](const foundation::Value&, const std::optional<tlvo::RequestError>&) { answered = true; });
+    loop.runUntil([&] { return answered; }, 20);
+  }
+  server.stop();
+  foundation::Settings::shared().remove("app_server.host");
+  foundation::Settings::shared().remove("app_server.port");
+}
+
+BENCHMARK(BM_SandboxLoginReply)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LaunchToHomeMap)->Arg(0)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

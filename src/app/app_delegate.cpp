@@ -22,6 +22,7 @@
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
+#include "store/user_defaults_keys.h"
 
 namespace tlvo {
 
@@ -81,6 +82,8 @@ void registerStartupScreens() {
   for (const char* identifier : {"orderProgressVC", "broadcastVC"})
     if (!registry.hasScreen(kLoginStoryboard, identifier))
       registry.registerPlaceholder(kLoginStoryboard, identifier);
+  if (!registry.hasScreen(kHomeMapStoryboard, kHomeMapIdentifier))
+    registry.registerPlaceholder(kHomeMapStoryboard, kHomeMapIdentifier);
 }
 
 AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
@@ -94,8 +97,8 @@ void AppDelegate::connectSeams() {
   net::HttpClient::registerDefaults();
   AppServerRequest::registerDefaults();
   auto& preferences = foundation::Preferences::standard();
-  preferences.keepInCredentialStore("password");
-  preferences.keepInCredentialStore("usertoken");
+  preferences.keepInCredentialStore(UserDefaultsKeys::kPassword);
+  preferences.keepInCredentialStore(UserDefaultsKeys::kUserToken);
   ui::setNotificationHook(
       [](const std::string& name, const std::shared_ptr<void>& object, const foundation::Value& userInfo) {
         foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(object), userInfo);
@@ -183,14 +186,14 @@ void AppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application
 void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
     ui::Application&, const std::string& deviceToken) {
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), "deviceToken");
+  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), UserDefaultsKeys::kDeviceToken);
   preferences.synchronize();
 }
 
 void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&,
                                                                               const std::string&) {
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(kFailedDeviceToken, "deviceToken");
+  preferences.setObjectForKey(kFailedDeviceToken, UserDefaultsKeys::kDeviceToken);
   preferences.synchronize();
 }
 

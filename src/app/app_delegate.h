@@ -137,8 +137,13 @@ class AppDelegate : public ui::ApplicationDelegate,
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
 
+// The home map, which a login opens.
+inline constexpr const char* kHomeMapStoryboard = "OrderMapStoryboard";
+inline constexpr const char* kHomeMapIdentifier = "orderMapVC";
+
 // The storyboard pairs the start-up opens, registered as placeholders unless a real screen
-// is registered already ("Main_iPhone"/"loginVC" for the login-expired alert).
+// is registered already ("Main_iPhone"/"loginVC" for the login-expired alert, the home map
+// for the login).
 void registerStartupScreens();
 
 }  // namespace tlvo

@@ -8,6 +8,7 @@
 #include "model/share_list_model.h"
 #include "platform/foundation/preferences.h"
 #include "server/afn_helper.h"
+#include "store/user_defaults_keys.h"
 
 namespace tlvo {
 
@@ -15,11 +16,10 @@ namespace {
 
 using foundation::Value;
 
-// The preference keys these requests read. Kept here only, so that they follow the app's table of
-// preference keys in one edit.
-constexpr const char* kOwnerIdKey = "userid";
-constexpr const char* kTokenKey = "usertoken";
-constexpr const char* kPhoneKey = "phoneNumber";
+// The preference keys these requests read.
+constexpr const char* kOwnerIdKey = UserDefaultsKeys::kUserId;
+constexpr const char* kTokenKey = UserDefaultsKeys::kUserToken;
+constexpr const char* kPhoneKey = UserDefaultsKeys::kPhoneNumber;
 
 // Puts the preference under `key` into params as `name`; nothing when the preference is absent.
 void addPreference(Value& params, const char* name, const char* key) {

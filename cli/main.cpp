@@ -16,6 +16,9 @@
 #include "platform/location/device.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
+#include "platform/push/device_token.h"
+#include "platform/push/push_client.h"
+#include "platform/services/backend_service.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "sandbox/server.h"
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     pointAppServerAt(embedded->baseUrl());
+    settings.set(push::kGatewayUrlSetting, embedded->baseUrl());
+    settings.set(services::kInstallationUrlSetting, embedded->baseUrl() + "push/installations");
     std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
   }
 
@@ -143,7 +148,11 @@ int main(int argc, char** argv) {
   auto delegate = std::make_shared<tlvo::AppDelegate>();
   auto& app = ui::Application::shared();
   app.setDelegate(delegate);
+  // This home's push token; pushes reach the app over the gateway's long poll.
+  app.setRemoteNotificationDeviceToken(push::DeviceToken::bytes());
+  push::PushClient pushClient(push::DeviceToken::text());
   app.launch();
+  pushClient.start();
 
   int status = 0;
   if (!options.script.empty()) {

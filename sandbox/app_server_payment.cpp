@@ -203,7 +203,8 @@ AppServer::Response AppServer::aliNotify(const Params& params) const {
   return text("text/plain", recordPayment(orderId, "alipay", tradeNo, amount) ? "success" : "fail");
 }
 
-// WeChat Pay posts XML: out_trade_no ("<seconds>-<order id>"), transaction_id, result_code, total_fee (fen).
+// WeChat Pay posts XML: out_trade_no, transaction_id, result_code, total_fee (fen). It notifies only trades
+// it made a prepay for (the unified order, sandbox/wechat_pay.h), which names the order and the fee.
 AppServer::Response AppServer::wxNotify(const std::string& body) const {
   auto reply = [](bool ok) {
     return text("application/xml", std::string("<xml><return_code><![CDATA[") + (ok ? "SUCCESS" : "FAIL") +
@@ -218,13 +219,14 @@ AppServer::Response AppServer::wxNotify(const std::string& body) const {
   if (field("result_code") != "SUCCESS") return reply(true);
   std::string tradeNo = field("out_trade_no");
   std::string transaction = field("transaction_id");
-  Form::Params fields = {{"order_id", tradeNo.substr(tradeNo.rfind('-') + 1)},
-                         {"total_fee", field("total_fee")}};
-  Form form(fields);
-  long long orderId = form.integer("order_id");
-  long long fen = form.integer("total_fee");
-  if (!form.ok() || transaction.empty()) return reply(false);
-  return reply(recordPayment(orderId, "wechat", transaction, static_cast<double>(fen) / 100));
+  auto prepay = store_->prepayByTrade(tradeNo);
+  if (!prepay || transaction.empty() || field("total_fee") != textOf((*prepay)["total_fee"])) {
+    log_->write(timeText() + " WeChat Pay notification refused for trade " + tradeNo);
+    return reply(false);
+  }
+  long long fen = integerOf((*prepay)["total_fee"]);
+  return reply(
+      recordPayment(integerOf((*prepay)["order_id"]), "wechat", transaction, static_cast<double>(fen) / 100));
 }
 
 }  // namespace sandbox

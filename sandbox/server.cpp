@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -54,12 +55,20 @@ Server::Server(Options options)
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
       outbox_(std::make_shared<PushOutbox>()),
+      gateway_(std::make_shared<PushGateway>()),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       admin_(dispatcher_, outbox_, store_, log_),
-      app_(store_, clock_, log_) {
+      app_(store_, clock_, log_),
+      wechatPay_(store_, clock_, log_,
+                 options_.wechatPay ? *options_.wechatPay : WeChatPay::Settings::fromSettings()),
+      storage_(options_.dataDir, log_,
+               options_.storage ? *options_.storage : CloudStorage::Settings::fromSettings()) {
   app_.setOrderListener(autopilot_);
   dispatcher_->setOrderListener(autopilot_);
+  outbox_->setListener([gateway = gateway_](long long ownerId, const foundation::Value& payload) {
+    gateway->send(ownerId, payload);
+  });
 }
 
 Server::~Server() {
@@ -80,13 +89,23 @@ bool Server::start() {
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     AppServer::Request call{request.method, request.path, {}, request.body};
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
-    AppServer::Response reply =
-        Admin::isAdminPath(call.path)
-            ? AppServer::Response{200, "application/json", admin_.handle(call.path, call.params).dump()}
-            : app_.respond(call);
+    CloudStorage::Parts parts;
+    for (const auto& [name, file] : request.files) {
+      parts.emplace(name, CloudStorage::Part{file.filename, file.content_type, file.content});
+    }
+    AppServer::Response reply = respond(call, parts);
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType);
   };
+  gateway_->open();
+  http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(gateway_->handleInstallation(request.body), "application/json");
+  });
+  http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(
+        gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait")),
+        "application/json");
+  });
   http->Get(".*", handler);
   http->Post(".*", handler);
 
@@ -118,6 +137,7 @@ bool Server::start() {
 
 void Server::stop() {
   if (!http_) return;
+  gateway_->shutdown();
   http_->stop();
   // The accept loop ends at once; its connection threads end when their connections do.
   while (listening_) {
@@ -129,12 +149,34 @@ void Server::stop() {
   port_ = 0;
 }
 
+AppServer::Response Server::respond(const AppServer::Request& request, const CloudStorage::Parts& parts) {
+  if (Admin::isAdminPath(request.path))
+    return {200, "application/json", admin_.handle(request.path, request.params).dump()};
+  std::string path = request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
+  if (path == WeChatPay::kPath) return wechatPay_.unifiedOrder(request.body);
+  if (path == CloudStorage::kUploadPath && request.method == "POST") return storage_.upload(parts);
+  if (auto file = storage_.file(path)) return *file;
+  return app_.respond(request);
+}
+
 bool Server::isRunning() const {
   return http_ && http_->is_running();
 }
 
 std::string Server::baseUrl() const {
   return "http://" + std::string(kLoopback) + ":" + std::to_string(port_) + "/";
+}
+
+std::string Server::unifiedOrderUrl() const {
+  return baseUrl() + WeChatPay::kPath;
+}
+
+std::string Server::uploadUrl() const {
+  return baseUrl() + CloudStorage::kUploadPath;
+}
+
+std::string Server::storageBaseUrl() const {
+  return baseUrl() + CloudStorage::kFilesPath;
 }
 
 }  // namespace sandbox

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -9,9 +10,12 @@
 #include "sandbox/admin.h"
 #include "sandbox/app_server.h"
 #include "sandbox/autopilot.h"
+#include "sandbox/cloud_storage.h"
 #include "sandbox/dispatcher.h"
+#include "sandbox/push_gateway.h"
 #include "sandbox/push_outbox.h"
 #include "sandbox/store.h"
+#include "sandbox/wechat_pay.h"
 
 namespace httplib {
 class Server;
@@ -26,8 +30,10 @@ void dropConnectionsOn(int port);
 // The local app server over HTTP, on 127.0.0.1 only. Tests start it in-process; the program
 // tlvo-sandbox runs one. GET and POST are answered alike: the app's requests with the reply envelope as
 // application/json, the web pages as HTML, the payment notifications as their services expect, and the
-// admin controls ("/admin/...", sandbox/admin.h) with the envelope. Its simulated drivers (the autopilot)
-// run on the main run loop, so that loop must turn for them to act.
+// admin controls ("/admin/...", sandbox/admin.h) with the envelope, and the push service's paths
+// ("/push/...", sandbox/push_gateway.h). It also stands in for WeChat Pay's unified order
+// (sandbox/wechat_pay.h) and the cloud storage of the avatars (sandbox/cloud_storage.h). Its simulated
+// drivers (the autopilot) run on the main run loop, so that loop must turn for them to act.
 class Server {
  public:
   struct Options {
@@ -35,6 +41,9 @@ class Server {
     std::string dataDir;  // where the store keeps its SQLite file and the log; in memory when empty
     std::shared_ptr<foundation::Clock> clock;  // the server's time; the main run loop's when null
     Autopilot::Settings autopilot;
+    // The merchant account and the upload token; read from foundation::Settings when absent.
+    std::optional<WeChatPay::Settings> wechatPay;
+    std::optional<CloudStorage::Settings> storage;
   };
 
   Server();
@@ -52,13 +61,23 @@ class Server {
   int port() const { return port_; }
   // "http://127.0.0.1:<port>/"
   std::string baseUrl() const;
+  // The unified-order address: baseUrl() + "pay/unifiedorder".
+  std::string unifiedOrderUrl() const;
+  // Where avatars are uploaded (baseUrl() + "upload") and the storage base URL that keys follow
+  // (baseUrl() + "storage/").
+  std::string uploadUrl() const;
+  std::string storageBaseUrl() const;
   Store& store() { return *store_; }
   SandboxLog& log() { return *log_; }
   PushOutbox& outbox() { return *outbox_; }
+  // The push service: installations and the devices' long polls; fed by the outbox.
+  PushGateway& pushGateway() { return *gateway_; }
   Dispatcher& dispatcher() { return *dispatcher_; }
   Autopilot& autopilot() { return *autopilot_; }
   const Admin& admin() const { return admin_; }
   AppServer& appServer() { return app_; }
+  const WeChatPay& wechatPay() const { return wechatPay_; }
+  CloudStorage& storage() { return storage_; }
 
  private:
   Options options_;
@@ -66,10 +85,15 @@ class Server {
   std::shared_ptr<Store> store_;
   std::shared_ptr<SandboxLog> log_;
   std::shared_ptr<PushOutbox> outbox_;
+  std::shared_ptr<PushGateway> gateway_;
   std::shared_ptr<Dispatcher> dispatcher_;
   std::shared_ptr<Autopilot> autopilot_;
   Admin admin_;
   AppServer app_;
+  WeChatPay wechatPay_;
+  CloudStorage storage_;
+  AppServer::Response respond(const AppServer::Request& request, const CloudStorage::Parts& parts);
+
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   std::atomic<bool> listening_ = false;

@@ -1,13 +1,11 @@
 #include "sandbox/store.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
 #include "sandbox/database.h"
+#include "sandbox/digest.h"
 #include "sandbox/seed.h"
 
 namespace sandbox {
@@ -32,25 +30,9 @@ CREATE TABLE IF NOT EXISTS verify_codes (id INTEGER PRIMARY KEY, phone TEXT NOT 
                                          sent_at REAL NOT NULL, used INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS payments (id INTEGER PRIMARY KEY, order_id INTEGER NOT NULL, channel TEXT NOT NULL,
                                      trade_no TEXT NOT NULL, record TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS prepays (prepay_id TEXT PRIMARY KEY, out_trade_no TEXT UNIQUE NOT NULL,
+                                    record TEXT NOT NULL);
 )sql";
-
-std::string hex(const unsigned char* bytes, size_t n) {
-  std::string out;
-  char two[3];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(two, sizeof two, "%02x", bytes[i]);
-    out += two;
-  }
-  return out;
-}
-
-std::string randomHex(size_t bytes) {
-  std::vector<unsigned char> buffer(bytes);
-  if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) {
-    throw std::runtime_error("no random bytes for a token");
-  }
-  return hex(buffer.data(), buffer.size());
-}
 
 // What an order shows of its customer: the owner record without the login secrets.
 Value publicOwner(Value owner) {
@@ -91,11 +73,7 @@ void Store::createSchema() {
 }
 
 std::string Store::passwordDigest(const std::string& salt, const std::string& password) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  std::string input = salt + password;
-  EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
-  return hex(digest, length);
+  return sha256Hex(salt + password);
 }
 
 std::optional<Value> Store::recordOf(const std::string& sql, long long id) const {
@@ -397,6 +375,19 @@ std::optional<Value> Store::paymentByTrade(const std::string& channel, const std
   auto guard = lock();
   auto row =
       db_->queryOne("SELECT record FROM payments WHERE channel = ? AND trade_no = ?", {channel, tradeNo});
+  if (!row) return std::nullopt;
+  return parsed(row->at(0));
+}
+
+void Store::addPrepay(Value prepay) {
+  auto guard = lock();
+  db_->execute("INSERT INTO prepays (prepay_id, out_trade_no, record) VALUES (?, ?, ?)",
+               {prepay.value("prepay_id", ""), prepay.value("out_trade_no", ""), prepay.dump()});
+}
+
+std::optional<Value> Store::prepayByTrade(const std::string& outTradeNo) const {
+  auto guard = lock();
+  auto row = db_->queryOne("SELECT record FROM prepays WHERE out_trade_no = ?", {outTradeNo});
   if (!row) return std::nullopt;
   return parsed(row->at(0));
 }

@@ -14,9 +14,9 @@ namespace sandbox {
 class Database;
 
 // The sandbox server's data in SQLite: customers, drivers, car types, orders with their stops and tracks,
-// coupons, promotions, SMS codes and payments. Records are JSON dictionaries in the shape the app reads
-// them. The file is <dataDir>/sandbox.sqlite; without a data folder the data lives in memory. A new
-// database is seeded with the demo data (sandbox/seed.h). Safe from any thread; lock() holds the store
+// coupons, promotions, SMS codes, payments and WeChat Pay prepays. Records are JSON dictionaries in the shape
+// the app reads them. The file is <dataDir>/sandbox.sqlite; without a data folder the data lives in memory. A
+// new database is seeded with the demo data (sandbox/seed.h). Safe from any thread; lock() holds the store
 // across several calls so that a read-modify-write is not interleaved with another thread's.
 class Store {
  public:
@@ -106,6 +106,11 @@ class Store {
   std::vector<foundation::Value> payments(long long orderId) const;
   std::optional<foundation::Value> paymentByTrade(const std::string& channel,
                                                   const std::string& tradeNo) const;
+
+  // Prepays of the WeChat Pay stand-in: {"prepay_id", "out_trade_no", "order_id", "total_fee" (fen),
+  // "created_at"}; one per merchant trade number.
+  void addPrepay(foundation::Value prepay);
+  std::optional<foundation::Value> prepayByTrade(const std::string& outTradeNo) const;
 
  private:
   void createSchema();

@@ -127,9 +127,9 @@ std::string DateFormatter::stringFromDate(double date) const {
 std::optional<double> DateFormatter::dateFromString(std::string_view text) const {
   if (!valid_) return std::nullopt;
   int fields[128] = {};
-  fields['y'] = 1970;
-  fields['M'] = 1;
-  fields['d'] = 1;
+  fields[int{'y'}] = 1970;
+  fields[int{'M'}] = 1;
+  fields[int{'d'}] = 1;
   size_t at = 0;
   for (const Item& item : items_) {
     if (item.letter == 0) {
@@ -152,12 +152,12 @@ std::optional<double> DateFormatter::dateFromString(std::string_view text) const
   }
   if (at != text.size()) return std::nullopt;
 
-  std::chrono::year_month_day ymd{std::chrono::year{fields['y']}, std::chrono::month(fields['M']),
-                                  std::chrono::day(fields['d'])};
-  if (fields['y'] < 1 || !ymd.ok() || fields['H'] > 23 || fields['m'] > 59 || fields['s'] > 59)
+  std::chrono::year_month_day ymd{std::chrono::year{fields[int{'y'}]}, std::chrono::month(fields[int{'M'}]),
+                                  std::chrono::day(fields[int{'d'}])};
+  if (fields[int{'y'}] < 1 || !ymd.ok() || fields[int{'H'}] > 23 || fields[int{'m'}] > 59 || fields[int{'s'}] > 59)
     return std::nullopt;
-  int64_t local = std::chrono::sys_days{ymd}.time_since_epoch().count() * kDay + fields['H'] * 3600 +
-                  fields['m'] * 60 + fields['s'];
+  int64_t local = std::chrono::sys_days{ymd}.time_since_epoch().count() * kDay + fields[int{'H'}] * 3600 +
+                  fields[int{'m'}] * 60 + fields[int{'s'}];
   std::vector<int64_t> instants = timeZone().instantsForLocalTime(local);
   if (instants.empty()) return std::nullopt;  // the clocks skip this local time
   return static_cast<double>(instants.back());

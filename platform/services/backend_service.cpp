@@ -2,9 +2,13 @@
 
 #include <mutex>
 
+#include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
 #include "platform/services/call_log.h"
 
 namespace services {
+
+const char* const kInstallationUrlSetting = "backend.installation_url";
 
 namespace {
 
@@ -25,6 +29,17 @@ void Installation::saveInBackground() {
   std::vector<std::string> args = {"deviceToken=" + masked(deviceToken_)};
   for (const auto& [key, value] : fields_.items()) args.push_back(key + "=" + foundation::textOf(value));
   CallLog::shared().record("backend.installation.saveInBackground", std::move(args));
+
+  std::string url = foundation::Settings::shared().text(kInstallationUrlSetting);
+  if (url.empty()) return;
+  foundation::Value body = fields_;
+  body["deviceToken"] = deviceToken_;
+  net::HttpRequest request;
+  request.method = "POST";
+  request.url = url;
+  request.contentType = "application/json";
+  request.body = body.dump();
+  net::HttpClient::shared().send(std::move(request), nullptr);
 }
 
 void BackendService::setApplicationId(const std::string& applicationId, const std::string& clientKey) {

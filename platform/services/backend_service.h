@@ -7,13 +7,18 @@
 
 namespace services {
 
+// Where installations are sent; empty (the default): they are only recorded.
+extern const char* const kInstallationUrlSetting;  // "backend.installation_url"
+
 // This device's push installation on the backend service. Main thread only.
 class Installation {
  public:
   void setDeviceToken(const std::string& token);
   void setObject(const foundation::Value& value, const std::string& key);
   // Records "backend.installation.saveInBackground" with the device token masked and the
-  // fields in key order ("custom_id=42", "deviceType=ios"); nothing is awaited.
+  // fields in key order ("custom_id=42", "deviceType=ios"). When the setting
+  // "backend.installation_url" is set, also POSTs the installation there as JSON
+  // {"deviceToken": token, <fields>}; nothing is awaited and the reply is ignored.
   void saveInBackground();
 
   const std::string& deviceToken() const { return deviceToken_; }

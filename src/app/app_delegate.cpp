@@ -21,6 +21,7 @@
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
+#include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -70,6 +71,10 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
   return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
 }
 
+void registerStartupScreens() {
+  StoryboardScreenIds::registerPlaceholders();
+}
+
 AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
 
 std::shared_ptr<ui::Window> AppDelegate::keyWindow() const {
@@ -81,15 +86,20 @@ void AppDelegate::connectSeams() {
   net::HttpClient::registerDefaults();
   AppServerRequest::registerDefaults();
   auto& preferences = foundation::Preferences::standard();
-  preferences.keepInCredentialStore("password");
-  preferences.keepInCredentialStore("usertoken");
+  preferences.keepInCredentialStore(UserDefaultsKeys::kPassword);
+  preferences.keepInCredentialStore(UserDefaultsKeys::kUserToken);
   ui::setNotificationHook(
       [](const std::string& name, const std::shared_ptr<void>& object, const foundation::Value& userInfo) {
         foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(object), userInfo);
       });
   AFNHelper::showFailureOverlay = [](const std::string& text) { showToastMessage(text); };
   ResponseModel::onLoginExpired = [](const std::shared_ptr<ui::ViewController>&) { showLoginExpiredAlert(); };
-  StoryboardScreenIds::registerPlaceholders();
+  registerStartupScreens();
+  if (!launchFromRemoteNotification) {
+    launchFromRemoteNotification = [](const foundation::Value& notification) {
+      if (auto app = sharedAppDelegate()) app->launchFromNotification(notification);
+    };
+  }
 }
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& app,
@@ -165,14 +175,14 @@ void AppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application
 void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
     ui::Application&, const std::string& deviceToken) {
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), "deviceToken");
+  preferences.setObjectForKey(stringWithDeviceToken(deviceToken), UserDefaultsKeys::kDeviceToken);
   preferences.synchronize();
 }
 
 void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&,
                                                                               const std::string&) {
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(kFailedDeviceToken, "deviceToken");
+  preferences.setObjectForKey(kFailedDeviceToken, UserDefaultsKeys::kDeviceToken);
   preferences.synchronize();
 }
 

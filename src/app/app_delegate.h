@@ -47,7 +47,14 @@ class AppDelegate : public ui::ApplicationDelegate,
   // Starts the location manager (launch step after the bar look).
   static std::function<void()> startLocationServices;
   // A launch from a remote notification: gets the notification of the launch options.
+  // Connected at launch to launchFromNotification() unless already set.
   static std::function<void(const foundation::Value& notification)> launchFromRemoteNotification;
+  // Makes the order screen of a launch from a notification ("Main_iPhone" identifier
+  // "orderProgressVC" or "broadcastVC") and gives it the order (may be null). Unset: the
+  // screen registry's screen of that identifier, without the order.
+  static std::function<std::shared_ptr<ui::ViewController>(const std::string& identifier,
+                                                           const std::shared_ptr<Order>& order)>
+      makeOrderScreen;
 
   static ui::StatusBarStyle preferredStatusBarStyle() { return ui::StatusBarStyle::LightContent; }
 
@@ -60,6 +67,28 @@ class AppDelegate : public ui::ApplicationDelegate,
                                                                    const std::string& deviceToken) override;
   void applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application&,
                                                                    const std::string& error) override;
+  // A remote notification while running: a fresh event (younger than 1800 s on the run loop's
+  // clock, "time" parsed) is posted as its order notification; anything else is dropped quietly.
+  void applicationDidReceiveRemoteNotification(ui::Application& app,
+                                               const foundation::Value& userInfo) override;
+
+  // Posts the order notification of the message code for the car type (7: taxi), sender this.
+  void pushNotificationToOrderWithMessageCodeAndOrderDictionaryAndType(int msgCode,
+                                                                       const foundation::Value& content,
+                                                                       int walkerType);
+  // The screen change of a launch from a notification: the cargo waiting screen (1002) or
+  // progress screen (1001, 1003-1007) with the order becomes the window's root, without a
+  // navigation stack; 1002 then posts "OrderAcceptedOrNot" with state 2, 1003-1006 post
+  // "OrderStatusChange" with code - 1000 (with the order's id when there is an order). Other
+  // codes: nothing. The dictionary is not used.
+  void pushReceivedWhenAPPisOnBackgroundAndOrderAndDictionary(int msgCode,
+                                                              const std::shared_ptr<Order>& order,
+                                                              const foundation::Value& content);
+  // The launch from a notification: a fresh event's order is looked up (PushOrderUtil), then
+  // the screen change runs with the code and the order found.
+  void launchFromNotification(const foundation::Value& notification);
+  // "yyyy-MM-dd HH:mm:ss" in the device's time zone; nullopt when it does not parse.
+  static std::optional<double> dateFromString(const std::string& text);
 
   // ui::AlertViewDelegate: tag 1000, button 0 opens the settings page when it can be opened.
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
@@ -107,5 +136,13 @@ class AppDelegate : public ui::ApplicationDelegate,
 
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
+
+// The home map, which a login opens.
+inline constexpr const char* kHomeMapStoryboard = "OrderMapStoryboard";
+inline constexpr const char* kHomeMapIdentifier = "orderMapVC";
+
+// Every storyboard pair of StoryboardScreenIds, registered as a placeholder unless a real
+// screen is registered already.
+void registerStartupScreens();
 
 }  // namespace tlvo

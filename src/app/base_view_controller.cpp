@@ -5,6 +5,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "server/login_util.h"
+#include "store/user_defaults_keys.h"
 
 namespace tlvo {
 
@@ -31,8 +32,8 @@ void BaseViewController::logInAuto() {
 
 foundation::Value BaseViewController::autoLoginParams() {
   auto& preferences = foundation::Preferences::standard();
-  auto phone = preferences.stringForKey("phoneNumber");
-  auto password = preferences.stringForKey("password");
+  auto phone = preferences.stringForKey(UserDefaultsKeys::kPhoneNumber);
+  auto password = preferences.stringForKey(UserDefaultsKeys::kPassword);
   auto params = foundation::Value::object();
   if (phone && password) {
     params["phone"] = *phone;

@@ -1,16 +1,311 @@
 #include "server/login_util.h"
 
+#include <optional>
+#include <utility>
+
 #include "app/app_delegate.h"
-#include "platform/foundation/run_loop.h"
+#include "app/tl_navigation_view_controller.h"
+#include "model/order.h"
+#include "model/owner.h"
+#include "model/walker_type.h"
+#include "platform/foundation/preferences.h"
+#include "platform/location/location_manager.h"
+#include "platform/services/backend_service.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "server/afn_helper.h"
+#include "server/response_model.h"
+#include "store/local_tables.h"
+#include "store/user_defaults_keys.h"
 
 namespace tlvo {
 
-void LoginUtil::loginWithParamAndFromView(const foundation::Value&,
-                                          const std::shared_ptr<ui::ViewController>&) {
-  // Stand-in until the login request lands: the splash must not stay covered.
-  foundation::RunLoop::main().post([] {
-    if (auto app = sharedAppDelegate()) app->hideLoadingView();
-  });
+namespace {
+
+using foundation::Value;
+using Keys = UserDefaultsKeys;
+
+foundation::Preferences& preferences() {
+  return foundation::Preferences::standard();
+}
+
+void hideLoadingView() {
+  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+}
+
+// An alert with an empty title, the message and the single button "OK"; nothing follows it.
+void showFailureAlert(const std::string& message) {
+  std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                  ui::localizedString("OK"))
+      ->show();
+}
+
+// "<localized key> <name>", as the login and registration toasts read.
+void showWelcomeToast(const std::string& key, const Value& name) {
+  AppDelegate::showToastMessage(ui::localizedString(key) + " " + foundation::textOf(name));
+}
+
+// A login that did not succeed leaves the caller's screen as it is, without the overlay. A
+// registration marks the customer logged in before its login runs, so "islogin" goes back to
+// NO when that login left no customer id and token.
+void loginFailed() {
+  hideLoadingView();
+  auto& prefs = preferences();
+  const bool signedIn =
+      !prefs.objectForKey(Keys::kUserId).is_null() && !prefs.objectForKey(Keys::kUserToken).is_null();
+  if (!signedIn && prefs.boolForKey(Keys::kIsLogin)) {
+    prefs.setBoolForKey(false, Keys::kIsLogin);
+    prefs.synchronize();
+  }
+}
+
+// The device's push installation, under the customer id.
+void saveInstallation() {
+  auto installation = services::BackendService::currentInstallation();
+  installation->setDeviceToken(preferences().stringForKey(Keys::kDeviceToken).value_or(""));
+  installation->setObject(preferences().integerForKey(Keys::kUserId), "custom_id");
+  installation->setObject("ios", "deviceType");
+  installation->saveInBackground();
+}
+
+void loginSucceeded(const std::vector<MappedNode>& nodes, const Value& reply, const Value& params,
+                    const std::shared_ptr<ui::ViewController>& fromView) {
+  auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
+  const Value& ownerId =
+      foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
+  if (!owner || ownerId.is_null()) {
+    // A reply that names no customer is not a login.
+    showFailureAlert(LoginUtil::loginFailureText(std::nullopt));
+    loginFailed();
+    return;
+  }
+  showWelcomeToast("登陆成功", owner->name);
+  LoginUtil::removeLoginInfo();
+
+  auto& prefs = preferences();
+  prefs.setObjectForKey(owner->token, Keys::kUserToken);
+  prefs.setObjectForKey(owner->name, Keys::kName);
+  prefs.setObjectForKey(owner->portrait, Keys::kPortrait);
+  prefs.setObjectForKey(owner->phone, Keys::kPhoneNumber);
+  prefs.setObjectForKey(foundation::valueAt(params, "password"), Keys::kPassword);
+  prefs.setObjectForKey(owner->email, Keys::kEmail);
+  prefs.setBoolForKey(true, Keys::kIsLogin);
+  owner->ownerId = ownerId;
+  prefs.setObjectForKey(ownerId, Keys::kUserId);
+  prefs.synchronize();
+
+  saveInstallation();
+  LocalTables::storeLoginOrders(nodes.empty() ? std::vector<std::shared_ptr<Order>>{}
+                                              : nodes[0].records<Order>());
+  LoginUtil::getWalkerTypefromVC(fromView);
+  hideLoadingView();
+}
+
+bool hasBoth(const Value& params, const char* a, const char* b) {
+  return params.is_object() && params.contains(a) && params.contains(b);
+}
+
+void openHomeMap() {
+  auto app = sharedAppDelegate();
+  if (!app) return;
+  app->setNavigationControllerRootViewController(
+      ui::ScreenRegistry::shared().instantiate(kHomeMapStoryboard, kHomeMapIdentifier));
+}
+
+}  // namespace
+
+void LoginUtil::removeLoginInfo() {
+  auto& prefs = preferences();
+  for (const char* key :
+       {Keys::kPhoneNumber, Keys::kPassword, Keys::kPortrait, Keys::kUserToken, Keys::kUserId, Keys::kEmail})
+    prefs.removeObjectForKey(key);
+  prefs.setBoolForKey(false, Keys::kIsLogin);
+  prefs.synchronize();
+}
+
+void LoginUtil::loginWithParamAndFromView(const Value& params,
+                                          const std::shared_ptr<ui::ViewController>& fromView) {
+  LocalTables::dropLoginCaches();
+  if (!hasBoth(params, "phone", "password")) {
+    LocalTables::createWalkerTypesTable();
+    // The next screen becomes the window's root beneath the overlay, so the guest start takes
+    // the overlay down once its car-type request has ended, whatever the answer.
+    loadCarTypesThenSwitch(hideLoadingView);
+    return;
+  }
+  std::weak_ptr<ui::ViewController> weakView = fromView;
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+      kLoginPath, params, [params, weakView](const Value& reply, const std::optional<RequestError>& error) {
+        if (error) {
+          // The helper has shown its failure overlay; the loading overlay must not stay up.
+          loginFailed();
+          return;
+        }
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {RecordClass::of<Order>(), RecordClass::of<Owner>()}, {"orders", "owner"},
+                [&](const std::vector<MappedNode>& nodes) {
+                  loginSucceeded(nodes, reply, params, weakView.lock());
+                },
+                [&](const ErrorText& failure) {
+                  showFailureAlert(loginFailureText(failure));
+                  loginFailed();
+                });
+      });
+}
+
+void LoginUtil::registerOwnerWithParamAndFromView(const Value& params,
+                                                  const std::shared_ptr<ui::ViewController>& fromView) {
+  std::weak_ptr<ui::ViewController> weakView = fromView;
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+      kRegisterPath, params,
+      [params, weakView](const Value& reply, const std::optional<RequestError>& error) {
+        hideLoadingView();
+        if (error) return;
+        ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
+            reply,
+            [&](const Value&) {
+              // The reply names the customer when it can; otherwise the name that was entered.
+              Value name = foundation::valueAt(reply, "name");
+              if (name.is_null()) name = foundation::valueAt(params, "name");
+              showWelcomeToast("注册成功", name);
+              removeLoginInfo();
+              preferences().setBoolForKey(true, Keys::kIsLogin);
+              Value login = {{"phone", foundation::valueAt(params, "phone")},
+                             {"password", foundation::valueAt(params, "password")},
+                             {"device_type", "ios"}};
+              loginWithParamAndFromView(login, weakView.lock());
+            },
+            [&](const ErrorText& failure) { showFailureAlert(registerFailureText(failure)); });
+      });
+}
+
+void LoginUtil::updateProfileParamAndFromView(const Value& params,
+                                              const std::shared_ptr<ui::ViewController>&) {
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+      kUpdateProfilePath, params, [params](const Value& reply, const std::optional<RequestError>& error) {
+        if (error) return;
+        ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
+            reply,
+            [&](const Value&) {
+              auto& prefs = preferences();
+              prefs.setObjectForKey(foundation::valueAt(params, "phone"), Keys::kPhone);
+              prefs.setObjectForKey(foundation::valueAt(params, "name"), Keys::kName);
+              prefs.setObjectForKey(foundation::valueAt(params, "email"), Keys::kEmail);
+              prefs.setObjectForKey(foundation::valueAt(params, "portrait"), Keys::kPortrait);
+              prefs.setBoolForKey(true, Keys::kIsLogin);
+            },
+            [&](const ErrorText& failure) { showFailureAlert(updateProfileFailureText(failure)); });
+      });
+}
+
+void LoginUtil::getWalkerTypefromVC(const std::shared_ptr<ui::ViewController>&) {
+  loadCarTypesThenSwitch(nullptr);
+}
+
+void LoginUtil::getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock success, ErrorBlock failure) {
+  fetchCarTypes(std::move(success), std::move(failure), nullptr);
+}
+
+void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended) {
+  fetchCarTypes(
+      [](const std::vector<std::shared_ptr<WalkerType>>& types) {
+        if (!types.empty()) LocalTables::storeCarTypes(types);
+        switchTODifferentPage();
+      },
+      [](const ErrorText&) {}, std::move(ended));
+}
+
+void LoginUtil::fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std::function<void()> ended) {
+  double latitude = 0, longitude = 0;
+  if (location::LocationManager::locationServicesEnabled()) {
+    auto manager = location::LocationManager::create();
+    manager->setDistanceFilter(200);
+    manager->setDesiredAccuracy(location::kLocationAccuracyBest);
+    manager->startUpdatingLocation();
+    if (auto last = manager->location()) {
+      latitude = last->coordinate().latitude;
+      longitude = last->coordinate().longitude;
+    }
+    manager->stopUpdatingLocation();
+  } else {
+    std::shared_ptr<ui::AlertViewDelegate> delegate;
+    if (auto app = sharedAppDelegate(); app && app->mainNavigationController)
+      delegate = std::dynamic_pointer_cast<ui::AlertViewDelegate>(
+          app->mainNavigationController->topViewController());
+    std::make_shared<ui::AlertView>("", kLocationOffMessage, delegate, "OK")->show();
+  }
+  auto& prefs = preferences();
+  prefs.setFloatForKey(static_cast<float>(latitude), Keys::kLatitudeNow);
+  prefs.setFloatForKey(static_cast<float>(longitude), Keys::kLongitudeNow);
+
+  if (!AppDelegate::connected()) {
+    std::make_shared<ui::AlertView>(kOfflineTitle, kOfflineMessage, std::weak_ptr<ui::AlertViewDelegate>(),
+                                    std::nullopt, std::vector<std::string>{"OK"})
+        ->show();
+    return;
+  }
+  Value params = {{"longitude", prefs.objectForKey(Keys::kLongitudeNow)},
+                  {"latitude", prefs.objectForKey(Keys::kLatitudeNow)}};
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+      kWalkerTypesPath, params,
+      [success = std::move(success), failure = std::move(failure), ended = std::move(ended)](
+          const Value& reply, const std::optional<RequestError>& error) {
+        if (error) {
+          if (ended) ended();
+          return;
+        }
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {RecordClass::of<WalkerType>()}, {"walker_types"},
+                [&](const std::vector<MappedNode>& nodes) {
+                  if (success)
+                    success(nodes.empty() ? std::vector<std::shared_ptr<WalkerType>>{}
+                                          : nodes[0].records<WalkerType>());
+                },
+                [&](const ErrorText& text) {
+                  if (failure) failure(text);
+                });
+        if (ended) ended();
+      });
+}
+
+void LoginUtil::switchTODifferentPage() {
+  auto app = sharedAppDelegate();
+  if (!app) return;
+  size_t index = 0;
+  if (app->strCurrentVC_name == kEstimateScreenName) {
+    index = 2;
+  } else if (app->strCurrentVC_name == kTaxiFormScreenName) {
+    index = 1;
+  }
+  auto navigation = app->mainNavigationController;
+  if (index > 0 && navigation && navigation->viewControllers().size() > index) {
+    auto screen = navigation->viewControllers()[index];
+    navigation->popToViewController(screen, true);
+    return;
+  }
+  // The default, and a stack that no longer holds the screen that asked for the login.
+  openHomeMap();
+}
+
+std::string LoginUtil::loginFailureText(const ErrorText& error) {
+  if (error == ServerErrorCode::kWrongPassword) return "密码错误，请重新输入";
+  if (error == ServerErrorCode::kNoSuchLoginName) return "这个登陆名不存在！";
+  return "登陆失败！";
+}
+
+std::string LoginUtil::registerFailureText(const ErrorText& error) {
+  if (error == ServerErrorCode::kWrongVerifyCode) return "验证码错误，请重新生成验证码";
+  if (error == ServerErrorCode::kPhoneRegistered) return "当前手机号码已被注册!";
+  return "注册不成功！";
+}
+
+std::string LoginUtil::updateProfileFailureText(const ErrorText& error) {
+  if (error == ServerErrorCode::kWrongVerifyCode) return "验证码错误，请重新生成验证码";
+  return "修改不成功！";
 }
 
 }  // namespace tlvo

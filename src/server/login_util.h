@@ -1,20 +1,82 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/value.h"
 #include "platform/ui/view_controller.h"
+#include "server/server_error_code.h"
 
 namespace tlvo {
 
-// The login flow: the request, the stored login state and the screen that follows.
+struct WalkerType;
+
+// The login flow: the account requests, the stored login state and the screen that follows a
+// login. Class-level operations only; the state lives in the preferences (UserDefaultsKeys) and
+// the local tables. Main thread only; every reply is handled on a later turn of the main loop.
 class LoginUtil {
  public:
-  // Logs in with {"phone", "password", "device_type"}, or starts as a guest with an empty
-  // dictionary, on behalf of the screen that asked. Until the login flow is built this only
-  // hides the loading overlay on the main run loop's next turn.
+  // Local logout: removes "phoneNumber", "password", "portrait", "usertoken", "userid" and
+  // "email" (keeps "name"), sets "islogin" to NO and synchronizes.
+  static void removeLoginInfo();
+
+  // Drops the order and car-type caches, then logs in with the dictionary when it holds both
+  // "phone" and "password", or starts as a guest (car types only). The screen is handed on to
+  // the car-type fetch. A failed login hides the loading overlay; when it leaves no customer id
+  // and token behind, "islogin" goes back to NO.
   static void loginWithParamAndFromView(const foundation::Value& params,
                                         const std::shared_ptr<ui::ViewController>& fromView);
+  // "owner/register", then a login with the registration's phone and password.
+  static void registerOwnerWithParamAndFromView(const foundation::Value& params,
+                                                const std::shared_ptr<ui::ViewController>& fromView);
+  // "/owner/update-profile"; on success stores "phone", "name", "email", "portrait" of the
+  // dictionary (an absent value removes the key) and "islogin" YES.
+  static void updateProfileParamAndFromView(const foundation::Value& params,
+                                            const std::shared_ptr<ui::ViewController>& fromView);
+
+  // Fetches the car types; a non-empty list replaces the rows of walkerTypesTable. Any success
+  // then opens the next screen (switchTODifferentPage); a failure changes nothing.
+  static void getWalkerTypefromVC(const std::shared_ptr<ui::ViewController>& fromView);
+
+  using WalkerTypesBlock = std::function<void(const std::vector<std::shared_ptr<WalkerType>>& types)>;
+  using ErrorBlock = std::function<void(const ErrorText& error)>;
+  // "owner/walker-types" at the device's last known position (0,0 without one), stored first
+  // under "latitude_now"/"longitude_now". Offline: an alert and no callback. A failed transport
+  // calls neither callback.
+  static void getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock success, ErrorBlock failure);
+
+  // The screen after a login, by AppDelegate::strCurrentVC_name: "estimateCostVC" pops the main
+  // stack to its screen at index 2, "TaxiInfoViewController" to index 1; anything else, or a
+  // stack too short for that pop, makes the home map the root.
+  static void switchTODifferentPage();
+
+  // The alert texts of failed replies, by failure text.
+  static std::string loginFailureText(const ErrorText& error);
+  static std::string registerFailureText(const ErrorText& error);
+  static std::string updateProfileFailureText(const ErrorText& error);
+
+  // The request paths.
+  static constexpr const char* kLoginPath = "owner/login";
+  static constexpr const char* kRegisterPath = "owner/register";
+  static constexpr const char* kUpdateProfilePath = "/owner/update-profile";
+  static constexpr const char* kWalkerTypesPath = "owner/walker-types";
+
+  // The screen names switchTODifferentPage returns to.
+  static constexpr const char* kEstimateScreenName = "estimateCostVC";
+  static constexpr const char* kTaxiFormScreenName = "TaxiInfoViewController";
+
+  // Alerts of the car-type fetch.
+  static constexpr const char* kLocationOffMessage = "您的地图定位没有打开";
+  static constexpr const char* kOfflineTitle = "网路状态";
+  static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
+
+ private:
+  // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs on the
+  // turn after the request has ended, answered or not.
+  static void loadCarTypesThenSwitch(std::function<void()> ended);
+  static void fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std::function<void()> ended);
 };
 
 }  // namespace tlvo

@@ -9,13 +9,11 @@
 #include "platform/foundation/run_loop.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
+#include "store/user_defaults_keys.h"
 
 namespace tlvo {
 
 namespace {
-
-// The preference that holds the signed-in customer's id.
-constexpr const char* kUserIdKey = "userid";
 
 void initializeOnce() {
   static const bool initialized = (TLOrderManager::initialize(), true);
@@ -42,7 +40,7 @@ bool TLOrderManager::saveOrderWithStartAddressEndAddressPhoneOrderID(const found
       foundation::textOf(startAddress),
       foundation::textOf(endAddress),
       std::to_string(TLOrderStatusNone),
-      foundation::textOf(foundation::Preferences::standard().objectForKey(kUserIdKey)),
+      foundation::textOf(foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kUserId)),
       foundation::textOf(phone),
       std::to_string(orderID),
   };
@@ -63,7 +61,7 @@ bool TLOrderManager::updateOrderWithIDStatus(const std::string& rowID, int statu
 
 std::vector<std::shared_ptr<TLOrderManagerEntity>> TLOrderManager::orderWithStatus(int /*status*/) {
   initializeOnce();
-  const long long customer = foundation::Preferences::standard().integerForKey(kUserIdKey);
+  const long long customer = foundation::Preferences::standard().integerForKey(UserDefaultsKeys::kUserId);
   std::vector<std::shared_ptr<TLOrderManagerEntity>> entities;
   for (const DictRow& row : DbFile::dataTableWithName(tables::kOrderTable).value_or(std::vector<DictRow>{})) {
     auto entity = TLOrderManagerEntity::orderWithDict(foundation::Value(row));

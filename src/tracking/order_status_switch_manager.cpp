@@ -1,11 +1,11 @@
 #include "tracking/order_status_switch_manager.h"
 
-#include <initializer_list>
-
 #include "app/app_delegate.h"
 #include "app/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/screen_registry.h"
+#include "server/login_util.h"
+#include "store/user_defaults_keys.h"
 #include "tracking/order_carrying.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -18,19 +18,6 @@ using Screen = OrderStatusSwitchManager::Screen;
 
 Screen makeScreen(const char* storyboard, const char* identifier) {
   return ui::ScreenRegistry::shared().instantiate(storyboard, identifier);
-}
-
-// Removes the keys, stores NO under "islogin" and writes the preferences at once.
-void clearLogin(std::initializer_list<const char*> keys) {
-  auto& preferences = foundation::Preferences::standard();
-  for (const char* key : keys) preferences.removeObjectForKey(key);
-  preferences.setBoolForKey(false, "islogin");
-  preferences.synchronize();
-}
-
-// The login flow's logout: keeps "name", removes "email".
-void removeLoginUtilLoginInfo() {
-  clearLogin({"phoneNumber", "password", "portrait", "usertoken", "userid", "email"});
 }
 
 // The new screen gets the order, then the app delegate, then the screen is shown.
@@ -53,7 +40,13 @@ void OrderStatusSwitchManager::setToRootVCFromVC(const Screen& screen, const Scr
 }
 
 void OrderStatusSwitchManager::removeLoginInfo() {
-  clearLogin({"phoneNumber", "password", "portrait", "usertoken", "name", "userid"});
+  using Keys = UserDefaultsKeys;
+  auto& preferences = foundation::Preferences::standard();
+  for (const char* key :
+       {Keys::kPhoneNumber, Keys::kPassword, Keys::kPortrait, Keys::kUserToken, Keys::kName, Keys::kUserId})
+    preferences.removeObjectForKey(key);
+  preferences.setBoolForKey(false, Keys::kIsLogin);
+  preferences.synchronize();
 }
 
 void OrderStatusSwitchManager::jumpToHomeWithVC(const Screen& from) {
@@ -62,7 +55,7 @@ void OrderStatusSwitchManager::jumpToHomeWithVC(const Screen& from) {
 }
 
 void OrderStatusSwitchManager::jumpToLoginWithVC(const Screen& from) {
-  removeLoginUtilLoginInfo();
+  LoginUtil::removeLoginInfo();
   setToRootVCFromVC(makeScreen(Ids::kMainIPhone, Ids::kLoginVC), from);
 }
 

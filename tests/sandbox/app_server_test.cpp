@@ -830,16 +830,23 @@ TEST_F(AppServerTest, PaymentNotificationsPayTheAmountDueOnce) {
   done["status"] = 7;
   store->putOrder(done);
   store->setAmountDue(150, 12.34);
-  auto wx = [&](const std::string& fee) {
+  auto wx = [&](const std::string& fee, const std::string& tradeNo = "1767225600-150") {
     return server.respond(
         {"POST",
          "payment/wx-notify-result",
          {},
          "<xml><return_code><![CDATA[SUCCESS]]></return_code><result_code>SUCCESS</result_code>"
-         "<out_trade_no>1767225600-150</out_trade_no><transaction_id>4200001</transaction_id>"
-         "<total_fee>" +
-             fee + "</total_fee></xml>"});
+         "<out_trade_no>" +
+             tradeNo + "</out_trade_no><transaction_id>4200001</transaction_id><total_fee>" + fee +
+             "</total_fee></xml>"});
   };
+  EXPECT_NE(wx("1234").body.find("FAIL"), std::string::npos) << "no prepay for the trade";
+  store->addPrepay({{"prepay_id", "wx1"},
+                    {"out_trade_no", "1767225600-150"},
+                    {"order_id", 150},
+                    {"total_fee", 1234},
+                    {"created_at", "2026-01-01 08:00:00"}});
+  EXPECT_NE(wx("1234", "1767225600-103").body.find("FAIL"), std::string::npos) << "another trade";
   EXPECT_NE(wx("1233").body.find("FAIL"), std::string::npos);
   AppServer::Response ok = wx("1234");
   EXPECT_EQ(ok.contentType, "application/xml");

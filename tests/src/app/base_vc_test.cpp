@@ -85,10 +85,6 @@ TEST_F(SplashTest, LaunchShowsTheSplashUnderTheLoadingOverlay) {
   EXPECT_THAT(shown, HasSubstr("image=loadingImage"));
   EXPECT_THAT(shown, HasSubstr("TextView \"加载数据中。。。。\""));
   EXPECT_TRUE(delegate->mainNavigationController->isNavigationBarHidden());
-  // Until the login flow is in, the overlay goes on the next turn.
-  loop().drain();
-  EXPECT_EQ(delegate->loadingView(), nullptr);
-  EXPECT_THAT(ui::renderWindow(), HasSubstr("Screen BaseViewController"));
 }
 
 TEST_F(SplashTest, OfflineStartAsksForARestart) {

@@ -1,0 +1,64 @@
+#include "platform/map/directions.h"
+
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+
+namespace map {
+
+const char* const kDetourFactorSetting = "map.directions.detour_factor";
+const char* const kAverageSpeedSetting = "map.directions.average_speed";
+const char* const kFailureReasonSetting = "map.directions.failure_reason";
+
+void Directions::registerDefaults() {
+  auto& s = foundation::Settings::shared();
+  s.registerDefault(kDetourFactorSetting, 1.3);
+  s.registerDefault(kAverageSpeedSetting, 8.0);
+  s.registerDefault(kFailureReasonSetting, "");
+}
+
+Directions::Directions(DirectionsRequest request)
+    : request_(std::move(request)), state_(std::make_shared<int>(0)) {}
+
+std::optional<DirectionsResponse> Directions::answer(const DirectionsRequest& request,
+                                                     DirectionsError* error) {
+  registerDefaults();
+  const auto& s = foundation::Settings::shared();
+  const std::string reason = s.text(kFailureReasonSetting);
+  if (!reason.empty()) {
+    if (error) *error = {2, "Directions Not Available", reason};
+    return std::nullopt;
+  }
+  const double factor = s.number(kDetourFactorSetting, 1.3);
+  const double speed = s.number(kAverageSpeedSetting, 8.0);
+  const double distance =
+      location::distanceBetween(request.source.coordinate, request.destination.coordinate) * factor;
+  DirectionsResponse response;
+  response.routes.push_back({distance, speed > 0 ? distance / speed : 0});
+  if (request.requestsAlternateRoutes) {
+    response.routes.push_back({distance * 1.1, speed > 0 ? distance * 1.1 / speed : 0});
+  }
+  return response;
+}
+
+void Directions::calculateDirectionsWithCompletionHandler(Completion completion) {
+  *state_ = 1;
+  DirectionsError error;
+  auto response = answer(request_, &error);
+  std::optional<DirectionsError> failure;
+  if (!response) failure = error;
+  foundation::RunLoop::main().post([state = state_, completion = std::move(completion), response, failure] {
+    if (*state != 1) return;
+    *state = 0;
+    if (completion) completion(response, failure);
+  });
+}
+
+void Directions::cancel() {
+  if (*state_ == 1) *state_ = 2;
+}
+
+bool Directions::isCalculating() const {
+  return *state_ == 1;
+}
+
+}  // namespace map

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "platform/location/location.h"
+
+namespace map {
+
+// A place to route from or to: a coordinate, with an address dictionary and a name when known.
+struct MapItem {
+  location::Coordinate2D coordinate;
+  foundation::Value addressDictionary;  // null when the place has no address data
+  std::string name;
+
+  static MapItem forCoordinate(location::Coordinate2D coordinate) { return {coordinate, nullptr, ""}; }
+};
+
+struct DirectionsRequest {
+  MapItem source;
+  MapItem destination;
+  bool requestsAlternateRoutes = false;
+};
+
+struct Route {
+  double distance = 0;            // metres
+  double expectedTravelTime = 0;  // seconds
+};
+
+struct DirectionsResponse {
+  std::vector<Route> routes;
+};
+
+struct DirectionsError {
+  int code = 0;
+  std::string localizedDescription;
+  std::string failureReason;  // what a screen shows after "网络出错："
+};
+
+// Settings of the route service (defaults registered by Directions::registerDefaults()):
+//   "map.directions.detour_factor"   1.3   road distance = great-circle distance x this
+//   "map.directions.average_speed"   8.0   metres per second, for the expected travel time
+//   "map.directions.failure_reason"  ""    when not empty, every request fails with this reason
+extern const char* const kDetourFactorSetting;
+extern const char* const kAverageSpeedSetting;
+extern const char* const kFailureReasonSetting;
+
+// Route distance and travel time between two places. A stand-in for a road router that needs no
+// network: one route (two with alternates asked for, the second 10% longer and slower), whose
+// distance is the great-circle distance times the detour factor and whose time is that distance
+// over the average speed. The answer comes on a later turn of the main run loop.
+class Directions {
+ public:
+  using Completion = std::function<void(const std::optional<DirectionsResponse>& response,
+                                        const std::optional<DirectionsError>& error)>;
+
+  static void registerDefaults();
+
+  explicit Directions(DirectionsRequest request);
+  void calculateDirectionsWithCompletionHandler(Completion completion);
+  // The pending answer is dropped.
+  void cancel();
+  bool isCalculating() const;
+
+  // The answer the service gives for the request, at once (what the completion will get).
+  static std::optional<DirectionsResponse> answer(const DirectionsRequest& request, DirectionsError* error);
+
+ private:
+  DirectionsRequest request_;
+  std::shared_ptr<int> state_;  // 0 idle, 1 calculating, 2 cancelled
+};
+
+}  // namespace map

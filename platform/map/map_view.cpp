@@ -1,0 +1,267 @@
+#include "platform/map/map_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/run_loop.h"
+
+namespace map {
+
+location::Coordinate2D UserLocation::coordinate() const {
+  return location_ ? location_->coordinate() : location::Coordinate2D{};
+}
+
+AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
+    : annotation_(annotation), reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+MapView::MapView() : MapView(ui::Rect()) {}
+
+MapView::MapView(const ui::Rect& frame) : ui::View(frame) {
+  const MapRect r = mapRectForRegion(makeRegion({0, 0}, 60, 60));
+  center_ = {r.midX(), r.midY()};
+  requested_ = r.size;
+}
+
+double MapView::pointsPerScreenPoint() const {
+  const double w = bounds().width(), h = bounds().height();
+  if (w <= 0 || h <= 0) return 0;
+  return std::max(requested_.width / w, requested_.height / h);
+}
+
+MapRect MapView::visibleMapRect() const {
+  const double s = pointsPerScreenPoint();
+  const MapSize size = s > 0 ? MapSize{bounds().width() * s, bounds().height() * s} : requested_;
+  return mapRectMake(center_.x - size.width / 2, center_.y - size.height / 2, size.width, size.height);
+}
+
+double MapView::zoomScale() const {
+  const double s = pointsPerScreenPoint();
+  return s > 0 ? 1 / s : 0;
+}
+
+CoordinateRegion MapView::region() const {
+  return regionForMapRect(visibleMapRect());
+}
+
+CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const {
+  MapRect r = mapRectForRegion(region);
+  const double w = bounds().width(), h = bounds().height();
+  if (w <= 0 || h <= 0 || r.size.width <= 0 || r.size.height <= 0) return region;
+  const double aspect = w / h;
+  MapSize size = r.size;
+  if (size.width / size.height < aspect) {
+    size.width = size.height * aspect;
+  } else {
+    size.height = size.width / aspect;
+  }
+  return regionForMapRect(
+      mapRectMake(r.midX() - size.width / 2, r.midY() - size.height / 2, size.width, size.height));
+}
+
+location::Coordinate2D MapView::centerCoordinate() const {
+  return coordinateForMapPoint(center_);
+}
+
+void MapView::beginChange(bool animated) {
+  ++changeCount_;
+  lastAnimated_ = animated;
+  pendingAnimated_ = animated;
+  if (didChangePending_) return;
+  didChangePending_ = true;
+  if (auto d = delegate()) d->mapViewRegionWillChangeAnimated(*this, animated);
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  foundation::RunLoop::main().post([weak] {
+    auto self = std::static_pointer_cast<MapView>(weak.lock());
+    if (!self) return;
+    self->didChangePending_ = false;
+    if (auto d = self->delegate()) d->mapViewRegionDidChangeAnimated(*self, self->pendingAnimated_);
+  });
+}
+
+void MapView::setRegion(const CoordinateRegion& region, bool animated) {
+  const MapRect r = mapRectForRegion(regionThatFits(region));
+  beginChange(animated);
+  center_ = {r.midX(), r.midY()};
+  requested_ = r.size;
+}
+
+void MapView::setCenterCoordinate(location::Coordinate2D center, bool animated) {
+  beginChange(animated);
+  center_ = mapPointForCoordinate(center);
+}
+
+void MapView::userDrag(double dx, double dy) {
+  trackingMode_ = UserTrackingMode::None;
+  beginChange(false);
+  const double s = pointsPerScreenPoint();
+  center_.x -= dx * s;
+  center_.y -= dy * s;
+}
+
+ui::Point MapView::offsetInRoot(const ui::View* view) const {
+  ui::Point p;
+  for (const ui::View* v = view; v; v = v->superview().get()) {
+    const auto sup = v->superview();
+    p.x += v->frame().origin.x - (sup ? sup->bounds().origin.x : 0);
+    p.y += v->frame().origin.y - (sup ? sup->bounds().origin.y : 0);
+  }
+  return p;
+}
+
+location::Coordinate2D MapView::convertPointToCoordinateFromView(ui::Point point,
+                                                                 const ui::View* view) const {
+  if (view && view != this) {
+    const ui::Point from = offsetInRoot(view), to = offsetInRoot(this);
+    point = {point.x + from.x - to.x, point.y + from.y - to.y};
+  }
+  const MapRect r = visibleMapRect();
+  const double s = pointsPerScreenPoint();
+  return coordinateForMapPoint(
+      {r.minX() + (point.x - bounds().origin.x) * s, r.minY() + (point.y - bounds().origin.y) * s});
+}
+
+ui::Point MapView::convertCoordinateToPointToView(location::Coordinate2D coordinate,
+                                                  const ui::View* view) const {
+  const MapRect r = visibleMapRect();
+  const double s = pointsPerScreenPoint();
+  const MapPoint m = mapPointForCoordinate(coordinate);
+  ui::Point p =
+      s > 0 ? ui::Point{(m.x - r.minX()) / s + bounds().origin.x, (m.y - r.minY()) / s + bounds().origin.y}
+            : ui::Point{};
+  if (view && view != this) {
+    const ui::Point from = offsetInRoot(this), to = offsetInRoot(view);
+    p = {p.x + from.x - to.x, p.y + from.y - to.y};
+  }
+  return p;
+}
+
+bool MapView::isUserLocationVisible() const {
+  if (!showsUserLocation_ || !userLocation_->location_) return false;
+  const MapPoint p = mapPointForCoordinate(userLocation_->coordinate());
+  const MapRect r = visibleMapRect();
+  return p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY();
+}
+
+void MapView::setUserTrackingMode(UserTrackingMode mode, bool animated) {
+  trackingMode_ = mode;
+  if (mode != UserTrackingMode::None && userLocation_->location_) {
+    setCenterCoordinate(userLocation_->coordinate(), animated);
+  }
+}
+
+void MapView::updateUserLocation(const location::Location& fix) {
+  userLocation_->location_ = fix;
+  userLocation_->updating_ = true;
+  if (showsUserLocation_) {
+    if (auto d = delegate()) d->mapViewDidUpdateUserLocation(*this, *userLocation_);
+  }
+  if (trackingMode_ != UserTrackingMode::None) setCenterCoordinate(fix.coordinate(), true);
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
+  std::vector<std::shared_ptr<Annotation>> all;
+  if (showsUserLocation_) all.push_back(userLocation_);
+  all.insert(all.end(), annotations_.begin(), annotations_.end());
+  return all;
+}
+
+std::shared_ptr<AnnotationView> MapView::makeView(const std::shared_ptr<Annotation>& annotation) {
+  std::shared_ptr<AnnotationView> view;
+  if (auto d = delegate()) view = d->mapViewViewForAnnotation(*this, annotation);
+  if (!view) view = std::make_shared<PinAnnotationView>(annotation, "");
+  view->setAnnotation(annotation);
+  return view;
+}
+
+void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  if (!annotation || annotation == userLocation_) return;
+  if (std::find(annotations_.begin(), annotations_.end(), annotation) != annotations_.end()) return;
+  annotations_.push_back(annotation);
+  views_[annotation.get()] = makeView(annotation);
+}
+
+void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+  for (const auto& a : annotations) addAnnotation(a);
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  const auto it = std::find(annotations_.begin(), annotations_.end(), annotation);
+  if (it == annotations_.end()) return;
+  if (selected_ == annotation) deselectAnnotation(annotation);
+  auto view = views_[annotation.get()];
+  views_.erase(annotation.get());
+  annotations_.erase(it);
+  if (view && !view->reuseIdentifier().empty()) reusable_[view->reuseIdentifier()].push_back(view);
+}
+
+void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+  for (const auto& a : annotations) removeAnnotation(a);
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  if (!annotation) return nullptr;
+  if (annotation == userLocation_ && !views_.count(annotation.get())) {
+    if (!showsUserLocation_) return nullptr;
+    views_[annotation.get()] = makeView(annotation);
+  }
+  const auto it = views_.find(annotation.get());
+  return it == views_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationViewWithIdentifier(
+    const std::string& identifier) {
+  auto it = reusable_.find(identifier);
+  if (it == reusable_.end() || it->second.empty()) return nullptr;
+  auto view = it->second.back();
+  it->second.pop_back();
+  return view;
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool /*animated*/) {
+  auto view = viewForAnnotation(annotation);
+  if (!view || selected_ == annotation) return;
+  if (selected_) deselectAnnotation(selected_);
+  selected_ = annotation;
+  view->selected_ = true;
+  if (auto d = delegate()) d->mapViewDidSelectAnnotationView(*this, *view);
+}
+
+void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool /*animated*/) {
+  if (!annotation || selected_ != annotation) return;
+  selected_.reset();
+  auto view = viewForAnnotation(annotation);
+  if (!view) return;
+  view->selected_ = false;
+  if (auto d = delegate()) d->mapViewDidDeselectAnnotationView(*this, *view);
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::selectedAnnotations() const {
+  if (!selected_) return {};
+  return {selected_};
+}
+
+void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay) {
+  if (!overlay || std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) return;
+  overlays_.push_back(overlay);
+  std::shared_ptr<OverlayRenderer> renderer;
+  if (auto d = delegate()) renderer = d->mapViewViewForOverlay(*this, overlay);
+  renderers_[overlay.get()] = renderer;
+}
+
+void MapView::removeOverlay(const std::shared_ptr<Overlay>& overlay) {
+  const auto it = std::find(overlays_.begin(), overlays_.end(), overlay);
+  if (it == overlays_.end()) return;
+  renderers_.erase(overlay.get());
+  overlays_.erase(it);
+}
+
+void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays) {
+  for (const auto& o : overlays) removeOverlay(o);
+}
+
+std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(const std::shared_ptr<Overlay>& overlay) const {
+  const auto it = renderers_.find(overlay.get());
+  return it == renderers_.end() ? nullptr : it->second;
+}
+
+}  // namespace map

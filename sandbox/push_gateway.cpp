@@ -1,0 +1,76 @@
+#include "sandbox/push_gateway.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace sandbox {
+
+using foundation::Value;
+
+bool PushGateway::registerInstallation(long long customerId, const std::string& deviceToken) {
+  if (customerId == 0 || deviceToken.empty()) return false;
+  std::lock_guard lock(mutex_);
+  for (auto& [id, tokens] : tokens_) tokens.erase(deviceToken);
+  tokens_[customerId].insert(deviceToken);
+  return true;
+}
+
+std::set<std::string> PushGateway::deviceTokens(long long customerId) const {
+  std::lock_guard lock(mutex_);
+  auto found = tokens_.find(customerId);
+  return found == tokens_.end() ? std::set<std::string>() : found->second;
+}
+
+void PushGateway::send(long long customerId, const Value& payload) {
+  {
+    std::lock_guard lock(mutex_);
+    auto found = tokens_.find(customerId);
+    if (found == tokens_.end()) return;
+    for (const auto& token : found->second) queues_[token].push_back(payload);
+  }
+  arrived_.notify_all();
+}
+
+std::vector<Value> PushGateway::poll(const std::string& deviceToken, double waitSeconds) {
+  waitSeconds = std::clamp(waitSeconds, 0.0, kMaxWaitSeconds);
+  std::unique_lock lock(mutex_);
+  arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
+    if (shutdown_) return true;
+    auto queue = queues_.find(deviceToken);
+    return queue != queues_.end() && !queue->second.empty();
+  });
+  std::vector<Value> payloads;
+  auto queue = queues_.find(deviceToken);
+  if (shutdown_ || queue == queues_.end()) return payloads;
+  payloads.assign(queue->second.begin(), queue->second.end());
+  queues_.erase(queue);
+  return payloads;
+}
+
+void PushGateway::shutdown() {
+  {
+    std::lock_guard lock(mutex_);
+    shutdown_ = true;
+  }
+  arrived_.notify_all();
+}
+
+void PushGateway::open() {
+  std::lock_guard lock(mutex_);
+  shutdown_ = false;
+}
+
+std::string PushGateway::handleInstallation(const std::string& body) {
+  Value installation = Value::parse(body, nullptr, false);
+  const Value& token = foundation::valueAt(installation, "deviceToken");
+  long long customerId = foundation::integerOf(foundation::valueAt(installation, "custom_id"));
+  if (!token.is_string() || !registerInstallation(customerId, token.get<std::string>()))
+    return Value{{"success", 0}, {"error", "deviceToken and custom_id are required"}}.dump();
+  return Value{{"success", 1}}.dump();
+}
+
+std::string PushGateway::handlePoll(const std::string& deviceToken, const std::string& wait) {
+  return Value{{"payloads", poll(deviceToken, foundation::leadingNumber(wait))}}.dump();
+}
+
+}  // namespace sandbox

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+
+namespace sandbox {
+
+// The push service as the sandbox plays it. The app's backend installation registers a device
+// token under a customer id ("custom_id"); a payload sent to a customer is queued for each of
+// the customer's device tokens, and a device collects its own queue by long-polling. A token
+// registered under another customer is moved there. Safe from any thread.
+//
+// HTTP (sandbox/server.h):
+//   POST /push/installations  JSON {"deviceToken": text, "custom_id": number, ...}
+//                             -> {"success": 1} or {"success": 0, "error": text}
+//   GET  /push/poll?device_token=T&wait=S  -> {"payloads": [...]} once some are queued for T, or
+//                             empty after S seconds (at most 60)
+class PushGateway {
+ public:
+  static constexpr double kMaxWaitSeconds = 60;
+
+  // An empty token or a customer id of 0 is refused (false).
+  bool registerInstallation(long long customerId, const std::string& deviceToken);
+  std::set<std::string> deviceTokens(long long customerId) const;
+
+  // Queues the payload for each device token of the customer; none registered: dropped.
+  void send(long long customerId, const foundation::Value& payload);
+
+  // The payloads queued for the token, taken off its queue; waits up to waitSeconds (real time)
+  // for some to arrive. Returns empty at once after shutdown().
+  std::vector<foundation::Value> poll(const std::string& deviceToken, double waitSeconds);
+  // Wakes every waiting poll and makes later ones return at once, until open() again.
+  void shutdown();
+  void open();
+
+  // The HTTP side: the reply body of a registration (a JSON body) and of a poll.
+  std::string handleInstallation(const std::string& body);
+  std::string handlePoll(const std::string& deviceToken, const std::string& wait);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::map<long long, std::set<std::string>> tokens_;
+  std::map<std::string, std::deque<foundation::Value>> queues_;
+  bool shutdown_ = false;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,189 @@
+#include "server/tl_order_api.h"
+
+#include <utility>
+
+#include "app/app_delegate.h"
+#include "model/coupon_ticket.h"
+#include "model/order.h"
+#include "model/share_list_model.h"
+#include "platform/foundation/preferences.h"
+#include "server/afn_helper.h"
+#include "store/user_defaults_keys.h"
+
+namespace tlvo {
+
+namespace {
+
+using foundation::Value;
+
+// The preference keys these requests read.
+constexpr const char* kOwnerIdKey = UserDefaultsKeys::kUserId;
+constexpr const char* kTokenKey = UserDefaultsKeys::kUserToken;
+constexpr const char* kPhoneKey = UserDefaultsKeys::kPhoneNumber;
+
+// Puts the preference under `key` into params as `name`; nothing when the preference is absent.
+void addPreference(Value& params, const char* name, const char* key) {
+  Value value = foundation::Preferences::standard().objectForKey(key);
+  if (!value.is_null()) params[name] = std::move(value);
+}
+
+// {"owner_id", "token"} of the signed-in customer.
+Value identity() {
+  Value params = Value::object();
+  addPreference(params, "owner_id", kOwnerIdKey);
+  addPreference(params, "token", kTokenKey);
+  return params;
+}
+
+Value identityWithOrder(const Value& orderId) {
+  Value params = identity();
+  params["order_id"] = orderId;
+  return params;
+}
+
+// False, after the offline toast, when the network cannot be reached.
+bool onlineOrToast() {
+  if (AppDelegate::connected()) return true;
+  AppDelegate::showToastMessage(TLOrderAPI::kOfflineText);
+  return false;
+}
+
+// How an operation answers a request that got no reply.
+enum class Transport {
+  asNoData,  // the missing reply goes to the envelope reader, which reports "暂无数据"
+  asNoText,  // the failure callback runs without text
+};
+
+void send(const char* method, const char* path, const Value& params, Transport transport,
+          std::function<void(const Value& reply)> read, ResponseModel::ErrorBlock failure) {
+  AFNHelper::initWithRequestMethod(method)->getDataFromPathWithParamDataWithBlock(
+      path, params,
+      [transport, read = std::move(read), failure = std::move(failure)](
+          const Value& reply, const std::optional<RequestError>& error) {
+        if (error && transport == Transport::asNoText) {
+          if (failure) failure(std::nullopt);
+          return;
+        }
+        read(reply);
+      });
+}
+
+void sendPlain(const char* method, const char* path, const Value& params, Transport transport,
+               ResponseModel::ReplyBlock success, ResponseModel::ErrorBlock failure) {
+  send(
+      method, path, params, transport,
+      [success, failure](const Value& reply) {
+        ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(reply, success, failure);
+      },
+      failure);
+}
+
+void sendNode(const char* method, const char* path, const Value& params, Transport transport, RecordClass cls,
+              const char* node, ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure) {
+  send(
+      method, path, params, transport,
+      [cls, node, success, failure](const Value& reply) {
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {cls}, {node}, success, failure);
+      },
+      failure);
+}
+
+}  // namespace
+
+const char* runningTypeText(TLRunningType type) {
+  return type == TLRunningType::Taxi ? "taxi" : "train";
+}
+
+void TLOrderAPI::orderRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params, ReplyBlock success,
+                                                                     ErrorBlock failure) {
+  sendPlain("POST", "owner/batch-order-created", params, Transport::asNoText, std::move(success),
+            std::move(failure));
+}
+
+void TLOrderAPI::couponRequestWithRuningTypeAndWithSuccessBlockAndRequestErrorBlock(TLRunningType type,
+                                                                                    NodesBlock success,
+                                                                                    ErrorBlock failure) {
+  Value params = identity();
+  addPreference(params, "phone", kPhoneKey);
+  params["running_type"] = runningTypeText(type);
+  sendNode("POST", "coupon/coupon-list", params, Transport::asNoText, RecordClass::of<CouponTicket>(),
+           "coupons", std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::requestShareActivityAndRequestErrorBlock(NodesBlock success, ErrorBlock failure) {
+  sendNode("GET", "promotion/promotion-list", nullptr, Transport::asNoText, RecordClass::of<ShareListModel>(),
+           "promotions", std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const Value& params,
+                                                                              NodesBlock success,
+                                                                              ErrorBlock failure) {
+  if (!onlineOrToast()) return;
+  sendNode("POST", "owner/order-created", params, Transport::asNoText, RecordClass::of<Order>(), "order",
+           std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
+                                                                               ReplyBlock success,
+                                                                               ErrorBlock failure) {
+  sendPlain("POST", "taxi/running-detail", params, Transport::asNoText, std::move(success),
+            std::move(failure));
+}
+
+void TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(int orderId, NodesBlock success,
+                                                          ErrorBlock failure) {
+  sendNode("POST", "owner/order-detail", identityWithOrder(orderId), Transport::asNoData,
+           RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::orderInProgressSuccessWithAnd(NodesBlock success, ErrorBlock failure) {
+  sendNode("POST", "owner/order-in-progress", identity(), Transport::asNoData, RecordClass::of<Order>(),
+           "order", std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::orderHistoryWithAnd(NodesBlock success, ErrorBlock failure) {
+  sendNode("POST", "owner/history", identity(), Transport::asNoText, RecordClass::of<Order>(), "orders",
+           std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(int orderId, ReplyBlock success,
+                                                          ErrorBlock failure) {
+  if (orderId == 0) return;
+  if (!onlineOrToast()) return;
+  sendPlain("POST", "owner/order-cancelled", identityWithOrder(orderId), Transport::asNoData,
+            std::move(success), std::move(failure));
+}
+
+void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(int orderId, const std::string& remark,
+                                                     ReplyBlock success, ErrorBlock failure) {
+  Value params = identityWithOrder(orderId);
+  params["remark"] = remark;
+  sendPlain("POST", "owner/order-terminated", params, Transport::asNoData, std::move(success),
+            std::move(failure));
+}
+
+void TLOrderAPI::ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBlock(const Value& orderId,
+                                                                                  NodesBlock success,
+                                                                                  ErrorBlock failure) {
+  if (!AppDelegate::connected()) return;
+  sendNode("POST", "owner/owner-confirmed", identityWithOrder(orderId), Transport::asNoText,
+           RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
+}
+
+void TLPayAPI::queryCouponRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
+                                                                         ReplyBlock success,
+                                                                         ErrorBlock failure) {
+  sendPlain("POST", "coupon/coupon-list", params, Transport::asNoText, std::move(success),
+            std::move(failure));
+}
+
+void TLPayAPI::useCouponRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
+                                                                       ReplyBlock success,
+                                                                       ErrorBlock failure) {
+  sendPlain("POST", "coupon/coupon-used", params, Transport::asNoText, std::move(success),
+            std::move(failure));
+}
+
+}  // namespace tlvo

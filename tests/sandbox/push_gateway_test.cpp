@@ -1,0 +1,65 @@
+// The sandbox's push service: installations by customer, a queue per device token, long polls.
+
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "sandbox/push_gateway.h"
+
+namespace {
+
+using foundation::Value;
+using sandbox::PushGateway;
+
+TEST(PushGatewayTest, PayloadsGoOnlyToTheCustomersDevices) {
+  PushGateway gateway;
+  EXPECT_TRUE(gateway.registerInstallation(57, "A"));
+  EXPECT_TRUE(gateway.registerInstallation(57, "B"));
+  EXPECT_TRUE(gateway.registerInstallation(58, "C"));
+  gateway.send(57, Value{{"n", 1}});
+  gateway.send(99, Value{{"n", 2}});  // nobody registered: dropped
+  gateway.send(57, Value{{"n", 3}});
+
+  EXPECT_EQ(gateway.poll("A", 0), (std::vector<Value>{Value{{"n", 1}}, Value{{"n", 3}}}));
+  EXPECT_EQ(gateway.poll("A", 0), std::vector<Value>{});  // taken off the queue
+  EXPECT_EQ(gateway.poll("B", 0).size(), 2u);
+  EXPECT_TRUE(gateway.poll("C", 0).empty());
+
+  EXPECT_TRUE(gateway.registerInstallation(58, "A"));  // the device now belongs to 58
+  gateway.send(57, Value{{"n", 4}});
+  EXPECT_TRUE(gateway.poll("A", 0).empty());
+  EXPECT_EQ(gateway.deviceTokens(58), (std::set<std::string>{"A", "C"}));
+}
+
+TEST(PushGatewayTest, InstallationsOverHttpNeedATokenAndACustomer) {
+  PushGateway gateway;
+  EXPECT_EQ(
+      Value::parse(gateway.handleInstallation(R"({"deviceToken":"T","custom_id":57,"deviceType":"ios"})")),
+      (Value{{"success", 1}}));
+  EXPECT_EQ(gateway.deviceTokens(57), std::set<std::string>{"T"});
+  for (const char* body :
+       {R"({"custom_id":57})", R"({"deviceToken":"T"})", R"({"deviceToken":"","custom_id":5})", "not json",
+        R"({"deviceToken":7,"custom_id":57})"}) {
+    SCOPED_TRACE(body);
+    EXPECT_EQ(Value::parse(gateway.handleInstallation(body))["success"], 0);
+  }
+}
+
+TEST(PushGatewayTest, AWaitingPollReturnsOnArrivalAndOnShutdown) {
+  PushGateway gateway;
+  gateway.registerInstallation(57, "A");
+  std::thread sender([&] { gateway.send(57, Value{{"n", 1}}); });
+  auto polled = gateway.poll("A", PushGateway::kMaxWaitSeconds);
+  sender.join();
+  EXPECT_EQ(polled, (std::vector<Value>{Value{{"n", 1}}}));
+
+  std::thread stopper([&] { gateway.shutdown(); });
+  EXPECT_EQ(Value::parse(gateway.handlePoll("A", "60")), (Value{{"payloads", Value::array()}}));
+  stopper.join();
+  gateway.open();
+  gateway.send(57, Value{{"n", 2}});
+  EXPECT_EQ(gateway.poll("A", 0).size(), 1u);
+}
+
+}  // namespace

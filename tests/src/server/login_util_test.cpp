@@ -1,0 +1,437 @@
+#include "server/login_util.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/tl_navigation_view_controller.h"
+#include "platform/foundation/paths.h"
+#include "platform/foundation/preferences.h"
+#include "platform/foundation/settings.h"
+#include "platform/location/device.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/render.h"
+#include "platform/ui/screen_registry.h"
+#include "src/app/app_test_support.h"
+#include "store/db_file.h"
+#include "store/local_tables.h"
+#include "store/user_defaults_keys.h"
+#include "support/http_test_server.h"
+
+namespace {
+
+using foundation::Preferences;
+using foundation::Value;
+using testing::HasSubstr;
+using testing::Not;
+using tlvo::LoginUtil;
+using Keys = tlvo::UserDefaultsKeys;
+namespace tables = tlvo::tables;
+
+Value envelope(const Value& data) {
+  return {{"success", 1}, {"error_code", nullptr}, {"data", data}};
+}
+Value failure(const Value& code) {
+  return {{"success", 0}, {"error_code", code}, {"data", nullptr}};
+}
+
+Value owner() {
+  return {{"id", 57},
+          {"name", "张三"},
+          {"phone", "13800000000"},
+          {"email", "a@b.cn"},
+          {"portrait", "http://img/p.jpg"},
+          {"token", "tok-secret-1"}};
+}
+
+Value orders(int count) {
+  Value list = Value::array();
+  for (int i = 0; i < count; ++i) {
+    list.push_back({{"id", 900 + i},
+                    {"starting_address", "深圳市, 南山区 " + std::to_string(i)},
+                    {"destination_address", "福田区"},
+                    {"status", 10},
+                    {"bill", {{"total", 35.5}}}});
+  }
+  return list;
+}
+
+Value carTypes(const std::vector<std::pair<int, std::string>>& types) {
+  Value list = Value::array();
+  for (const auto& [id, name] : types) list.push_back({{"id", id}, {"name", name}, {"base_price", "10"}});
+  return envelope({{"walker_types", list}});
+}
+
+// The app's delegate on a plain screen, with an app server whose replies the test chooses; a path
+// without a chosen reply is dropped (a transport failure).
+class LoginUtilTest : public testsupport::AppDelegateTest {
+ protected:
+  void SetUp() override {
+    AppDelegateTest::SetUp();
+    location::Device::shared().reset();
+    Preferences::standard().keepInCredentialStore(Keys::kPassword);
+    Preferences::standard().keepInCredentialStore(Keys::kUserToken);
+    tlvo::registerStartupScreens();
+    server.http.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(mutex);
+      requests.push_back(request.path);
+      forms[request.path] = request.body;
+      auto reply = replies.find(request.path);
+      if (reply == replies.end()) {
+        response.status = 500;
+        return;
+      }
+      response.set_content(reply->second.dump(), "application/json");
+    });
+    server.start();
+    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
+    foundation::Settings::shared().set("app_server.port", server.port);
+    first = std::make_shared<ui::ViewController>();
+    delegate->setNavigationControllerRootViewController(first);
+    delegate->showLoadingWithTitle("加载数据中。。。。");
+  }
+  void TearDown() override {
+    server.stop();
+    foundation::Settings::shared().remove("app_server.host");
+    foundation::Settings::shared().remove("app_server.port");
+    location::Device::shared().reset();
+    AppDelegateTest::TearDown();
+  }
+
+  void reply(const std::string& path, const Value& value) {
+    std::lock_guard lock(mutex);
+    replies["/" + path] = value;
+  }
+  std::string form(const std::string& path) {
+    std::lock_guard lock(mutex);
+    return forms["/" + path];
+  }
+  size_t requestCount() {
+    std::lock_guard lock(mutex);
+    return requests.size();
+  }
+  // Turns the loop until `count` requests have been answered and their callbacks ran.
+  void settle(size_t count) {
+    ASSERT_TRUE(loop().runUntil([&] { return requestCount() >= count; }, 10));
+    for (int i = 0; i < 50; ++i) {
+      loop().runUntil([] { return false; }, 0.01);
+    }
+  }
+
+  void login() {
+    LoginUtil::loginWithParamAndFromView(
+        {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, first);
+  }
+  bool onHomeMap() const {
+    return ui::renderWindow().find("placeholder: OrderMapStoryboard/orderMapVC") != std::string::npos;
+  }
+  std::string alertMessage() {
+    auto alert = std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());
+    return alert ? alert->message() : "";
+  }
+  static std::vector<tlvo::ListRow> rows(tlvo::SqlName table) {
+    return tlvo::DbFile::getAllList(table).value_or(std::vector<tlvo::ListRow>{});
+  }
+
+  testsupport::HttpTestServer server;
+  std::mutex mutex;
+  std::map<std::string, Value> replies;
+  std::map<std::string, std::string> forms;
+  std::vector<std::string> requests;
+  std::shared_ptr<ui::ViewController> first;
+};
+
+TEST_F(LoginUtilTest, LoginStoresTheCustomerSecretsOnlyInTheCredentialStore) {
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("old@mail", Keys::kEmail);
+  prefs.setObjectForKey("121212121212121212", Keys::kDeviceToken);
+  reply("owner/login", envelope({{"orders", orders(0)}, {"owner", owner()}}));
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  login();
+  settle(2);
+
+  EXPECT_EQ(prefs.objectForKey(Keys::kUserToken), "tok-secret-1");
+  EXPECT_EQ(prefs.objectForKey(Keys::kName), "张三");
+  EXPECT_EQ(prefs.objectForKey(Keys::kPortrait), "http://img/p.jpg");
+  EXPECT_EQ(prefs.objectForKey(Keys::kPhoneNumber), "13800000000");
+  EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "123456");
+  EXPECT_EQ(prefs.objectForKey(Keys::kEmail), "a@b.cn");
+  EXPECT_EQ(prefs.objectForKey(Keys::kUserId), 57);
+  EXPECT_TRUE(prefs.boolForKey(Keys::kIsLogin));
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPhone).is_null());
+
+  std::string file;
+  ASSERT_TRUE(foundation::readFile(prefs.path(), file));
+  EXPECT_THAT(file, HasSubstr("13800000000"));
+  EXPECT_THAT(file, Not(HasSubstr("tok-secret-1")));
+  EXPECT_THAT(file, Not(HasSubstr("123456")));
+
+  auto installation = services::BackendService::currentInstallation();
+  EXPECT_EQ(installation->deviceToken(), "121212121212121212");
+  EXPECT_EQ(installation->object("custom_id"), 57);
+  EXPECT_EQ(installation->object("deviceType"), "ios");
+  EXPECT_THAT(form("owner/login"), HasSubstr("device_type=ios"));
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
+
+  LoginUtil::removeLoginInfo();
+  for (const char* key :
+       {Keys::kPhoneNumber, Keys::kPassword, Keys::kPortrait, Keys::kUserToken, Keys::kUserId, Keys::kEmail})
+    EXPECT_TRUE(prefs.objectForKey(key).is_null()) << key;
+  EXPECT_EQ(prefs.objectForKey(Keys::kName), "张三");
+  EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+  prefs.reload();
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPassword).is_null());
+  EXPECT_TRUE(prefs.objectForKey(Keys::kUserToken).is_null());
+}
+
+TEST_F(LoginUtilTest, LoginCachesEveryOrderAndKeepsSavedRoutes) {
+  ASSERT_TRUE(tlvo::LocalTables::createLocationTable());
+  ASSERT_TRUE(tlvo::DbFile::insertList(tables::kLocationTable, tables::kLocationColumns,
+                                       std::vector<std::string>(8, "route")));
+  ASSERT_TRUE(tlvo::LocalTables::createOrderTable());
+  ASSERT_TRUE(tlvo::DbFile::insertList(tables::kOrderTable, std::array<tlvo::SqlName, 1>{"order_id"},
+                                       std::vector<std::string>{"stale"}));
+
+  for (int count : {3, 0}) {
+    SCOPED_TRACE(count);
+    reply("owner/login", envelope({{"orders", orders(count)}, {"owner", owner()}}));
+    reply("owner/walker-types", carTypes({{1, "小面包"}}));
+    const size_t before = requestCount();
+    login();
+    settle(before + 2);
+
+    auto cached = rows(tables::kOrderTable);
+    ASSERT_EQ(cached.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(cached[i][2], "深圳市, 南山区 " + std::to_string(i));  // startAddress
+      EXPECT_EQ(cached[i][15], std::to_string(900 + i));               // order_id
+    }
+    EXPECT_EQ(rows(tables::kLocationTable).size(), 1u);
+  }
+}
+
+TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {
+  tlvo::LocalTables::createWalkerTypesTable();
+  reply("owner/walker-types", carTypes({{3, "中面包"}, {1, "小面包"}, {7, "出租车"}}));
+  LoginUtil::getWalkerTypefromVC(first);
+  settle(1);
+  auto stored = rows(tables::kWalkerTypesTable);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0][6], "3");  // typeId
+  EXPECT_EQ(stored[1][6], "1");
+  EXPECT_EQ(stored[2][10], "出租车");  // name
+  EXPECT_TRUE(onHomeMap());
+  EXPECT_EQ(Preferences::standard().floatForKey(Keys::kLatitudeNow), 0.0f);
+  EXPECT_THAT(form("owner/walker-types"), HasSubstr("latitude=0"));
+
+  // An empty list keeps the rows and still moves on.
+  delegate->setNavigationControllerRootViewController(first);
+  reply("owner/walker-types", carTypes({}));
+  LoginUtil::getWalkerTypefromVC(first);
+  settle(2);
+  EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 3u);
+  EXPECT_TRUE(onHomeMap());
+
+  // A failed reply or a failed transport keeps the rows and the screen.
+  for (const Value& answer : {failure(5000), Value()}) {
+    delegate->setNavigationControllerRootViewController(first);
+    if (answer.is_null()) {
+      std::lock_guard lock(mutex);
+      replies.erase("/owner/walker-types");
+    } else {
+      reply("owner/walker-types", answer);
+    }
+    const size_t before = requestCount();
+    LoginUtil::getWalkerTypefromVC(first);
+    settle(before + 1);
+    EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 3u);
+    EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+  }
+}
+
+TEST_F(LoginUtilTest, CarTypeFetchWithLocationOffOrOffline) {
+  location::Device::shared().setServicesEnabled(false);
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  LoginUtil::getWalkerTypefromVC(first);
+  EXPECT_EQ(alertMessage(), "您的地图定位没有打开");
+  settle(1);
+  EXPECT_THAT(form("owner/walker-types"), HasSubstr("longitude=0"));
+  driver.pressAlertButton(0);
+
+  delegate->setNavigationControllerRootViewController(first);
+  location::Device::shared().setServicesEnabled(true);
+  net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+  LoginUtil::getWalkerTypefromVC(first);
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), "网路状态");
+  EXPECT_EQ(alert->message(), "网络繁忙，请稍后再试.");
+  EXPECT_EQ(alert->cancelButtonIndex(), -1);
+  EXPECT_EQ(alert->numberOfButtons(), 1);
+  loop().runUntil([] { return false; }, 0.1);
+  EXPECT_EQ(requestCount(), 1u);
+  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+}
+
+TEST_F(LoginUtilTest, NextScreenAfterLogin) {
+  struct Case {
+    const char* name;
+    size_t stackSize;
+    int expectedIndex;  // -1: the home map becomes the root
+  };
+  const Case cases[] = {
+      {"estimateCostVC", 4, 2},  {"TaxiInfoViewController", 3, 1},  {"OrderMapVC", 4, -1}, {"", 1, -1},
+      {"estimateCostVC", 2, -1}, {"TaxiInfoViewController", 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stackSize));
+    std::vector<std::shared_ptr<ui::ViewController>> stack{std::make_shared<ui::ViewController>()};
+    delegate->setNavigationControllerRootViewController(stack[0]);
+    for (size_t i = 1; i < c.stackSize; ++i) {
+      stack.push_back(std::make_shared<ui::ViewController>());
+      delegate->mainNavigationController->pushViewController(stack.back(), false);
+    }
+    delegate->strCurrentVC_name = c.name;
+    LoginUtil::switchTODifferentPage();
+    advance(1);
+    auto navigation = delegate->mainNavigationController;
+    if (c.expectedIndex < 0) {
+      EXPECT_TRUE(onHomeMap());
+      EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    } else {
+      EXPECT_EQ(navigation->viewControllers().size(), static_cast<size_t>(c.expectedIndex) + 1);
+      EXPECT_EQ(navigation->topViewController(), stack[c.expectedIndex]);
+    }
+  }
+}
+
+TEST_F(LoginUtilTest, FailureTextsByErrorCode) {
+  struct Case {
+    tlvo::ErrorText code;
+    const char* login;
+    const char* registration;
+    const char* profile;
+  };
+  const Case cases[] = {
+      {"4007", "密码错误，请重新输入", "注册不成功！", "修改不成功！"},
+      {"4005", "这个登陆名不存在！", "注册不成功！", "修改不成功！"},
+      {"4008", "登陆失败！", "验证码错误，请重新生成验证码", "验证码错误，请重新生成验证码"},
+      {"4002", "登陆失败！", "当前手机号码已被注册!", "修改不成功！"},
+      {"暂无数据", "登陆失败！", "注册不成功！", "修改不成功！"},
+      {std::nullopt, "登陆失败！", "注册不成功！", "修改不成功！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code.value_or("none"));
+    EXPECT_EQ(LoginUtil::loginFailureText(c.code), c.login);
+    EXPECT_EQ(LoginUtil::registerFailureText(c.code), c.registration);
+    EXPECT_EQ(LoginUtil::updateProfileFailureText(c.code), c.profile);
+  }
+}
+
+TEST_F(LoginUtilTest, FailedLoginAlertsAndHidesTheOverlay) {
+  reply("owner/login", failure(4007));
+  login();
+  settle(1);
+  EXPECT_EQ(alertMessage(), "密码错误，请重新输入");
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+  // The caches were dropped all the same.
+  EXPECT_FALSE(tlvo::DbFile::getAllList(tables::kOrderTable).has_value());
+}
+
+TEST_F(LoginUtilTest, LoginLostInTransportHidesTheOverlay) {
+  login();
+  settle(1);
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+}
+
+TEST_F(LoginUtilTest, GuestStartLoadsCarTypesOnly) {
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  LoginUtil::loginWithParamAndFromView({{"phone", "13800000000"}}, first);
+  settle(1);
+  EXPECT_EQ(requests, std::vector<std::string>{"/owner/walker-types"});
+  EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
+  EXPECT_TRUE(onHomeMap());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
+}
+
+TEST_F(LoginUtilTest, GuestStartWhoseCarTypesAreLostHidesTheOverlay) {
+  LoginUtil::loginWithParamAndFromView(Value::object(), first);
+  settle(1);
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+}
+
+TEST_F(LoginUtilTest, RegistrationLogsInWithItsPhoneAndPassword) {
+  reply("owner/register", envelope(nullptr));
+  reply("owner/login", envelope({{"orders", orders(1)}, {"owner", owner()}}));
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  LoginUtil::registerOwnerWithParamAndFromView(
+      {{"phone", "13800000000"}, {"password", "123456"}, {"name", "张三"}, {"verify_code", "1234"}}, first);
+  settle(3);
+  EXPECT_THAT(form("owner/login"), HasSubstr("password=123456"));
+  EXPECT_EQ(Preferences::standard().objectForKey(Keys::kUserId), 57);
+  EXPECT_TRUE(onHomeMap());
+}
+
+TEST_F(LoginUtilTest, RegistrationWhoseLoginFailsIsNotLoggedIn) {
+  for (bool transport : {false, true}) {
+    SCOPED_TRACE(transport);
+    delegate->showLoadingWithTitle("x");
+    reply("owner/register", envelope(nullptr));
+    if (transport) {
+      std::lock_guard lock(mutex);
+      replies.erase("/owner/login");
+    } else {
+      reply("owner/login", failure(4005));
+    }
+    const size_t before = requestCount();
+    LoginUtil::registerOwnerWithParamAndFromView(
+        {{"phone", "13800000000"}, {"password", "123456"}, {"name", "张三"}}, first);
+    settle(before + 2);
+    EXPECT_THAT(ui::renderWindow(), HasSubstr("注册成功 张三"));
+    EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
+    EXPECT_EQ(delegate->loadingView(), nullptr);
+    if (driver.topPanel()) driver.pressAlertButton(0);
+  }
+}
+
+TEST_F(LoginUtilTest, RegistrationFailureAlerts) {
+  reply("owner/register", failure(4002));
+  LoginUtil::registerOwnerWithParamAndFromView({{"phone", "13800000000"}, {"password", "1"}}, first);
+  settle(1);
+  EXPECT_EQ(alertMessage(), "当前手机号码已被注册!");
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
+}
+
+TEST_F(LoginUtilTest, ProfileUpdateStoresTheDictionary) {
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("http://old.jpg", Keys::kPortrait);
+  reply("/owner/update-profile", envelope(nullptr));
+  LoginUtil::updateProfileParamAndFromView({{"phone", "139"}, {"name", "李四"}, {"email", "x@y.cn"}}, first);
+  settle(1);
+  EXPECT_EQ(prefs.objectForKey(Keys::kPhone), "139");
+  EXPECT_EQ(prefs.objectForKey(Keys::kName), "李四");
+  EXPECT_EQ(prefs.objectForKey(Keys::kEmail), "x@y.cn");
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPortrait).is_null());
+  EXPECT_TRUE(prefs.boolForKey(Keys::kIsLogin));
+
+  reply("/owner/update-profile", failure(4008));
+  LoginUtil::updateProfileParamAndFromView({{"name", "王五"}}, first);
+  settle(2);
+  EXPECT_EQ(alertMessage(), "验证码错误，请重新生成验证码");
+  EXPECT_EQ(prefs.objectForKey(Keys::kName), "李四");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen_registry.h"
+#include "tracking/order_carrying.h"
 
 namespace tlvo {
 
@@ -64,6 +65,7 @@ void AppDelegate::pushReceivedWhenAPPisOnBackgroundAndOrderAndDictionary(int msg
   const char* identifier = waiting ? kWaitingIdentifier : kProgressIdentifier;
   auto screen = makeOrderScreen ? makeOrderScreen(identifier, order)
                                 : ui::ScreenRegistry::shared().instantiate(kOrderStoryboard, identifier);
+  if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(screen)) carrying->setOrder(order);
   keyWindow()->setRootViewController(screen);
 
   foundation::Value info = foundation::Value::object();

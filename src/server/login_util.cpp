@@ -19,6 +19,7 @@
 #include "server/response_model.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
+#include "tracking/order_status_switch_manager.h"
 
 namespace tlvo {
 
@@ -107,12 +108,7 @@ bool hasBoth(const Value& params, const char* a, const char* b) {
   return params.is_object() && params.contains(a) && params.contains(b);
 }
 
-void openHomeMap() {
-  auto app = sharedAppDelegate();
-  if (!app) return;
-  app->setNavigationControllerRootViewController(
-      ui::ScreenRegistry::shared().instantiate(kHomeMapStoryboard, kHomeMapIdentifier));
-}
+void openHomeMap() { OrderStatusSwitchManager::jumpToFirstPagefromView(nullptr); }
 
 }  // namespace
 

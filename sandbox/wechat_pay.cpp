@@ -8,6 +8,7 @@
 
 #include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
+#include "sandbox/pages.h"
 #include "sandbox/time_text.h"
 
 namespace sandbox {
@@ -48,30 +49,10 @@ bool numericLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // One element a line, so that the text between the last element and "</xml>" is a single line feed.
 std::string xmlOf(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out = "<xml>\n";
-  for (const auto& [name, value] : fields) out += "<" + name + ">" + escaped(value) + "</" + name + ">\n";
+  for (const auto& [name, value] : fields) out += "<" + name + ">" + htmlEscaped(value) + "</" + name + ">\n";
   return out + "</xml>";
 }
 

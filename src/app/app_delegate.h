@@ -137,10 +137,6 @@ class AppDelegate : public ui::ApplicationDelegate,
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
 
-// The home map, which a login opens.
-inline constexpr const char* kHomeMapStoryboard = "OrderMapStoryboard";
-inline constexpr const char* kHomeMapIdentifier = "orderMapVC";
-
 // Every storyboard pair of StoryboardScreenIds, registered as a placeholder unless a real
 // screen is registered already.
 void registerStartupScreens();

@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/order_carrying.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -17,9 +18,9 @@ std::function<std::shared_ptr<ui::ViewController>(const std::string&, const std:
 
 namespace {
 
-constexpr const char* kOrderStoryboard = "Main_iPhone";
-constexpr const char* kProgressIdentifier = "orderProgressVC";
-constexpr const char* kWaitingIdentifier = "broadcastVC";
+constexpr const char* kOrderStoryboard = StoryboardScreenIds::kMainIPhone;
+constexpr const char* kProgressIdentifier = StoryboardScreenIds::kOrderProgressVC;
+constexpr const char* kWaitingIdentifier = StoryboardScreenIds::kBroadcastVC;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "app/base_view_controller.h"
 #include "app/service_settings.h"
+#include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "model/walker_type.h"
@@ -72,6 +73,7 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 }
 
 void registerStartupScreens() {
+  registerSubsystemScreens();
   StoryboardScreenIds::registerPlaceholders();
 }
 

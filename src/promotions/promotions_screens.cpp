@@ -1,0 +1,7 @@
+#include "app/subsystem_screens.h"
+
+namespace tlvo {
+
+void registerPromotionsScreens() {}
+
+}  // namespace tlvo

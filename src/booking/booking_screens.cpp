@@ -1,5 +1,6 @@
 #include "app/subsystem_screens.h"
 #include "booking/broadcast_view_controller.h"
+#include "booking/choose_start_routes_vc.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -12,6 +13,8 @@ void registerBookingScreens() {
                           [] { return std::make_shared<BroadcastViewController>(); });
   registry.registerScreen(Ids::kTLTaxiBoradcastingStoryboard, Ids::kTaxibroadcastVC,
                           [] { return std::make_shared<TLTaxiBroadcastingViewController>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kChooseStartRoutesVC,
+                          [] { return std::make_shared<ChooseStartRoutesVC>(); });
 }
 
 }  // namespace tlvo

@@ -17,7 +17,6 @@
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
@@ -39,7 +38,7 @@ class WaitingEndToEnd : public testsupport::AppDelegateTest {
     AppDelegateTest::SetUp();
     foundation::setDeviceTimeZone("Asia/Shanghai");
     sandbox::Server::Options options;
-    options.autopilot.enabled = false;  // no driver answers unless the test says so
+    options.autopilot.answer = sandbox::Autopilot::Answer::none;  // no driver answers unless the test says so
     server = std::make_unique<sandbox::Server>(options);
     ASSERT_TRUE(server->start());
     foundation::Settings::shared().set("app_server.host", "127.0.0.1");
@@ -73,13 +72,7 @@ class WaitingEndToEnd : public testsupport::AppDelegateTest {
     AppDelegateTest::TearDown();
   }
 
-  static void settle() {
-    auto& http = net::HttpClient::shared();
-    do {
-      loop().runUntil([&] { return http.inFlight() == 0; }, 20);
-      loop().drain();
-    } while (http.inFlight() != 0);
-  }
+  static void settle() { loop().settle(); }
 
   // A new order of the car type through the order request, as the forms send it.
   std::shared_ptr<tlvo::Order> createOrder(int type) {
@@ -135,10 +128,7 @@ TEST_F(WaitingEndToEnd, AnOrderNobodyTakesIsCancelledOnceAfterThirtyMinutes) {
   ASSERT_NE(screen, nullptr);
   const long long id = foundation::integerOf(order->id);
 
-  for (int second = 0; second < 30 * 60 + 30; second += 10) {
-    advance(10);
-    settle();
-  }
+  loop().advanceSettled(30 * 60 + 30);
   EXPECT_EQ(sentCount("owner/order-cancelled"), 1u);
   EXPECT_EQ(statusOf(id), -3);
   EXPECT_EQ(screen->txtTime->text(), "30 : 00");

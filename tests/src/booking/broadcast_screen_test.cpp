@@ -21,7 +21,6 @@
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/settings.h"
-#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/render.h"
@@ -127,19 +126,8 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     replies[path] = body;
   }
 
-  // Runs every request in flight to its reply and what follows from it.
-  static void settle() {
-    auto& http = net::HttpClient::shared();
-    do {
-      loop().runUntil([&] { return http.inFlight() == 0; }, 20);
-      loop().drain();
-    } while (http.inFlight() != 0);
-  }
-  void wait(double seconds) {
-    settle();
-    advance(seconds);
-    settle();
-  }
+  static void settle() { loop().settle(); }
+  void wait(double seconds) { loop().advanceSettled(seconds); }
 
   static std::shared_ptr<tlvo::Order> order(const Value& createdAt = nullptr) {
     auto o = std::make_shared<tlvo::Order>();

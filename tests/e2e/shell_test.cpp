@@ -108,18 +108,20 @@ TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNo
   ASSERT_TRUE(server->pushGateway().deviceTokens(57).count(push::DeviceToken::text()));
 
   run({"open Main_iPhone broadcastVC 104"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/broadcastVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 104, state 1"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/broadcastVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("已通知附近司机0位，请等待回复"));
   ASSERT_TRUE(delegate->order);
   EXPECT_EQ(foundation::integerOf(delegate->order->id), 104);
 
   run({"drivers accept 20", "wait 19"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 1);
-  EXPECT_FALSE(shows("OrderAcceptedOrNot")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen Main_iPhone/broadcastVC")) << ui::renderWindow();
   run({"wait 2"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 2);
   EXPECT_EQ(pushClient->receivedCount(), 1u);
-  EXPECT_TRUE(shows("OrderAcceptedOrNot orderId=104 orderState=2")) << ui::renderWindow();
+  // The acceptance moves the waiting screen on to the order's progress screen (not built yet).
+  EXPECT_TRUE(shows("placeholder: Main_iPhone/orderProgressVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("order 104, state 1"));
 
   // The driver's own steps go out as pushes too, each shown as the command ends.
   said();

@@ -261,4 +261,30 @@ TEST_F(DirectionsTest, AnInjectedFailureCarriesItsReasonAndCancelledRequestsAnsw
   EXPECT_EQ(cancelledCalls, 0);
 }
 
+TEST_F(DirectionsTest, ASecondRequestWhileCalculatingIsAnsweredWithAnErrorAndTheFirstStillAnswers) {
+  map::Directions directions(request);
+  std::vector<std::string> answers;
+  auto record = [&](const char* which) {
+    return [&answers, which](const std::optional<map::DirectionsResponse>& response,
+                             const std::optional<map::DirectionsError>& error) {
+      answers.push_back(std::string(which) + (response ? " route" : "") +
+                        (error ? " error " + std::to_string(error->code) : ""));
+    };
+  };
+  directions.calculateDirectionsWithCompletionHandler(record("first"));
+  directions.calculateDirectionsWithCompletionHandler(record("second"));
+  EXPECT_TRUE(answers.empty()) << "nothing answers inside the call";
+  loop().drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"first route", "second error 3"}));
+  EXPECT_FALSE(directions.isCalculating());
+
+  // Once answered, or cancelled, the object takes a new request; a cancelled answer stays away.
+  answers.clear();
+  directions.calculateDirectionsWithCompletionHandler(record("cancelled"));
+  directions.cancel();
+  directions.calculateDirectionsWithCompletionHandler(record("third"));
+  loop().drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"third route"}));
+}
+
 }  // namespace

@@ -293,16 +293,41 @@ HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
   return std::move(transfer.response);
 }
 
+namespace {
+
+// Takes a request off the in-flight count once: when its completion has run, or else when the
+// main loop drops it.
+class Landing {
+ public:
+  explicit Landing(std::atomic<size_t>& inFlight) : inFlight_(inFlight) {}
+  ~Landing() { land(); }
+  Landing(const Landing&) = delete;
+  Landing& operator=(const Landing&) = delete;
+  void land() {
+    if (!landed_.exchange(true)) --inFlight_;
+  }
+
+ private:
+  std::atomic<size_t>& inFlight_;
+  std::atomic<bool> landed_ = false;
+};
+
+}  // namespace
+
 void HttpClient::workerLoop() {
   auto* multi = static_cast<CURLM*>(multi_);
   std::map<CURL*, std::unique_ptr<Transfer>> running;
   auto complete = [this](std::unique_ptr<Transfer> transfer) {
-    auto task = [completion = std::move(transfer->completion),
-                 response = std::move(transfer->response)]() mutable {
+    // The request counts as in flight until its completion has run on the main loop (or the
+    // loop has dropped it): whoever waits there for no request in flight also sees what the
+    // completion started.
+    auto landed = std::make_shared<Landing>(inFlight_);
+    auto task = [completion = std::move(transfer->completion), response = std::move(transfer->response),
+                 landed]() mutable {
       if (completion) completion(std::move(response));
+      landed->land();
     };
     transfer.reset();
-    --inFlight_;
     foundation::RunLoop::main().post(std::move(task));
   };
 

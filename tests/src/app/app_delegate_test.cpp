@@ -19,6 +19,7 @@
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
+#include "support/settle.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ TEST_F(SettingsAlertTest, OtherButtonsTagsAndAlertsWithoutDelegateDoNothing) {
 }
 
 TEST_F(AppLaunchTest, ANewRootStackReplacesTheOldOne) {
+  tlvo::registerStartupScreens();
   delegate->mainLogin();
   std::weak_ptr<ui::NavigationController> first = delegate->mainNavigationController;
   auto screen = std::make_shared<ui::ViewController>();
@@ -182,6 +184,7 @@ TEST_F(AppLaunchTest, ANewRootStackReplacesTheOldOne) {
   EXPECT_EQ(delegate->mainNavigationController->navigationBar()->backgroundImageName(), "bg_btn_small");
   EXPECT_EQ(delegate->mainNavigationController->navigationBar()->titleTextAttributes().foregroundColor,
             ui::Color::white(1));
+  ASSERT_TRUE(testsupport::settle());  // the splash's guest start ends here
 }
 
 TEST_F(AppLaunchTest, GlobalStateStartsEmpty) {

@@ -6,12 +6,17 @@
 #include "app/service_settings.h"
 #include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
+#include "location/coordinate_converter.h"
+#include "location/tl_location_manager.h"
+#include "location/tl_map_view.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
+#include "platform/location/device.h"
+#include "platform/map/map_view.h"
 #include "platform/net/http_client.h"
 #include "platform/services/analytics.h"
 #include "platform/services/backend_service.h"
@@ -66,6 +71,26 @@ void showLoginExpiredAlert() {
   alert->show();
 }
 
+// Location services as the app runs them: started at launch, their alerts shown as alerts
+// (no button does more than close it), the system version the application's.
+void connectLocationSeams() {
+  location::Device::registerDefaults();
+  map::MapView::setUserLocationTransform(
+      [](location::Coordinate2D wgs) { return CoordinateConverter::wgs84ToGcj02(wgs); });
+  if (!TLLocationManager::hasAlertPresenter()) {
+    TLLocationManager::setAlertPresenter([](const TLLocationAlert& a) {
+      auto alert = std::make_shared<ui::AlertView>(a.title, a.message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                                   a.cancelButtonTitle, a.otherButtonTitles);
+      alert->setTag(a.tag);
+      alert->show();
+    });
+  }
+  if (!TLLocationManager::hasSystemVersionProvider())
+    TLLocationManager::setSystemVersionProvider([] { return ui::Application::shared().systemVersion(); });
+  if (!AppDelegate::startLocationServices)
+    AppDelegate::startLocationServices = [] { TLLocationManager::startLocationServices(); };
+}
+
 }  // namespace
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() {
@@ -73,6 +98,7 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 }
 
 void registerStartupScreens() {
+  TLMapView::registerNib();
   registerSubsystemScreens();
   StoryboardScreenIds::registerPlaceholders();
 }
@@ -97,6 +123,7 @@ void AppDelegate::connectSeams() {
   AFNHelper::showFailureOverlay = [](const std::string& text) { showToastMessage(text); };
   ResponseModel::onLoginExpired = [](const std::shared_ptr<ui::ViewController>&) { showLoginExpiredAlert(); };
   registerStartupScreens();
+  connectLocationSeams();
   if (!launchFromRemoteNotification) {
     launchFromRemoteNotification = [](const foundation::Value& notification) {
       if (auto app = sharedAppDelegate()) app->launchFromNotification(notification);

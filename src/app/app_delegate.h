@@ -43,8 +43,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   float payMoney = 0;             // the amount to pay, in yuan
   std::vector<std::shared_ptr<WalkerType>> walkerTyperArray;
 
-  // Seams filled by later parts of the app; the launch calls them when set.
-  // Starts the location manager (launch step after the bar look).
+  // Seams; the launch connects the app's own unless a host has set its own first.
+  // Starts the location manager (launch step after the bar look): TLLocationManager's start,
+  // whose alerts show as alerts and which reads the application's system version.
   static std::function<void()> startLocationServices;
   // A launch from a remote notification: gets the notification of the launch options.
   // Connected at launch to launchFromNotification() unless already set.
@@ -137,8 +138,8 @@ class AppDelegate : public ui::ApplicationDelegate,
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
 
-// Every storyboard pair of StoryboardScreenIds, registered as a placeholder unless a real
-// screen is registered already.
+// The app's nibs (TLMapView's), the subsystems' screens, and every other storyboard pair of
+// StoryboardScreenIds as a placeholder.
 void registerStartupScreens();
 
 }  // namespace tlvo

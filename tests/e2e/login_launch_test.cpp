@@ -4,16 +4,21 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/foundation/preferences.h"
+#include "app/base_view_controller.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/render.h"
 #include "sandbox/server.h"
 #include "src/app/app_test_support.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
+#include "support/settle.h"
 
 namespace {
 
@@ -87,6 +92,45 @@ TEST_F(LoginLaunchEndToEnd, WithoutAPasswordTheAppStartsAsAGuest) {
   EXPECT_FALSE(tlvo::DbFile::getAllList(tables::kOrderTable).has_value());
   EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
   EXPECT_EQ(delegate->loadingView(), nullptr);
+}
+
+// A password changed elsewhere: the stored login is refused once, then gone.
+TEST_F(LoginLaunchEndToEnd, AStoredLoginTheServerRefusesIsRemovedAndTheStartGoesOnAsAGuest) {
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey("not-the-password", Keys::kPassword);
+
+  launchUntilHomeMap();
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), "密码错误，请重新输入");
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPassword).is_null());
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPhoneNumber).is_null());
+  EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+  EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  driver.pressAlertButton(0);
+
+  relaunch();
+  ASSERT_TRUE(loop().runUntil(onHomeMap, 20)) << ui::renderWindow();
+  EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
+  EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+}
+
+TEST_F(LoginLaunchEndToEnd, AnOfflineStartWithAStoredLoginKeepsTheRestartOverlay) {
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey("123456", Keys::kPassword);
+  net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+  server->stop();  // offline: nothing answers
+
+  ui::Application::shared().launch();
+  ASSERT_TRUE(testsupport::settle());
+  EXPECT_THAT(ui::renderWindow(), testing::HasSubstr("数据请求失败"));
+  ASSERT_NE(delegate->loadingView(), nullptr);
+  EXPECT_THAT(ui::renderWindow(), testing::HasSubstr(tlvo::BaseViewController::kOfflineText));
+  EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "123456");
+  EXPECT_FALSE(onHomeMap());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "util/utility_class.h"
 
 namespace tlvo {
 
@@ -249,6 +250,24 @@ std::optional<std::string> AppDelegate::applicationCacheDirectoryString() {
   std::string caches = foundation::Paths::caches();
   if (caches.empty()) return std::nullopt;
   return caches;
+}
+
+std::string AppDelegate::applicationDocumentsDirectory() {
+  return UtilityClass::sharedObject().applicationDocumentsDirectoryURL();
+}
+
+bool AppDelegate::locationServicesIsOn() {
+  return TLLocationManager::locationServicesIsOpen();
+}
+
+void AppDelegate::callBackSelectorWithDictionary(const foundation::Value& dictionary) {
+  if (!foundation::numberOf(foundation::valueAt(dictionary, "update"))) return;
+  services::Analytics::showUpdateAlert(ui::localizedString("NEW_VERSIONSSSSS"), ui::localizedString("CANCEL"),
+                                       ui::localizedString("GO_TO_APPSTORE"));
+}
+
+void AppDelegate::didReceiveDeepLink(const std::string& identifier) {
+  alertMsg("Deep-link Data", identifier);
 }
 
 std::shared_ptr<ui::AlertView> AppDelegate::alertMsg(const std::string& title, const std::string& message) {

@@ -106,6 +106,20 @@ class AppDelegate : public ui::ApplicationDelegate,
   // An alert with the title and message, no delegate, the single button "OK".
   std::shared_ptr<ui::AlertView> alertMsg(const std::string& title, const std::string& message);
 
+  // Kept with the class; nothing calls them.
+  // The Documents folder as a "file://" URL.
+  static std::string applicationDocumentsDirectory();
+  // Location services on and the app authorised (status above 2).
+  static bool locationServicesIsOn();
+  // When the dictionary's "update" is true: the analytics client's update prompt with the
+  // main-bundle texts "NEW_VERSIONSSSSS", "CANCEL" and "GO_TO_APPSTORE".
+  void callBackSelectorWithDictionary(const foundation::Value& dictionary);
+  // An alert "Deep-link Data" with the link's identifier and the button "OK".
+  void didReceiveDeepLink(const std::string& identifier);
+  void orderProgressSwitch(int) {}
+  void userLoggedIn() {}
+  void onlineConfigCallBack(const foundation::Value&) {}
+
   // Overlays.
   // The full-window loading overlay with the title in upper case; while it is up, a second
   // call only brings it to the front and keeps the first title.

@@ -28,6 +28,8 @@ class PushOrderUtil {
   // the lookup failed) to handled. A login-expired failure shows the login-expired alert,
   // whose button does nothing more.
   static void orderDetailCheck(const foundation::Value& orderId, HandledBlock handled);
+  // Kept with the class; nothing calls it. Null.
+  static std::shared_ptr<Order> orderInProgressCheck() { return nullptr; }
 };
 
 }  // namespace tlvo

@@ -20,6 +20,7 @@
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -324,6 +325,25 @@ void LoginUtil::switchTODifferentPage() {
   }
   // The default, and a stack that no longer holds the screen that asked for the login.
   openHomeMap();
+}
+
+void LoginUtil::jumpToSuccessfromView(const std::shared_ptr<ui::ViewController>&) {
+  auto app = sharedAppDelegate();
+  if (!app || !app->mainNavigationController) return;
+  if (auto homeMap = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kOrderMapStoryboard,
+                                                              StoryboardScreenIds::kOrderMapVC))
+    app->mainNavigationController->pushViewController(homeMap, true);
+}
+
+bool LoginUtil::orderQueey() {
+  hideLoadingView();
+  return false;
+}
+
+bool LoginUtil::createDB() {
+  std::vector<ColumnDef> columns;
+  for (SqlName name : tables::kLocationColumns) columns.push_back({name, ColumnType::Untyped});
+  return DbFile::createList(tables::kLocationTable, columns);
 }
 
 std::string LoginUtil::loginFailureText(const ErrorText& error) {

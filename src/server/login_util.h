@@ -61,6 +61,14 @@ class LoginUtil {
   // stack too short for that pop, makes the home map the root.
   static void switchTODifferentPage();
 
+  // Kept with the class; nothing calls them.
+  // Pushes the home map ("OrderMapStoryboard" / "orderMapVC") on the main stack, animated.
+  static void jumpToSuccessfromView(const std::shared_ptr<ui::ViewController>& fromView);
+  // Hides the loading overlay; false.
+  static bool orderQueey();
+  // Creates locationTable with its 8 columns, declared without a type.
+  static bool createDB();
+
   // The alert texts of failed replies, by failure text.
   static std::string loginFailureText(const ErrorText& error);
   static std::string registerFailureText(const ErrorText& error);

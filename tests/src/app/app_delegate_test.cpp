@@ -332,4 +332,27 @@ TEST_F(AppLaunchTest, TheCentrePinMapComesFromTheAppsNibAndFollowsTheDevice) {
   EXPECT_THROW(driver.tap("btnAnchor"), ui::DriverError);
 }
 
+TEST_F(AppLaunchTest, OperationsNothingCalls) {
+  EXPECT_EQ(tlvo::AppDelegate::applicationDocumentsDirectory(),
+            "file://" + foundation::Paths::documents() + "/");
+
+  for (const auto& [dictionary, prompts] :
+       std::vector<std::pair<foundation::Value, bool>>{{{{"update", true}}, true},
+                                                       {{{"update", 0}}, false},
+                                                       {foundation::Value::object(), false}}) {
+    services::CallLog::shared().clear();
+    delegate->callBackSelectorWithDictionary(dictionary);
+    EXPECT_EQ(services::CallLog::shared().names(),
+              prompts ? std::vector<std::string>{"analytics.showUpdateAlert"} : std::vector<std::string>{})
+        << dictionary;
+  }
+
+  delegate->didReceiveDeepLink("promo-42");
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "Deep-link Data");
+  EXPECT_EQ(alert->message(), "promo-42");
+  EXPECT_EQ(alert->numberOfButtons(), 1);
+}
+
 }  // namespace

@@ -517,4 +517,22 @@ TEST_F(LoginUtilTest, ProfileUpdateStoresTheDictionary) {
   EXPECT_EQ(prefs.objectForKey(Keys::kName), "李四");
 }
 
+TEST_F(LoginUtilTest, OperationsNothingCalls) {
+  LoginUtil::jumpToSuccessfromView(first);
+  advance(1);
+  auto stack = delegate->mainNavigationController->viewControllers();
+  ASSERT_EQ(stack.size(), 2u);
+  EXPECT_EQ(stack[1]->storyboardName(), "OrderMapStoryboard");
+  EXPECT_EQ(stack[1]->storyboardIdentifier(), "orderMapVC");
+
+  EXPECT_FALSE(LoginUtil::orderQueey());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+
+  // The saved routes' table with its eight columns, made once.
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(LoginUtil::createDB());
+  ASSERT_TRUE(tlvo::DbFile::insertList(tables::kLocationTable, tables::kLocationColumns,
+                                       std::vector<std::string>(8, "route")));
+  EXPECT_EQ(rows(tables::kLocationTable).size(), 1u);
+}
+
 }  // namespace

@@ -19,6 +19,9 @@
 #include "platform/push/push_client.h"
 #include "platform/services/backend_service.h"
 #include "platform/ui/application.h"
+#include "platform/ui/image_picker.h"
+#include "platform/ui/open_url.h"
+#include "platform/ui/views.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
 
   auto& settings = foundation::Settings::shared();
   net::HttpClient::registerDefaults();
+  ui::registerURLDefaults();
+  ui::WebView::registerDefaults();
+  ui::ImagePickerController::registerDefaults();
   tlvo::AppServerRequest::registerDefaults();
   if (!options.settingsFile.empty()) {
     std::string error;

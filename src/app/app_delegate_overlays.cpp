@@ -2,6 +2,7 @@
 // small helpers that go with them.
 #include "app/app_delegate.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/unicode_text.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text_input.h"
@@ -12,13 +13,6 @@ namespace tlvo {
 
 namespace {
 
-
-// Upper case of the Latin letters; other characters (Chinese text) are kept.
-std::string upperCased(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std::string& title) {
   auto overlay = std::make_shared<ui::View>(bounds);
@@ -39,7 +33,7 @@ std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std:
   auto text = std::make_shared<ui::TextView>(ui::Rect((width - 250) / 2, (height - 60) / 2 + 20, 250, 60));
   text->setTextAlignment(ui::TextAlignment::Center);
   text->setBackgroundColor(ui::Color::clear());
-  text->setText(upperCased(title));
+  text->setText(foundation::uppercaseString(title));
   text->setUserInteractionEnabled(false);
   text->setScrollEnabled(false);
   text->setEditable(false);

@@ -7,14 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/foundation/preferences.h"
 #include "app/base_view_controller.h"
-#include "platform/foundation/settings.h"
+#include "e2e/sandbox_app_test.h"
+#include "platform/foundation/preferences.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"
-#include "sandbox/server.h"
-#include "src/app/app_test_support.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
@@ -28,24 +26,8 @@ namespace tables = tlvo::tables;
 
 constexpr long long kDemoCustomer = 57;
 
-class LoginLaunchEndToEnd : public testsupport::AppDelegateTest {
+class LoginLaunchEndToEnd : public testsupport::SandboxAppTest {
  protected:
-  void SetUp() override {
-    AppDelegateTest::SetUp();
-    sandbox::Server::Options options;
-    options.autopilot.enabled = false;
-    server = std::make_unique<sandbox::Server>(options);
-    ASSERT_TRUE(server->start());
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server->port());
-  }
-  void TearDown() override {
-    server->stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
-    AppDelegateTest::TearDown();
-  }
-
   static bool onHomeMap() {
     return ui::renderWindow().find("placeholder: OrderMapStoryboard/orderMapVC") != std::string::npos;
   }
@@ -57,8 +39,6 @@ class LoginLaunchEndToEnd : public testsupport::AppDelegateTest {
   static size_t rowCount(tlvo::SqlName table) {
     return tlvo::DbFile::getAllList(table).value_or(std::vector<tlvo::ListRow>{}).size();
   }
-
-  std::unique_ptr<sandbox::Server> server;
 };
 
 TEST_F(LoginLaunchEndToEnd, StoredPhoneAndPasswordLogInAndOpenTheHomeMap) {

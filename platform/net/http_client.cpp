@@ -262,6 +262,8 @@ HttpClient::~HttpClient() {
   }
   wake();
   if (worker_.joinable()) worker_.join();
+  for (size_t i = 0; i < queued_.size(); ++i) foundation::RunLoop::main().endOutsideWork();
+  inFlight_ -= queued_.size();
   queued_.clear();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -274,6 +276,7 @@ void HttpClient::send(HttpRequest request, Completion completion) {
   auto transfer = std::make_unique<Transfer>(std::move(request));
   transfer->completion = std::move(completion);
   ++inFlight_;
+  foundation::RunLoop::main().beginOutsideWork();
   {
     std::lock_guard lock(mutex_);
     queued_.push_back(std::move(transfer));
@@ -293,42 +296,19 @@ HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
   return std::move(transfer.response);
 }
 
-namespace {
-
-// Takes a request off the in-flight count once: when its completion has run, or else when the
-// main loop drops it.
-class Landing {
- public:
-  explicit Landing(std::atomic<size_t>& inFlight) : inFlight_(inFlight) {}
-  ~Landing() { land(); }
-  Landing(const Landing&) = delete;
-  Landing& operator=(const Landing&) = delete;
-  void land() {
-    if (!landed_.exchange(true)) --inFlight_;
-  }
-
- private:
-  std::atomic<size_t>& inFlight_;
-  std::atomic<bool> landed_ = false;
-};
-
-}  // namespace
-
 void HttpClient::workerLoop() {
   auto* multi = static_cast<CURLM*>(multi_);
   std::map<CURL*, std::unique_ptr<Transfer>> running;
   auto complete = [this](std::unique_ptr<Transfer> transfer) {
-    // The request counts as in flight until its completion has run on the main loop (or the
-    // loop has dropped it): whoever waits there for no request in flight also sees what the
-    // completion started.
-    auto landed = std::make_shared<Landing>(inFlight_);
-    auto task = [completion = std::move(transfer->completion), response = std::move(transfer->response),
-                 landed]() mutable {
+    auto task = [completion = std::move(transfer->completion),
+                 response = std::move(transfer->response)]() mutable {
       if (completion) completion(std::move(response));
-      landed->land();
     };
     transfer.reset();
-    foundation::RunLoop::main().post(std::move(task));
+    --inFlight_;
+    auto& loop = foundation::RunLoop::main();
+    loop.post(std::move(task));
+    loop.endOutsideWork();  // after the post: the loop sees one or the other
   };
 
   for (;;) {
@@ -371,6 +351,7 @@ void HttpClient::workerLoop() {
 
   for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
   inFlight_ -= running.size();
+  for (size_t i = 0; i < running.size(); ++i) foundation::RunLoop::main().endOutsideWork();
 }
 
 }  // namespace net

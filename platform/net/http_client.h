@@ -97,7 +97,7 @@ class HttpClient {
   void send(HttpRequest request, Completion completion);
   // Runs the request on the calling thread and returns its response (blocks up to its time-outs).
   HttpResponse sendSynchronously(const HttpRequest& request);
-  // Requests started whose completion has not yet run on the main loop.
+  // Requests started and not yet completed (their completion not yet posted).
   size_t inFlight() const { return inFlight_.load(); }
 
  private:

@@ -16,7 +16,6 @@
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
-#include "support/settle.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ TEST_F(LoginLaunchEndToEnd, AnOfflineStartWithAStoredLoginKeepsTheRestartOverlay
   server->stop();  // offline: nothing answers
 
   ui::Application::shared().launch();
-  ASSERT_TRUE(testsupport::settle());
+  ASSERT_TRUE(loop().settle());
   EXPECT_THAT(ui::renderWindow(), testing::HasSubstr("数据请求失败"));
   ASSERT_NE(delegate->loadingView(), nullptr);
   EXPECT_THAT(ui::renderWindow(), testing::HasSubstr(tlvo::BaseViewController::kOfflineText));

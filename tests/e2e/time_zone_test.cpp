@@ -14,7 +14,6 @@
 #include "model/order.h"
 #include "server/login_util.h"
 #include "server/tl_order_api.h"
-#include "support/settle.h"
 #include "util/tl_time_util.h"
 
 namespace {
@@ -34,7 +33,7 @@ TEST_F(TimeZoneEndToEnd, ANewOrdersCreationTimeReadsBackAsTheInstantItWasMade) {
   SCOPED_TRACE(std::string("TZ=") + (tz ? tz : "(unset)"));
   tlvo::LoginUtil::loginWithParamAndFromView(
       {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, nullptr);
-  ASSERT_TRUE(testsupport::settle());
+  ASSERT_TRUE(loop().settle());
 
   advance(3600.5);  // the sandbox keeps the main loop's clock
   const double made = loop().now();
@@ -50,7 +49,7 @@ TEST_F(TimeZoneEndToEnd, ANewOrdersCreationTimeReadsBackAsTheInstantItWasMade) {
   tlvo::TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
       params, [&](const std::vector<tlvo::MappedNode>& nodes) { order = nodes.at(0).record<tlvo::Order>(); },
       nullptr);
-  ASSERT_TRUE(testsupport::settle());
+  ASSERT_TRUE(loop().settle());
   ASSERT_NE(order, nullptr);
 
   const std::string createdAt = foundation::textOf(order->created_at);

@@ -25,7 +25,6 @@
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
-#include "support/settle.h"
 
 namespace {
 
@@ -190,7 +189,7 @@ TEST_F(AppLaunchTest, ANewRootStackReplacesTheOldOne) {
   EXPECT_EQ(delegate->mainNavigationController->navigationBar()->backgroundImageName(), "bg_btn_small");
   EXPECT_EQ(delegate->mainNavigationController->navigationBar()->titleTextAttributes().foregroundColor,
             ui::Color::white(1));
-  ASSERT_TRUE(testsupport::settle());  // the splash's guest start ends here
+  ASSERT_TRUE(loop().settle());  // the splash's guest start ends here
 }
 
 TEST_F(AppLaunchTest, GlobalStateStartsEmpty) {
@@ -303,7 +302,7 @@ TEST_F(AppLaunchTest, LocationStartsAtLaunchAndOnlyTheFirstLaunchInAHomeAsks) {
 
 TEST_F(AppLaunchTest, TheCentrePinMapComesFromTheAppsNibAndFollowsTheDevice) {
   ui::Application::shared().launch();
-  ASSERT_TRUE(testsupport::settle());
+  ASSERT_TRUE(loop().settle());
   auto view = tlvo::TLMapView::newMapView();
   ASSERT_NE(view, nullptr);
   auto screen = std::make_shared<ui::ViewController>();

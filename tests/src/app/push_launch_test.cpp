@@ -19,7 +19,6 @@
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
 #include "support/http_test_server.h"
-#include "support/settle.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ TEST_F(PushLaunchTest, StaleOrUnreadableLaunchNotificationsAreIgnored) {
   for (const Value& n : {notification(1004, 1800), noContent, badTime, Value::object()}) {
     delegate->launchFromNotification(n);
   }
-  ASSERT_TRUE(testsupport::settle());  // a request sent would be answered by now
+  ASSERT_TRUE(loop().settle());  // a request sent would be answered by now
   EXPECT_EQ(requestCount(), 0u);
   EXPECT_TRUE(opened.empty());
 }

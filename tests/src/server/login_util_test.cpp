@@ -24,7 +24,6 @@
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
 #include "support/http_test_server.h"
-#include "support/settle.h"
 
 namespace {
 
@@ -120,7 +119,7 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
     return requests.size();
   }
   // Turns the loop until every request has been answered and its reply handled.
-  static void settle() { ASSERT_TRUE(testsupport::settle()); }
+  static void settle() { ASSERT_TRUE(loop().settle()); }
 
   void login() {
     LoginUtil::loginWithParamAndFromView(
@@ -259,6 +258,17 @@ TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {
     EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 3u);
     EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
   }
+}
+
+TEST_F(LoginUtilTest, CarTypeFetchSendsItsStoredFloatPositionInTheFloatsOwnDigits) {
+  auto& device = location::Device::shared();
+  device.setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
+  device.setLastFix(location::Location(22.5431, 114.0579));
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  LoginUtil::getWalkerTypefromVC(first);
+  settle();
+  EXPECT_EQ(Preferences::standard().floatForKey(Keys::kLatitudeNow), 22.5431f);
+  EXPECT_THAT(form("owner/walker-types"), HasSubstr("latitude=22.5431&longitude=114.0579"));
 }
 
 TEST_F(LoginUtilTest, CarTypeFetchWithLocationOffOrOffline) {

@@ -112,17 +112,20 @@ std::vector<int64_t> TimeZone::instantsForLocalTime(int64_t localSeconds) const 
 namespace {
 
 std::mutex gZoneMutex;
-std::optional<TimeZone> gLastZone;  // the zone of the last name read, reused while it holds
+std::string gLastName;                      // the name last read from the setting
+std::shared_ptr<const TimeZone> gLastZone;  // its zone, reused while the name holds
 
 }  // namespace
 
 TimeZone deviceTimeZone() {
   const std::string name = Settings::shared().text(kDeviceTimeZoneSetting, kDefaultDeviceTimeZone);
   std::lock_guard lock(gZoneMutex);
-  if (gLastZone && gLastZone->name() == name) return *gLastZone;
-  auto zone = TimeZone::named(name);
-  if (!zone) zone = TimeZone::named(kDefaultDeviceTimeZone);
-  gLastZone = zone;
+  if (!gLastZone || gLastName != name) {
+    std::optional<TimeZone> zone = TimeZone::named(name);
+    gLastZone =
+        std::make_shared<const TimeZone>(zone ? std::move(*zone) : *TimeZone::named(kDefaultDeviceTimeZone));
+    gLastName = name;
+  }
   return *gLastZone;
 }
 

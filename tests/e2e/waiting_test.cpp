@@ -1,6 +1,6 @@
-// The waiting screens against the sandbox over loopback, on virtual time: an order nobody takes is
-// cancelled once after 30 minutes; a push about an order the customer left does not move the screen
-// of the order being waited for.
+// The waiting screens against the sandbox over loopback, on virtual time (its drivers answer only
+// when told): an order nobody takes is cancelled once after 30 minutes; a push about an order the
+// customer left does not move the screen of the order being waited for.
 
 #include <memory>
 #include <optional>
@@ -9,21 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/push_payload.h"
 #include "app/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
-#include "app/push_payload.h"
+#include "e2e/sandbox_app_test.h"
 #include "model/order.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
-#include "platform/foundation/settings.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
-#include "sandbox/server.h"
 #include "server/afn_helper.h"
 #include "server/tl_order_api.h"
-#include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
 
@@ -32,17 +29,10 @@ namespace {
 using foundation::Value;
 using Keys = tlvo::UserDefaultsKeys;
 
-class WaitingEndToEnd : public testsupport::AppDelegateTest {
+class WaitingEndToEnd : public testsupport::SandboxAppTest {
  protected:
   void SetUp() override {
-    AppDelegateTest::SetUp();
-    foundation::setDeviceTimeZone("Asia/Shanghai");
-    sandbox::Server::Options options;
-    options.autopilot.answer = sandbox::Autopilot::Answer::none;  // no driver answers unless the test says so
-    server = std::make_unique<sandbox::Server>(options);
-    ASSERT_TRUE(server->start());
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server->port());
+    SandboxAppTest::SetUp();
     // The pushes of the drivers reach the app as remote notifications.
     server->outbox().setListener([this](long long, const Value& payload) {
       loop().post([this, payload] {
@@ -65,11 +55,7 @@ class WaitingEndToEnd : public testsupport::AppDelegateTest {
     window()->setRootViewController(nullptr);
     delegate->mainNavigationController = nullptr;
     delegate->order = nullptr;
-    server->stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
-    foundation::resetDeviceTimeZone();
-    AppDelegateTest::TearDown();
+    SandboxAppTest::TearDown();
   }
 
   static void settle() { loop().settle(); }
@@ -116,7 +102,6 @@ class WaitingEndToEnd : public testsupport::AppDelegateTest {
     return order ? static_cast<int>(foundation::integerOf((*order)["status"])) : 0;
   }
 
-  std::unique_ptr<sandbox::Server> server;
   std::vector<std::string> sent;
 };
 

@@ -6,6 +6,7 @@
 #include "app/service_settings.h"
 #include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
+#include "location/map_manager_view_controller.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/notification_center.h"
@@ -19,6 +20,7 @@
 #include "platform/services/share_sdk.h"
 #include "platform/services/wechat_api.h"
 #include "platform/ui/notifications.h"
+#include "platform/ui/screen_registry.h"
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
@@ -73,6 +75,9 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 }
 
 void registerStartupScreens() {
+  // The map settings screen: nothing in the app opens it; the shell can, by its class.
+  ui::ScreenRegistry::shared().registerClass("MapManagerViewController",
+                                             [] { return std::make_shared<MapManagerViewController>(); });
   registerSubsystemScreens();
   StoryboardScreenIds::registerPlaceholders();
 }

@@ -9,6 +9,8 @@ void StoryboardScreenIds::registerPlaceholders() {
   for (const auto& pair : kAll)
     if (!registry.hasScreen(pair.storyboard, pair.identifier))
       registry.registerPlaceholder(pair.storyboard, pair.identifier);
+  for (const char* className : kPlainClasses)
+    if (!registry.hasClass(className)) registry.registerClassPlaceholder(className);
 }
 
 }  // namespace tlvo

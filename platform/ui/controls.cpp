@@ -15,6 +15,10 @@ ControlState Control::state() const {
   return ControlState::Normal;
 }
 
+std::shared_ptr<View> Control::hitTest(Point point) {
+  return enabled_ ? View::hitTest(point) : nullptr;
+}
+
 void Control::addTarget(std::weak_ptr<const void> target, Action action, ControlEvent events) {
   actions_.add(std::move(target), std::move(action), static_cast<unsigned>(events));
 }

@@ -42,6 +42,8 @@ class Control : public View {
   void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
   // Disabled, else selected, else highlighted, else normal.
   ControlState state() const;
+  // A disabled control takes no touch: what lies behind it may.
+  std::shared_ptr<View> hitTest(Point point) override;
 
   void addTarget(std::weak_ptr<const void> target, Action action, ControlEvent events);
   void addAction(Action action, ControlEvent events);

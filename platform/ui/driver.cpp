@@ -6,6 +6,7 @@
 
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
@@ -34,6 +35,28 @@ std::string visibleText(const View& view) {
 
 std::string describe(const View& view) {
   return view.kind() + (view.name().empty() ? "" : " #" + view.name());
+}
+
+bool hasNoArea(const View& view) {
+  return view.bounds().width() <= 0 || view.bounds().height() <= 0;
+}
+
+// Whether a touch on the view would stop at it rather than at what lies behind. Views of no
+// size (frames the layout left unset) are let off: the touch reaches them at their origin.
+bool takesTouchesItself(const View& view) {
+  if (!view.isUserInteractionEnabled() || hasNoArea(view)) return false;
+  auto control = dynamic_cast<const Control*>(&view);
+  return !control || control->isEnabled();
+}
+
+// What a person sees covering a view: a screen, an alert, a HUD, or a view by its name and text.
+std::string coverName(const std::shared_ptr<View>& cover) {
+  if (auto vc = cover->viewController()) return "Screen " + vc->screenName();
+  if (auto panel = std::dynamic_pointer_cast<ModalPanel>(cover)) return panel->kind() + " \"" + panel->title() + "\"";
+  if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(cover))
+    return std::string(hud->mode() == ProgressHUD::Mode::Text ? "Toast" : "HUD") + " \"" + hud->labelText() + "\"";
+  std::string text = visibleText(*cover);
+  return describe(*cover) + (text.empty() ? "" : " \"" + text + "\"");
 }
 
 // The characters of a UTF-8 text, one code point each.
@@ -130,13 +153,52 @@ bool Driver::isShowing(const std::string& nameOrText) const {
   }
 }
 
+Point Driver::touchPoint(const std::shared_ptr<View>& view) {
+  Rect b = view->bounds();
+  if (hasNoArea(*view)) return view->convertPointToView(b.origin, nullptr);
+  return view->convertPointToView({b.midX(), b.midY()}, nullptr);
+}
+
+std::shared_ptr<View> Driver::sightOf(const std::shared_ptr<View>& view) {
+  // Content of a scroll view out of its sight: a person scrolls it into sight first, so it
+  // is the scroll view that must be reachable.
+  auto probe = view;
+  for (auto v = view->superview(); v; v = v->superview()) {
+    if (!dynamic_cast<ScrollView*>(v.get())) continue;
+    Point c = probe->convertPointToView(hasNoArea(*probe) ? probe->bounds().origin
+                                                          : Point{probe->bounds().midX(), probe->bounds().midY()},
+                                        v.get());
+    if (!v->pointInside(c)) probe = v;
+  }
+  return probe;
+}
+
 void Driver::checkReachable(const std::shared_ptr<View>& view) const {
   if (!view->isVisibleOnScreen()) throw DriverError(describe(*view) + " is not on screen");
-  for (auto v = view->superview(); v; v = v->superview())
-    if (!v->isUserInteractionEnabled())
-      throw DriverError(describe(*view) + " lies in a view that takes no touches");
-  if (auto panel = window()->topPanel(); panel && view != panel && !view->isDescendantOfView(*panel))
-    throw DriverError(describe(*view) + " is behind " + panel->kind() + " \"" + panel->title() + "\"");
+  auto probe = sightOf(view);
+  Point at = touchPoint(probe);
+  auto w = window();
+  auto hit = w->hitTest(at);
+  if (hit && (hit == probe || hit->isDescendantOfView(*probe))) return;
+  if (hit && probe->isDescendantOfView(*hit) && !takesTouchesItself(*probe)) return;
+  if (hit && !probe->isDescendantOfView(*hit)) {
+    // The branch of the hit view below the nearest view both lie in covers the target.
+    auto cover = hit;
+    while (auto up = cover->superview()) {
+      if (probe->isDescendantOfView(*up)) break;
+      cover = up;
+    }
+    throw DriverError(describe(*view) + " is covered by " + coverName(cover));
+  }
+  // The touch stops short of the target: say where.
+  if (!w->pointInside(at)) throw DriverError(describe(*view) + " lies outside the window");
+  for (auto up = probe->superview(); up; up = up->superview()) {
+    if (!up->pointInside(up->convertPointFromView(at, nullptr)))
+      throw DriverError(describe(*view) + " lies outside the bounds of " + describe(*up));
+    if (!up->isUserInteractionEnabled())
+      throw DriverError(describe(*view) + " lies in " + describe(*up) + ", which takes no touches");
+  }
+  throw DriverError("nothing takes a touch on " + describe(*view));
 }
 
 std::shared_ptr<View> Driver::reachable(const std::string& nameOrText) const {

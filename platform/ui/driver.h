@@ -27,7 +27,15 @@ class DriverError : public std::runtime_error {
 // (screens, presented screens, overlays, HUDs, alerts): by name first, then by their text
 // (a label's text, a button's title, a field's text or, when empty, its placeholder; never
 // a secure field's text); the frontmost match wins, except that a tap goes to the frontmost
-// match that reacts to taps. While an alert or action sheet is up, only it can be touched.
+// match that reacts to taps.
+//
+// A view is touched where a person would put a finger: at its centre (at its origin when
+// the layout left it without size; a row of a table out of the table's sight is scrolled to
+// first). The touch must reach it as hit-testing decides (View::hitTest): what lies in front
+// (an alert, a presented screen, the loading overlay, a HUD) takes it, and a view outside
+// its superview's bounds or inside one that takes no touches cannot be reached. Failing
+// that the action throws, naming what covers the view or where it lies. Labels and images,
+// which take no touches, are reached through the view under them.
 // Every action runs at once; time-driven follow-ups need the run loop (advance/drain).
 // Failures throw DriverError.
 class Driver {
@@ -88,6 +96,10 @@ class Driver {
   static std::function<void()> tapAction(const std::shared_ptr<View>& view);
   std::shared_ptr<View> reachable(const std::string& nameOrText) const;
   void checkReachable(const std::shared_ptr<View>& view) const;
+  // Where a finger touches the view, in window coordinates.
+  static Point touchPoint(const std::shared_ptr<View>& view);
+  // The view itself, or the scroll view a person must scroll to bring it into sight.
+  static std::shared_ptr<View> sightOf(const std::shared_ptr<View>& view);
 
   std::shared_ptr<Window> window_;
 };

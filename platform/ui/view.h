@@ -87,6 +87,21 @@ class View : public std::enable_shared_from_this<View> {
   // In a window, and neither it nor an ancestor hidden or transparent (alpha below 0.01).
   bool isVisibleOnScreen() const;
 
+  // Points between the coordinate systems of two views of one tree (a view's own system
+  // has its bounds origin at the top left of its frame). A null view, or one in another
+  // tree, stands for the root of this view's tree (the window).
+  Point convertPointToView(Point point, const View* view) const;
+  Point convertPointFromView(Point point, const View* view) const;
+
+  // Hit-testing, as the platform does it: the deepest view under the point (in this view's
+  // coordinates) that takes touches, trying subviews front to back; null when the point is
+  // outside this view or this view takes no touches. A view that is hidden, transparent
+  // (alpha below 0.01) or not interaction-enabled takes none, nor does anything inside it; a
+  // subview's part that lies outside its superview's bounds is not reached there.
+  virtual std::shared_ptr<View> hitTest(Point point);
+  // Whether the point (in this view's coordinates) lies within its bounds.
+  virtual bool pointInside(Point point) const;
+
   // Gesture recognisers receive the taps, presses and swipes on this view and its subviews.
   void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
@@ -123,6 +138,7 @@ class View : public std::enable_shared_from_this<View> {
   friend class ViewController;
   friend class Window;
   bool resignInternal(bool keyboardStays);
+  Point convertPointFromRoot(Point point) const;
   void detach();
 
   std::string name_;

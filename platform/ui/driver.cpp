@@ -1,15 +1,18 @@
 #include "platform/ui/driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ranges>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -35,6 +38,18 @@ std::string visibleText(const View& view) {
 
 std::string describe(const View& view) {
   return view.kind() + (view.name().empty() ? "" : " #" + view.name());
+}
+
+// The views named so, else those showing the text; the frontmost first.
+std::vector<std::shared_ptr<View>> matching(const std::vector<std::shared_ptr<View>>& views,
+                                            const std::string& nameOrText) {
+  std::vector<std::shared_ptr<View>> out;
+  for (const auto& v : views | std::views::reverse)
+    if (v->name() == nameOrText) out.push_back(v);
+  if (out.empty())
+    for (const auto& v : views | std::views::reverse)
+      if (visibleText(*v) == nameOrText) out.push_back(v);
+  return out;
 }
 
 bool hasNoArea(const View& view) {
@@ -128,14 +143,7 @@ std::shared_ptr<View> Driver::findByText(const std::string& text) const {
 }
 
 std::vector<std::shared_ptr<View>> Driver::candidates(const std::string& nameOrText) const {
-  auto views = visibleViews();
-  std::vector<std::shared_ptr<View>> out;
-  for (const auto& v : views | std::views::reverse)
-    if (v->name() == nameOrText) out.push_back(v);
-  if (out.empty())
-    for (const auto& v : views | std::views::reverse)
-      if (visibleText(*v) == nameOrText) out.push_back(v);
-  return out;
+  return matching(visibleViews(), nameOrText);
 }
 
 std::shared_ptr<View> Driver::find(const std::string& nameOrText) const {
@@ -176,7 +184,11 @@ std::shared_ptr<View> Driver::sightOf(const std::shared_ptr<View>& view) {
 void Driver::checkReachable(const std::shared_ptr<View>& view) const {
   if (!view->isVisibleOnScreen()) throw DriverError(describe(*view) + " is not on screen");
   auto probe = sightOf(view);
-  Point at = touchPoint(probe);
+  checkReachableAt(view, probe, touchPoint(probe));
+}
+
+void Driver::checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
+                              Point at) const {
   auto w = window();
   auto hit = w->hitTest(at);
   if (hit && (hit == probe || hit->isDescendantOfView(*probe))) return;
@@ -229,19 +241,14 @@ void Driver::tap(const std::shared_ptr<View>& view) {
   action();
 }
 
-std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) {
+std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) const {
   for (auto v = view; v; v = v->superview()) {
     if (dynamic_cast<ModalPanel*>(v.get()) || dynamic_cast<Window*>(v.get())) break;
     if (!v->isUserInteractionEnabled()) continue;
     if (auto control = std::dynamic_pointer_cast<Control>(v)) {
       if (!control->isEnabled()) return [control] { throw DriverError(describe(*control) + " is disabled"); };
-      // Touch down, what the control does with the touch, touch up inside.
-      return [control] {
-        control->sendActionsForControlEvents(ControlEvent::TouchDown);
-        if (auto sw = std::dynamic_pointer_cast<Switch>(control)) sw->toggle();
-        if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
-        control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
-      };
+      // A finger down and up on it: touch down, what the control does, touch up inside.
+      return [this, control] { fingerOn(control)->lift(); };
     }
     if (auto textView = std::dynamic_pointer_cast<TextView>(v))
       return [textView] { textView->becomeFirstResponder(); };
@@ -348,11 +355,84 @@ void Driver::swipe(const std::string& nameOrText, SwipeDirection direction) {
   throw DriverError("nothing reacts to a swipe on " + describe(*view));
 }
 
-void Driver::longPress(const std::string& nameOrText) {
-  auto view = reachable(nameOrText);
+std::shared_ptr<Finger> Driver::fingerOn(const std::shared_ptr<View>& view) const {
+  checkReachable(view);
+  Point at = touchPoint(view);
+  // A view that takes no touches passes them to what lies under it; a row out of its
+  // table's sight is touched as if scrolled to.
+  return Finger::downOn(sightOf(view) == view ? touchTarget(view, at) : view, at);
+}
+
+std::shared_ptr<View> Driver::touchTarget(const std::shared_ptr<View>& view, Point at) const {
+  // What hit-testing finds, except that a view the layout left without size takes the touch
+  // itself.
+  auto hit = window()->hitTest(at);
+  auto control = std::dynamic_pointer_cast<Control>(view);
+  bool passes = !view->isUserInteractionEnabled() || (control && !control->isEnabled());
+  return hit && (hit == view || hit->isDescendantOfView(*view) || passes) ? hit : view;
+}
+
+void Driver::holdForLongPress(const std::shared_ptr<View>& view) const {
   auto recognizer = nearestRecognizer<LongPressGestureRecognizer>(view);
   if (!recognizer) throw DriverError("nothing reacts to a long press on " + describe(*view));
-  recognizer->press();
+  auto finger = fingerOn(view);
+  foundation::RunLoop::main().runFor(recognizer->minimumPressDuration() + 0.1);
+  finger->lift();
+}
+
+void Driver::longPress(const std::string& nameOrText) {
+  holdForLongPress(reachable(nameOrText));
+}
+
+std::shared_ptr<TableViewCell> Driver::rowCell(const std::string& table, const IndexPath& path) const {
+  auto view = std::dynamic_pointer_cast<TableView>(find(table));
+  if (!view) throw DriverError("\"" + table + "\" is not a table");
+  view->layoutIfNeeded();
+  if (path.section < 0 || path.section >= view->numberOfSections() || path.row < 0 ||
+      path.row >= view->numberOfRowsInSection(path.section))
+    throw DriverError("\"" + table + "\" has no row " + std::to_string(path.row) + " in section " +
+                      std::to_string(path.section));
+  return view->cellForRowAtIndexPath(path);
+}
+
+void Driver::longPressRow(const std::string& table, const IndexPath& path) {
+  holdForLongPress(rowCell(table, path));
+}
+
+void Driver::tapInRow(const std::string& text, const std::string& table, const IndexPath& path) {
+  std::vector<std::shared_ptr<View>> inside;
+  collect(rowCell(table, path), inside);
+  auto matches = matching(inside, text);
+  if (matches.empty())
+    throw DriverError("no view named or showing \"" + text + "\" in row " + std::to_string(path.row) +
+                      " of section " + std::to_string(path.section) + " of \"" + table + "\"");
+  tap(matches.front());
+}
+
+void Driver::drag(const std::string& nameOrText, Point from, Point to, std::optional<double> seconds) {
+  auto view = find(nameOrText);
+  if (!view->isVisibleOnScreen()) throw DriverError(describe(*view) + " is not on screen");
+  const Point start = view->convertPointToView(from, nullptr);
+  const Point end = view->convertPointToView(to, nullptr);
+  checkReachableAt(view, view, start);
+  auto finger = Finger::downOn(touchTarget(view, start), start);
+  const double distance = std::hypot(end.x - start.x, end.y - start.y);
+  const int steps = distance > 0 ? static_cast<int>(std::ceil(distance / kTouchSlop)) : 0;
+  const double duration = seconds.value_or(steps > 0 ? 0.25 : 0);
+  auto& loop = foundation::RunLoop::main();
+  if (steps == 0) {
+    loop.runFor(duration);
+    finger->lift();
+    return;
+  }
+  const double dt = duration / steps;
+  for (int k = 1; k < steps; ++k) {
+    loop.runFor(dt);
+    const double f = static_cast<double>(k) / steps;
+    finger->moveTo({start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f});
+  }
+  loop.runFor(dt);
+  finger->lift(end);
 }
 
 void Driver::slide(const std::string& slider, double value) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 
 namespace ui {
 
+class Finger;
 class ModalPanel;
+class TableViewCell;
 class View;
 class ViewController;
 class Window;
@@ -84,7 +87,20 @@ class Driver {
   // The navigation bar's back button (pops the stack).
   void goBack();
   void swipe(const std::string& nameOrText, SwipeDirection direction);
+  // A finger held on the view (on the row) until its nearest long-press recogniser has
+  // begun, then lifted; the run loop runs meanwhile.
   void longPress(const std::string& nameOrText);
+  void longPressRow(const std::string& table, const IndexPath& path);
+  // A finger put down at `from` and moved to `to` (points in the view's own coordinates),
+  // lifted there after `seconds` (a quarter of a second by default); equal points are a tap
+  // at that point, held for `seconds` (none by default). The touch goes to whatever the view
+  // under the first point takes it with: a map's pan, a pan recogniser, a control's touch
+  // events or raw touches (touch.h). The finger moves in steps of at most 10 points and the
+  // run loop runs between them; the last step comes with the lift.
+  void drag(const std::string& nameOrText, Point from, Point to,
+            std::optional<double> seconds = std::nullopt);
+  // A tap on the view named or showing TEXT inside one row of a table (a button in a cell).
+  void tapInRow(const std::string& text, const std::string& table, const IndexPath& path);
   void slide(const std::string& slider, double value);
   void scroll(const std::string& scrollView, Point offset);
 
@@ -93,7 +109,14 @@ class Driver {
   // Matches by name, else by text; the frontmost first.
   std::vector<std::shared_ptr<View>> candidates(const std::string& nameOrText) const;
   // What a tap on the view does, or null when nothing reacts (a disabled control throws).
-  static std::function<void()> tapAction(const std::shared_ptr<View>& view);
+  std::function<void()> tapAction(const std::shared_ptr<View>& view) const;
+  // A finger put down where a person touches the view (checked reachable first).
+  std::shared_ptr<Finger> fingerOn(const std::shared_ptr<View>& view) const;
+  std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& view, Point at) const;
+  void checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
+                        Point at) const;
+  std::shared_ptr<TableViewCell> rowCell(const std::string& table, const IndexPath& path) const;
+  void holdForLongPress(const std::shared_ptr<View>& view) const;
   std::shared_ptr<View> reachable(const std::string& nameOrText) const;
   void checkReachable(const std::shared_ptr<View>& view) const;
   // Where a finger touches the view, in window coordinates.

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -18,6 +19,7 @@ View::View(const Rect& frame) {
 View::~View() {
   for (const auto& v : subviews_) v->superview_ = nullptr;
   for (const auto& g : gestures_) g->view_ = nullptr;
+  for (const auto& g : builtIn_) g->view_ = nullptr;
 }
 
 std::shared_ptr<View> View::superview() const {
@@ -181,6 +183,16 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
   if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
   gestures_.push_back(recognizer);
   recognizer->view_ = this;
+}
+
+void View::addBuiltInGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  builtIn_.push_back(recognizer);
+  recognizer->view_ = this;
+}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+  if (auto vc = owner_.lock()) return vc;
+  return superview();
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/geometry.h"
+#include "platform/ui/responder.h"
 
 namespace ui {
 
@@ -19,7 +20,7 @@ class Window;
 // link back to its superview is cleared when the superview goes (so subclasses may build
 // their subviews in their constructors). Nothing is drawn: the renderer (render.h) reads
 // the tree as text.
-class View : public std::enable_shared_from_this<View> {
+class View : public Responder, public std::enable_shared_from_this<View> {
  public:
   View();
   explicit View(const Rect& frame);
@@ -102,10 +103,19 @@ class View : public std::enable_shared_from_this<View> {
   // Whether the point (in this view's coordinates) lies within its bounds.
   virtual bool pointInside(Point point) const;
 
-  // Gesture recognisers receive the taps, presses and swipes on this view and its subviews.
+  // Gesture recognisers receive the taps, presses, swipes and pans on this view and its
+  // subviews (touch.h says how they compete).
   void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+  // The platform's own recognisers of a view kind (a map's pan), which compete for touches
+  // after the app's; the renderer does not list them.
+  const std::vector<std::shared_ptr<GestureRecognizer>>& builtInGestureRecognizers() const {
+    return builtIn_;
+  }
+
+  // The responder chain: the screen whose view this is, else the superview.
+  std::shared_ptr<Responder> nextResponder() const override;
 
   // First responder (the view that has the keyboard). Only views in a window can take it;
   // taking it from another view makes that one end editing first.
@@ -126,6 +136,8 @@ class View : public std::enable_shared_from_this<View> {
                       std::function<void(bool finished)> completion = nullptr, double delay = 0);
 
  protected:
+  // For view kinds of the platform that come with their own recognisers.
+  void addBuiltInGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   virtual void layoutSubviews() {}
   // Editing hooks of text inputs, called by becomeFirstResponder / resignFirstResponder.
   virtual bool shouldBeginEditing() { return true; }
@@ -156,6 +168,7 @@ class View : public std::enable_shared_from_this<View> {
   View* superview_ = nullptr;  // cleared by the superview when it goes
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
+  std::vector<std::shared_ptr<GestureRecognizer>> builtIn_;
   std::weak_ptr<ViewController> owner_;
 };
 

@@ -97,6 +97,10 @@ std::shared_ptr<View> ViewController::view() {
   return view_;
 }
 
+std::shared_ptr<Responder> ViewController::nextResponder() const {
+  return view_ ? view_->superview() : nullptr;
+}
+
 void ViewController::setView(std::shared_ptr<View> view) {
   if (view_) view_->owner_.reset();
   view_ = std::move(view);

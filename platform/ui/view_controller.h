@@ -7,6 +7,7 @@
 
 #include "platform/ui/actions.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/responder.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -110,7 +111,7 @@ enum class StatusBarStyle { Default = 0, LightContent = 1 };
 // view (a navigation controller's top screen, a tab bar controller's selected tab, a screen's
 // embedded child). Screens that are not on screen (under the top of a stack, or not in the
 // window) get no callbacks. Overrides need not call the base versions, which do nothing.
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
  public:
   ViewController();
   virtual ~ViewController();
@@ -129,6 +130,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewWillDisappear(bool /*animated*/) {}
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+  // The responder chain goes on from a screen to the superview of its view.
+  std::shared_ptr<Responder> nextResponder() const override;
 
   // Sets the navigation item's title too.
   const std::string& title() const { return title_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/foundation/run_loop.h"
 
@@ -316,6 +317,38 @@ void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overla
 std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(const std::shared_ptr<Overlay>& overlay) const {
   const auto it = renderers_.find(overlay.get());
   return it == renderers_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+std::string pair6(double a, double b) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f,%.6f", a, b);
+  return buf;
+}
+
+}  // namespace
+
+std::string MapView::renderedState() const {
+  const CoordinateRegion r = region();
+  return " centre=" + pair6(r.center.latitude, r.center.longitude) +
+         " span=" + pair6(r.span.latitudeDelta, r.span.longitudeDelta);
+}
+
+std::vector<std::string> MapView::renderedItems() const {
+  std::vector<std::string> lines;
+  for (const auto& a : annotations()) {
+    if (a == userLocation_ && !userLocation_->location()) continue;  // no fix yet: not on the map
+    std::string line = "Pin";
+    const auto v = views_.find(a.get());
+    if (v != views_.end() && v->second && !v->second->image().empty()) line += " image=" + v->second->image();
+    const auto c = a->coordinate();
+    line += " " + pair6(c.latitude, c.longitude);
+    if (!a->title().empty()) line += " \"" + a->title() + "\"";
+    lines.push_back(line);
+  }
+  for (const auto& o : overlays_) lines.push_back(o->renderedText());
+  return lines;
 }
 
 }  // namespace map

@@ -234,6 +234,13 @@ class MapView : public ui::View {
   void removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays);
   std::shared_ptr<OverlayRenderer> rendererForOverlay(const std::shared_ptr<Overlay>& overlay) const;
 
+  // The renderer's text: " centre=LAT,LNG span=LAT,LNG" (6 decimals), then a line per
+  // annotation ("Pin image=NAME LAT,LNG \"title\"", the user's location first while shown
+  // and known)
+  // and per overlay.
+  std::string renderedState() const override;
+  std::vector<std::string> renderedItems() const override;
+
  private:
   // Map points per screen point in each direction (the larger one of the fitted shape).
   double pointsPerScreenPoint() const;

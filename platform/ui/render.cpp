@@ -43,7 +43,14 @@ class Renderer {
   }
 
   void node(const View& view, int depth) {
-    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (view.isHidden() || view.alpha() < 0.01) {
+      // A hidden control is marked as such; other hidden views are left out.
+      if (dynamic_cast<const Control*>(&view)) {
+        std::string own = describe(view);
+        line(depth, (own.empty() ? view.kind() : own) + " (hidden)");
+      }
+      return;
+    }
     if (auto vc = view.viewController()) {
       line(depth, (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Screen ") +
                       vc->screenName() + (vc->title().empty() ? "" : " " + quoted(vc->title())));
@@ -64,6 +71,7 @@ class Renderer {
     } else {
       std::string own = describe(view);
       if (!own.empty()) line(depth, own + gestures(view));
+      for (const auto& item : view.renderedItems()) line(depth + 1, item);
       children(view, own.empty() ? depth : depth + 1);
     }
   }
@@ -107,9 +115,10 @@ class Renderer {
     }
     if (auto textView = dynamic_cast<const TextView*>(&view))
       return "TextView" + name + " " + quoted(textView->text());
-    if (auto sw = dynamic_cast<const Switch*>(&view)) return "Switch" + name + (sw->isOn() ? " on" : " off");
+    if (auto sw = dynamic_cast<const Switch*>(&view))
+      return "Switch" + name + (sw->isOn() ? " on" : " off") + controlFlags(*sw);
     if (auto slider = dynamic_cast<const Slider*>(&view))
-      return "Slider" + name + " value=" + foundation::formatNumber(slider->value());
+      return "Slider" + name + " value=" + foundation::formatNumber(slider->value()) + controlFlags(*slider);
     if (auto image = dynamic_cast<const ImageView*>(&view)) {
       std::string out;
       if (!image->imageName().empty()) out += " image=" + image->imageName();
@@ -125,7 +134,9 @@ class Renderer {
       return out;
     }
     if (dynamic_cast<const ScrollView*>(&view)) return name.empty() ? "" : "ScrollView" + name;
-    if (!name.empty()) return view.kind() + name;
+    std::string state = view.renderedState();
+    if (auto control = dynamic_cast<const Control*>(&view)) state += controlFlags(*control);
+    if (!name.empty() || !state.empty()) return view.kind() + name + state;
     return view.gestureRecognizers().empty() ? "" : view.kind();
   }
 

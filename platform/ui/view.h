@@ -33,6 +33,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setName(std::string name) { name_ = std::move(name); }
   // The kind shown by the renderer ("Label", "Button", ...).
   virtual std::string kind() const { return "View"; }
+  // What the renderer shows of the view beyond its kind and name: the rest of its line, and
+  // lines under it for what it shows that is not a subview (a map's region, pins and lines).
+  virtual std::string renderedState() const { return ""; }
+  virtual std::vector<std::string> renderedItems() const { return {}; }
 
   Rect frame() const { return frame_; }
   void setFrame(const Rect& frame);

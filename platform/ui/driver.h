@@ -13,6 +13,7 @@
 namespace ui {
 
 class Finger;
+class ImagePickerController;
 class ModalPanel;
 class TableViewCell;
 class View;
@@ -77,9 +78,15 @@ class Driver {
   // the delegate may refuse; "\n" in a text field is the return key.
   void typeText(const std::string& field, const std::string& text);
   void deleteBackward(const std::string& field, int count = 1);
+  // The return key of the field being edited (DriverError when it is not editing).
   void pressReturn(const std::string& field);
+  // A tap on the field's clear button (DriverError when none shows).
+  void clearText(const std::string& field);
   void selectRow(const std::string& table, const IndexPath& path);
+  // A swipe on the row: its delete button shows (DriverError when the row cannot be deleted).
   void swipeToDelete(const std::string& table, const IndexPath& path);
+  // The swipe, then a tap on the delete button.
+  void deleteRow(const std::string& table, const IndexPath& path);
   // The front alert or action sheet, or null.
   std::shared_ptr<ModalPanel> topPanel() const;
   void pressAlertButton(const std::string& title);
@@ -102,6 +109,15 @@ class Driver {
   // A tap on the view named or showing TEXT inside one row of a table (a button in a cell).
   void tapInRow(const std::string& text, const std::string& table, const IndexPath& path);
   void slide(const std::string& slider, double value);
+  // A person turns the picker's wheel (component) to the row with the title.
+  void pickRow(const std::string& picker, int component, const std::string& title);
+  // A person's tap on the tab item with the title, in the tab bar on show.
+  void selectTab(const std::string& title);
+  // A person's tap on the segment with the title.
+  void selectSegment(const std::string& control, const std::string& title);
+  // The photo picker on show: a person picks the photo of the file name, or cancels.
+  void pickPhoto(const std::string& fileName);
+  void cancelPhotoPicker();
   void scroll(const std::string& scrollView, Point offset);
 
  private:
@@ -123,6 +139,7 @@ class Driver {
   static Point touchPoint(const std::shared_ptr<View>& view);
   // The view itself, or the scroll view a person must scroll to bring it into sight.
   static std::shared_ptr<View> sightOf(const std::shared_ptr<View>& view);
+  std::shared_ptr<ImagePickerController> photoPicker() const;
 
   std::shared_ptr<Window> window_;
 };

@@ -8,9 +8,9 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
-#include "platform/ui/progress_hud.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/picker_view.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
@@ -70,9 +70,11 @@ bool takesTouchesItself(const View& view) {
 // What a person sees covering a view: a screen, an alert, a HUD, or a view by its name and text.
 std::string coverName(const std::shared_ptr<View>& cover) {
   if (auto vc = cover->viewController()) return "Screen " + vc->screenName();
-  if (auto panel = std::dynamic_pointer_cast<ModalPanel>(cover)) return panel->kind() + " \"" + panel->title() + "\"";
+  if (auto panel = std::dynamic_pointer_cast<ModalPanel>(cover))
+    return panel->kind() + " \"" + panel->title() + "\"";
   if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(cover))
-    return std::string(hud->mode() == ProgressHUD::Mode::Text ? "Toast" : "HUD") + " \"" + hud->labelText() + "\"";
+    return std::string(hud->mode() == ProgressHUD::Mode::Text ? "Toast" : "HUD") + " \"" + hud->labelText() +
+           "\"";
   std::string text = visibleText(*cover);
   return describe(*cover) + (text.empty() ? "" : " \"" + text + "\"");
 }
@@ -176,9 +178,9 @@ std::shared_ptr<View> Driver::sightOf(const std::shared_ptr<View>& view) {
   auto probe = view;
   for (auto v = view->superview(); v; v = v->superview()) {
     if (!dynamic_cast<ScrollView*>(v.get())) continue;
-    Point c = probe->convertPointToView(hasNoArea(*probe) ? probe->bounds().origin
-                                                          : Point{probe->bounds().midX(), probe->bounds().midY()},
-                                        v.get());
+    Point c = probe->convertPointToView(
+        hasNoArea(*probe) ? probe->bounds().origin : Point{probe->bounds().midX(), probe->bounds().midY()},
+        v.get());
     if (!v->pointInside(c)) probe = v;
   }
   return probe;

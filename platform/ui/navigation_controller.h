@@ -73,7 +73,9 @@ class NavigationController : public ViewController {
   std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
   // Throws std::invalid_argument when a screen appears twice.
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> stack, bool animated = false);
-  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+    return childViewControllers();
+  }
   std::shared_ptr<ViewController> topViewController() const;
   // What is presented over the stack when anything is, else the top screen.
   std::shared_ptr<ViewController> visibleViewController() const;

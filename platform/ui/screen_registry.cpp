@@ -8,7 +8,8 @@ PlaceholderViewController::PlaceholderViewController(std::string storyboard, std
   setStoryboardOrigin(std::move(storyboard), std::move(identifier));
 }
 
-PlaceholderViewController::PlaceholderViewController(std::string className) : className_(std::move(className)) {}
+PlaceholderViewController::PlaceholderViewController(std::string className)
+    : className_(std::move(className)) {}
 
 std::string PlaceholderViewController::placeholderText() const {
   return "placeholder: " + screenName();

@@ -71,8 +71,9 @@ class TabBarControllerDelegate {
 };
 
 // Tabs of screens with a bar at the bottom: the tabs are its child screens; only the selected
-// tab's view is in its view (above the bar), so its own appearance reaches that tab. A tab may be a navigation
-// controller: the tab's own stack. Selecting in code tells the delegate nothing.
+// tab's view is in its view (above the bar), so its own appearance reaches that tab. A tab
+// may be a navigation controller: the tab's own stack. Selecting in code tells the delegate
+// nothing.
 class TabBarController : public ViewController {
  public:
   TabBarController();
@@ -81,7 +82,9 @@ class TabBarController : public ViewController {
   // Selects the first tab (or keeps the selected screen when it is still a tab). Throws
   // std::invalid_argument when a screen appears twice.
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> tabs, bool animated = false);
-  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+    return childViewControllers();
+  }
   std::shared_ptr<ViewController> selectedViewController() const;
   int selectedIndex() const { return selected_; }
   // An index out of range changes nothing.

@@ -172,7 +172,8 @@ std::shared_ptr<View> View::hitTest(Point point) {
   auto keep = shared_from_this();
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const View& v = **it;
-    Point inside{point.x - v.frame_.origin.x + v.bounds_.origin.x, point.y - v.frame_.origin.y + v.bounds_.origin.y};
+    Point inside{point.x - v.frame_.origin.x + v.bounds_.origin.x,
+                 point.y - v.frame_.origin.y + v.bounds_.origin.y};
     if (auto hit = (*it)->hitTest(inside)) return hit;
   }
   return keep;

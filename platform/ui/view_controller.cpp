@@ -145,7 +145,8 @@ std::shared_ptr<ViewController> ViewController::parentViewController() const {
 void ViewController::checkCanAdopt(const ViewController& child) const {
   for (const ViewController* p = this; p; p = p->parent_)
     if (p == &child) throw std::invalid_argument("a screen cannot contain itself");
-  if (!child.presenting_.expired()) throw std::invalid_argument("a presented screen cannot be a child screen");
+  if (!child.presenting_.expired())
+    throw std::invalid_argument("a presented screen cannot be a child screen");
 }
 
 void ViewController::detachChild(ViewController& child) {
@@ -312,7 +313,8 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
   }
   if (!shouldAutomaticallyForwardAppearanceMethods() || !view_) return;
   for (const auto& child : std::vector(children_))
-    if (child->view_ && child->view_->isDescendantOfView(*view_)) child->beginAppearanceTransition(appearing, animated);
+    if (child->view_ && child->view_->isDescendantOfView(*view_))
+      child->beginAppearanceTransition(appearing, animated);
 }
 
 void ViewController::endAppearanceTransition() {

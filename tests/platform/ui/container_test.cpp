@@ -70,7 +70,9 @@ class Holder : public Recorder {
 
 class ContainerTest : public testsupport::UITest {
  protected:
-  std::shared_ptr<Recorder> screen(const std::string& name) { return std::make_shared<Recorder>(name, log, moves); }
+  std::shared_ptr<Recorder> screen(const std::string& name) {
+    return std::make_shared<Recorder>(name, log, moves);
+  }
   std::shared_ptr<Holder> holder(const std::string& name, const std::string& childName) {
     auto h = std::make_shared<Holder>(name, log, moves);
     h->child = screen(childName);
@@ -120,8 +122,8 @@ TEST_F(ContainerTest, AParentPassesItsAppearanceToTheChildInsideItsView) {
          window()->setRootViewController(s.nav);
        },
        [](Scene& s) { s.nav->popViewController(true); },
-       {"P:load", "C:load", "O:willDisappear", "P:willAppear", "C:willAppear", "O:didDisappear", "P:didAppear",
-        "C:didAppear"}},
+       {"P:load", "C:load", "O:willDisappear", "P:willAppear", "C:willAppear", "O:didDisappear",
+        "P:didAppear", "C:didAppear"}},
       {"covered by a presented screen",
        [](Scene& s) { window()->setRootViewController(s.p); },
        [](Scene& s) { s.p->presentViewController(s.o, true); },

@@ -49,9 +49,9 @@ class HitTestTest : public testsupport::UITest {
 struct HitCase {
   std::string title;
   std::function<void(HitTestTest&)> arrange;
-  ui::Point at;             // in the window
-  std::string hit;          // the view's name that takes a touch there
-  std::string tapFailure;   // what a driver tap on "btn" says; empty: the tap works
+  ui::Point at;            // in the window
+  std::string hit;         // the view's name that takes a touch there
+  std::string tapFailure;  // what a driver tap on "btn" says; empty: the tap works
 };
 
 TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
@@ -59,8 +59,8 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
   const std::vector<HitCase> cases = {
       {"the button alone", [](HitTestTest&) {}, onButton, "btn", ""},
       {"an overlay over the button takes the touch",
-       [](HitTestTest& t) { t.root->addSubview(named<ui::View>("overlay", ui::Rect(0, 0, 320, 568))); }, onButton,
-       "overlay", "Button #btn is covered by View #overlay"},
+       [](HitTestTest& t) { t.root->addSubview(named<ui::View>("overlay", ui::Rect(0, 0, 320, 568))); },
+       onButton, "overlay", "Button #btn is covered by View #overlay"},
       {"the loading HUD over the screen",
        [](HitTestTest&) {
          auto hud = ui::ProgressHUD::showHUDAddedTo(window(), false);
@@ -69,8 +69,11 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
        },
        onButton, "hud", "Button #btn is covered by HUD \"加载中...\""},
       {"an alert in front of everything",
-       [](HitTestTest&) { std::make_shared<ui::AlertView>("提醒", "确认退出", std::weak_ptr<ui::AlertViewDelegate>(), "取消")->show(); }, onButton,
-       "", "Button #btn is covered by Alert \"提醒\""},
+       [](HitTestTest&) {
+         std::make_shared<ui::AlertView>("提醒", "确认退出", std::weak_ptr<ui::AlertViewDelegate>(), "取消")
+             ->show();
+       },
+       onButton, "", "Button #btn is covered by Alert \"提醒\""},
       {"a presented screen over the root",
        [](HitTestTest& t) {
          auto modal = std::make_shared<ui::ViewController>();
@@ -85,13 +88,15 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
          t.root->addSubview(glass);
        },
        onButton, "btn", ""},
-      {"a hidden overlay", [](HitTestTest& t) {
+      {"a hidden overlay",
+       [](HitTestTest& t) {
          auto overlay = named<ui::View>("overlay", ui::Rect(0, 0, 320, 568));
          overlay->setHidden(true);
          t.root->addSubview(overlay);
        },
        onButton, "btn", ""},
-      {"a transparent overlay", [](HitTestTest& t) {
+      {"a transparent overlay",
+       [](HitTestTest& t) {
          auto overlay = named<ui::View>("overlay", ui::Rect(0, 0, 320, 568));
          overlay->setAlpha(0);
          t.root->addSubview(overlay);
@@ -122,12 +127,16 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
          auto panel = named<ui::View>("panel", ui::Rect(0, 100, 50, 100));
          t.root->addSubview(panel);
          t.button->setFrame(ui::Rect(60, 0, 100, 40));
-       // Drawn at (60..160, 100..140) in the window, but the panel ends at x 50.
+         // Drawn at (60..160, 100..140) in the window, but the panel ends at x 50.
          panel->addSubview(t.button);
        },
-       {110, 120}, "root", "Button #btn lies outside the bounds of View #panel"},
+       {110, 120},
+       "root",
+       "Button #btn lies outside the bounds of View #panel"},
       {"a button off the window",
-       [](HitTestTest& t) { t.button->setFrame(ui::Rect(-200, 100, 100, 40)); }, {70, 120}, "root",
+       [](HitTestTest& t) { t.button->setFrame(ui::Rect(-200, 100, 100, 40)); },
+       {70, 120},
+       "root",
        "Button #btn lies outside the window"},
       {"the deepest of two stacked views",
        [](HitTestTest& t) {
@@ -144,8 +153,8 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
        },
        onButton, "front", "Button #btn is covered by Button #front"},
       {"a label on the button: the touch reaches the button",
-       [](HitTestTest& t) { t.button->addSubview(named<ui::Label>("lbl", ui::Rect(0, 0, 100, 40))); }, onButton,
-       "btn", ""},
+       [](HitTestTest& t) { t.button->addSubview(named<ui::Label>("lbl", ui::Rect(0, 0, 100, 40))); },
+       onButton, "btn", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

@@ -160,7 +160,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   //   child->view()->removeFromSuperview();
   //   child->removeFromParentViewController();    // child hears didMove(nullptr)
   // Adding a screen that has another parent moves it; adding this screen, one of its
-  // ancestors or a presented screen throws std::invalid_argument.
+  // ancestors or a presented screen throws std::invalid_argument. A child embedded while its
+  // parent is already on screen hears its appearance from the parent
+  // (transitionFromViewController(nullptr, child, ...)), as containers do.
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
   void addChildViewController(const std::shared_ptr<ViewController>& child);
   void removeFromParentViewController();

@@ -421,6 +421,12 @@ TEST_F(TouchTest, ALongPressBeginsOnTheClockWhileTheFingerStaysDown) {
   finger->lift();
   EXPECT_EQ(*log, (Log{"screen began", "press:began", "press:changed", "press:ended"}));
   EXPECT_EQ(finger->recognizer(), press);
+  // The system takes a touch away: the press is cancelled.
+  log->clear();
+  auto second = ui::Finger::down(window(), {100, 200});
+  advance(0.6);
+  second->cancel();
+  EXPECT_EQ(*log, (Log{"screen began", "press:began", "press:cancelled"}));
   // Nothing under the point: no finger.
   EXPECT_EQ(ui::Finger::down(window(), {500, 200}), nullptr);
 }

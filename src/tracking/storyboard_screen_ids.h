@@ -93,7 +93,8 @@ struct StoryboardScreenIds {
   }};
 
   // Registers every pair of kAll and every class of kPlainClasses as a placeholder screen,
-  // except those that already have a real screen registered.
+  // except those that already have a real screen registered. The screens handed an order get
+  // one that shows it (OrderPlaceholder).
   static void registerPlaceholders();
 };
 

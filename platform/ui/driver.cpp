@@ -242,6 +242,8 @@ void Driver::tap(const std::string& nameOrText) {
 void Driver::tap(const std::shared_ptr<View>& view) {
   checkReachable(view);
   auto action = tapAction(view);
+  if (!action && dynamic_cast<Control*>(view.get()) && !view->isUserInteractionEnabled())
+    throw DriverError(describe(*view) + " takes no touches");
   if (!action) throw DriverError("nothing reacts to a tap on " + describe(*view));
   action();
 }

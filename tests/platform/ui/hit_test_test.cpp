@@ -106,6 +106,9 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
        "Button #btn is not on screen"},
       {"a disabled button lets the touch through to what lies behind",
        [](HitTestTest& t) { t.button->setEnabled(false); }, onButton, "root", "Button #btn is disabled"},
+      {"a button whose interaction is switched off lets the touch through",
+       [](HitTestTest& t) { t.button->setUserInteractionEnabled(false); }, onButton, "root",
+       "Button #btn takes no touches"},
       {"a disabled button over another",
        [](HitTestTest& t) {
          auto front = named<ui::Button>("front", ui::Rect(20, 100, 100, 40));

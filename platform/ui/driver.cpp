@@ -55,6 +55,16 @@ std::vector<std::shared_ptr<View>> matching(const std::vector<std::shared_ptr<Vi
   return out;
 }
 
+// The finger stays while the app runs for the seconds: on a virtual clock the work each moment
+// starts (a request in flight) finishes at that moment, as a shell's wait lets it.
+void passTime(double seconds) {
+  auto& loop = foundation::RunLoop::main();
+  if (loop.clock()->isVirtual())
+    loop.advanceSettled(seconds);
+  else
+    loop.runFor(seconds);
+}
+
 bool hasNoArea(const View& view) {
   return view.bounds().width() <= 0 || view.bounds().height() <= 0;
 }
@@ -397,7 +407,7 @@ void Driver::holdForLongPress(const std::shared_ptr<View>& view) const {
   auto recognizer = nearestRecognizer<LongPressGestureRecognizer>(view);
   if (!recognizer) throw DriverError("nothing reacts to a long press on " + describe(*view));
   auto finger = fingerOn(view);
-  foundation::RunLoop::main().runFor(recognizer->minimumPressDuration() + 0.1);
+  passTime(recognizer->minimumPressDuration() + 0.1);
   finger->lift();
 }
 
@@ -440,19 +450,18 @@ void Driver::drag(const std::string& nameOrText, Point from, Point to, std::opti
   const double distance = std::hypot(end.x - start.x, end.y - start.y);
   const int steps = distance > 0 ? static_cast<int>(std::ceil(distance / kTouchSlop)) : 0;
   const double duration = seconds.value_or(steps > 0 ? 0.25 : 0);
-  auto& loop = foundation::RunLoop::main();
   if (steps == 0) {
-    loop.runFor(duration);
+    passTime(duration);
     finger->lift();
     return;
   }
   const double dt = duration / steps;
   for (int k = 1; k < steps; ++k) {
-    loop.runFor(dt);
+    passTime(dt);
     const double f = static_cast<double>(k) / steps;
     finger->moveTo({start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f});
   }
-  loop.runFor(dt);
+  passTime(dt);
   finger->lift(end);
 }
 

@@ -103,7 +103,8 @@ class Driver {
   // at that point, held for `seconds` (none by default). The touch goes to whatever the view
   // under the first point takes it with: a map's pan, a pan recogniser, a control's touch
   // events or raw touches (touch.h). The finger moves in steps of at most 10 points and the
-  // run loop runs between them; the last step comes with the lift.
+  // run loop runs between them (on a virtual clock settled, as a shell's wait); the last step
+  // comes with the lift.
   void drag(const std::string& nameOrText, Point from, Point to,
             std::optional<double> seconds = std::nullopt);
   // A tap on the view named or showing TEXT inside one row of a table (a button in a cell).

@@ -10,7 +10,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "support/location_device.h"
-#include "support/temp_home.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ class MapScreensTest : public testsupport::LocationDeviceTest {
   void settle() {
     for (int i = 0; i < 5; ++i) advance(0.5);
   }
-  testsupport::TempHome home;
 };
 
 TEST_F(MapScreensTest, CentrePinMapReportsThePlaceUnderThePinOncePerMove) {

@@ -1,6 +1,7 @@
 #include "sandbox/seed.h"
 
 #include "sandbox/billing.h"
+#include "sandbox/car_icons.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
@@ -33,6 +34,9 @@ const Tariff kTariffs[] = {
     {7, "出租车", "10", 2, "2.6", "0.5", 0, 1, "0", "4座", "", 0, 5},
 };
 
+// Every type has an icon of its own but this one, which shows the app's default icon.
+constexpr int kTypeWithoutIcon = 4;
+
 Value walkerType(const Tariff& t) {
   return {{"id", t.id},
           {"name", t.name},
@@ -48,7 +52,7 @@ Value walkerType(const Tariff& t) {
           {"is_default", t.isDefault},
           {"priority", t.priority},
           {"locale_id", 1},
-          {"icon", ""},
+          {"icon", t.id == kTypeWithoutIcon ? std::string() : carTypeIconPath(t.id)},
           {"created_at", "2025-05-01 09:00:00"},
           {"updated_at", "2025-05-01 09:00:00"}};
 }
@@ -397,6 +401,12 @@ void seedDemoData(Store& store) {
   store.putPromotion(promotion(1, "新用户首单立减", "塔卢沃新用户首单立减10元", "2025-12-01 10:00:00"));
   store.putPromotion(promotion(2, "搬家季货车八折", "塔卢沃搬家季，货车八折", "2025-12-10 10:00:00"));
   store.putPromotion(promotion(3, "邀请好友得打车券", "邀请好友一起坐塔卢沃", "2025-12-20 10:00:00"));
+}
+
+std::map<long long, Position> seededDriverSpots() {
+  std::map<long long, Position> spots;
+  for (const auto& d : kDrivers) spots[std::stoll(d.id)] = {d.latitude, d.longitude};
+  return spots;
 }
 
 }  // namespace sandbox

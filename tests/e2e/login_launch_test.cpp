@@ -42,7 +42,7 @@ class LoginLaunchEndToEnd : public testsupport::AppDelegateTest {
   }
 
   static bool onHomeMap() {
-    return ui::renderWindow().find("placeholder: OrderMapStoryboard/orderMapVC") != std::string::npos;
+    return ui::renderWindow().find("Screen OrderMapStoryboard/orderMapVC") != std::string::npos;
   }
   void launchUntilHomeMap() {
     ui::Application::shared().launch();

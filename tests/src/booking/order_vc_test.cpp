@@ -71,7 +71,7 @@ TEST_F(CarTypeTabTest, AsksWithTheCustomersIdentityOrNone) {
   Preferences::standard().setObjectForKey("tok", UserDefaultsKeys::kUserToken);
   auto tab = showTab();
   ASSERT_EQ(server->requests(kWalkerTypes).size(), 1u);
-  const auto& params = server->requests(kWalkerTypes).front().params;
+  const auto params = server->requests(kWalkerTypes).front().params;
   EXPECT_EQ(params.at("owner_id"), "57");
   EXPECT_EQ(params.at("token"), "tok");
   // An empty list leaves an empty table and says nothing.

@@ -7,6 +7,7 @@
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "server/afn_helper.h"
 #include "server/login_util.h"
 #include "server/response_model.h"
@@ -51,6 +52,10 @@ OrderVC_Call_1::OrderVC_Call_1(const std::string& identifier) : OrderVCTariffCel
 
 void OrderVC::viewDidLoad() {
   BaseVC::viewDidLoad();
+  auto item = tabBarItem();
+  item->setImage("tab_xiadan_normal");
+  item->setSelectedImage("tab_xiadan_pressed");
+  if (auto tabs = tabBarController()) tabs->tabBar()->setSelectedImageTintColor(ui::Color::rgb(1, 120 / 255.0, 0, 1));
   const ui::Rect bounds = ui::screenBounds();
   tblCar = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.width(), bounds.height()));
   tblCar->setName("tblCar");

@@ -8,6 +8,7 @@
 #include "booking/order_vc.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "src/booking/home_map_fixture.h"
 #include "store/user_defaults_keys.h"
 
@@ -113,6 +114,18 @@ TEST_F(CarTypeTabTest, ARowOpensAHomeMapForItsType) {
   EXPECT_EQ(map->walkerType->id, Value(3));
   wait(1);
   EXPECT_EQ(map->waType, 2);  // the slider keeps its own selection
+}
+
+TEST_F(CarTypeTabTest, InATabItShowsItsOwnItemAndTint) {
+  server->reply(kWalkerTypes, ScriptedAppServer::success({{"walker_types", Value::array()}}));
+  auto tab = std::make_shared<tlvo::OrderVC>();
+  auto tabs = std::make_shared<ui::TabBarController>();
+  tabs->setViewControllers({tab});
+  delegate->setNavigationControllerRootViewController(tabs);
+  wait(0.1);
+  EXPECT_EQ(tab->tabBarItem()->image(), "tab_xiadan_normal");
+  EXPECT_EQ(tab->tabBarItem()->selectedImage(), "tab_xiadan_pressed");
+  EXPECT_EQ(tabs->tabBar()->selectedImageTintColor(), ui::Color::rgb(1, 120 / 255.0, 0, 1));
 }
 
 TEST_F(CarTypeTabTest, TheCityScreenClosesEitherWay) {

@@ -229,7 +229,7 @@ void OrderMapVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui
       break;
     }
     case A::AskToLogIn:
-      alert("登录", "需要登录才能查看,是否登录?", menu::kLoginNeededTag);
+      needToLogin();
       break;
     case A::PushTickets:
       push(mainNavigation(), screenOfClass("TicketViewController"));

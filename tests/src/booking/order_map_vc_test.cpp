@@ -406,6 +406,7 @@ TEST_F(OrderMapTest, ADroppedHomeMapIgnoresItsPendingGeocodeAndReplies) {
   loop().drain();
   delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
   Preferences::standard().removeObjectForKey(UserDefaultsKeys::kCityNow);
+  settle();  // what was sent before the drop arrives, and its answer finds the screen gone
   const size_t asked = server->requests(kNearby).size();
   wait(5);
   EXPECT_TRUE(dropped.expired());

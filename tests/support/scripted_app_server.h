@@ -13,7 +13,7 @@
 
 namespace testsupport {
 
-// An app server for screen tests: it answers each POST path with the reply set for it (404
+// An app server for screen tests: it answers each path (POST or GET) with the reply set for it (404
 // otherwise), keeps the requests it got in order, and points the app's server settings at itself
 // while it lives.
 class ScriptedAppServer {
@@ -24,7 +24,7 @@ class ScriptedAppServer {
   };
 
   ScriptedAppServer() {
-    server.http.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    auto answer = [this](const httplib::Request& request, httplib::Response& response) {
       std::lock_guard lock(mutex_);
       Request got{request.path.substr(1), {}};
       for (const auto& [key, value] : request.params) got.params.emplace(key, value);
@@ -34,8 +34,10 @@ class ScriptedAppServer {
         response.status = 404;
         return;
       }
-      response.set_content(reply->second, "application/json");
-    });
+      response.set_content(reply->second.first, reply->second.second);
+    };
+    server.http.Post(".*", answer);
+    server.http.Get(".*", answer);
     server.start();
     foundation::Settings::shared().set("app_server.host", "127.0.0.1");
     foundation::Settings::shared().set("app_server.port", server.port);
@@ -46,14 +48,14 @@ class ScriptedAppServer {
     foundation::Settings::shared().remove("app_server.port");
   }
 
-  void reply(const std::string& path, const foundation::Value& body) {
+  void reply(const std::string& path, const foundation::Value& body) { replyText(path, body.dump()); }
+  void replyText(const std::string& path, const std::string& body,
+                 const std::string& contentType = "application/json") {
     std::lock_guard lock(mutex_);
-    replies_[path] = body.dump();
+    replies_[path] = {body, contentType};
   }
-  void replyText(const std::string& path, const std::string& body) {
-    std::lock_guard lock(mutex_);
-    replies_[path] = body;
-  }
+  // The address of a path on this server (for images and pages the app fetches).
+  std::string url(const std::string& path) const { return server.baseUrl() + path; }
   std::vector<Request> requests(const std::string& path) {
     std::lock_guard lock(mutex_);
     std::vector<Request> out;
@@ -75,7 +77,7 @@ class ScriptedAppServer {
 
  private:
   std::mutex mutex_;
-  std::map<std::string, std::string> replies_;
+  std::map<std::string, std::pair<std::string, std::string>> replies_;  // body, content type
   std::vector<Request> requests_;
 };
 

@@ -162,6 +162,21 @@ TEST_F(OrderMapTest, FlicksOnTheSliderAreaShowAndHideThePanel) {
   EXPECT_EQ(tlvo::frameX(*home->btnSelectCar), 137);  // the handle never moved
 }
 
+TEST_F(OrderMapTest, IconsArriveFromTheWebWithoutHoldingTheScreenUp) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0');
+  server->replyText("icon/2.png", png, "image/png");
+  delegate->walkerTyperArray[0]->icon = "file:///etc/passwd";  // not fetched: the default icon stays
+  delegate->walkerTyperArray[1]->icon = server->url("icon/2.png");
+  showHome();
+  EXPECT_EQ(home->btnSelectCar->imageForState(ui::ControlState::Normal), "carIcon2");  // until it arrives
+  wait(1);
+  EXPECT_EQ(home->btnSelectCar->imageForState(ui::ControlState::Normal), server->url("icon/2.png"));
+  EXPECT_EQ(home->selectCarTpe->imageURL(), server->url("icon/2.png"));
+  home->setBtnSelectCarEndX(10, tlvo::CarSlider::Mode::Release);
+  EXPECT_EQ(home->btnSelectCar->imageForState(ui::ControlState::Normal), "carIcon2");
+  EXPECT_EQ(server->requests("etc/passwd").size(), 0u);
+}
+
 TEST_F(OrderMapTest, NearbyDriverFailures) {
   struct Case {
     const char* what;

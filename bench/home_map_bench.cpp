@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_delegate.h"
+#include "app/tl_navigation_view_controller.h"
 #include "booking/order_map_vc.h"
 #include "booking/walker_annotation.h"
 #include "model/walker_type.h"

@@ -82,7 +82,7 @@ class HomeMapTest : public AppDelegateTest {
     delegate->setNavigationControllerRootViewController(home);
   }
   // Runs what is due now, and every request in flight to its reply and what follows from it.
-  static void settle() { settleRequests(); }
+  static void settle() { loop().settle(); }
   // Moves virtual time, letting each request finish first.
   void wait(double seconds) {
     settle();

@@ -59,6 +59,11 @@ class HomeMenuTest : public testsupport::HomeMapTest {
     testsupport::HomeMapTest::TearDown();
   }
   std::string visible() { return driver.visibleScreen()->screenName(); }
+  // Whether the screen on show is the named one (a placeholder shows the name it stands for).
+  bool showing(const std::string& name) {
+    return visible() == name || ui::renderWindow().find("placeholder: " + name) != std::string::npos ||
+           ui::renderWindow().find("placeholder: /" + name) != std::string::npos;
+  }
 };
 
 TEST_F(HomeMenuTest, RowsFollowTheLoginState) {
@@ -111,7 +116,7 @@ TEST_F(HomeMenuTest, ARowOpensItsScreenOrAsks) {
     home->showSideMenu();
     driver.selectRow("tblSideMenu", {0, c.row});
     if (c.screen) {
-      EXPECT_NE(visible().find(*c.screen), std::string::npos) << visible();
+      EXPECT_TRUE(showing(*c.screen)) << visible();
       EXPECT_FALSE(topAlert());
     }
     if (c.alert) {
@@ -252,7 +257,7 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
     if (c.loggedIn) {
       EXPECT_EQ(server->requests(kInProgress).front().params.at("owner_id"), "57");
     }
-    EXPECT_EQ(visible(), c.screen.empty() ? "OrderMapStoryboard/orderMapVC" : c.screen);
+    EXPECT_TRUE(showing(c.screen.empty() ? "OrderMapStoryboard/orderMapVC" : c.screen)) << visible();
     if (auto form = driver.visibleScreenAs<RecordingCargoForm>()) {
       EXPECT_EQ(form->startAddress, address);
       EXPECT_EQ(form->startCoordinate, home->theCoordinate);

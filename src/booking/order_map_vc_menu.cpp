@@ -45,7 +45,7 @@ std::shared_ptr<ui::ViewController> storyboardScreen(const char* storyboard, con
 
 // Screens the app makes with a plain constructor, by class name.
 std::shared_ptr<ui::ViewController> screenOfClass(const char* className) {
-  return std::make_shared<ui::PlaceholderViewController>("", className);
+  return ui::ScreenRegistry::shared().instantiateClass(className);
 }
 
 void push(const std::shared_ptr<ui::NavigationController>& navigation, const std::shared_ptr<ui::ViewController>& screen) {

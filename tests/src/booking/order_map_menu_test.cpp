@@ -59,10 +59,9 @@ class HomeMenuTest : public testsupport::HomeMapTest {
     testsupport::HomeMapTest::TearDown();
   }
   std::string visible() { return driver.visibleScreen()->screenName(); }
-  // Whether the screen on show is the named one (a placeholder shows the name it stands for).
+  // Whether the screen on show is the named one (a placeholder is named as what it stands for).
   bool showing(const std::string& name) {
-    return visible() == name || ui::renderWindow().find("placeholder: " + name) != std::string::npos ||
-           ui::renderWindow().find("placeholder: /" + name) != std::string::npos;
+    return visible() == name;
   }
 };
 
@@ -136,6 +135,7 @@ TEST_F(HomeMenuTest, SavedRoutesWithLocationDeniedAsksForLocationAndKeepsTheRowS
   showHome();
   wait(1);
   location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::denied);
+  home->showSideMenu();
   driver.selectRow("tblSideMenu", {0, 5});
   ASSERT_TRUE(topAlert());
   EXPECT_EQ(topAlert()->tag(), 1000);

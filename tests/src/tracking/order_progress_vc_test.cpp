@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "app/push_payload.h"
-#include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "model/walk_location.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/preferences.h"
-#include "platform/location/device.h"
 #include "platform/map/overlay.h"
-#include "platform/net/reachability.h"
 #include "platform/services/call_log.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -23,9 +19,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
-#include "src/app/app_test_support.h"
-#include "store/user_defaults_keys.h"
-#include "support/scripted_app_server.h"
+#include "src/tracking/tracking_screen_fixture.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/reuse_annotation.h"
 #include "tracking/storyboard_screen_ids.h"
@@ -67,19 +61,11 @@ Value trackJson(std::vector<std::pair<double, double>> points) {
 
 // The cargo progress screen pushed on a main navigation over a plain root, as the waiting screen
 // shows it, on virtual time, against a scripted app server. The other screens stay placeholders.
-class OrderProgressTest : public testsupport::AppDelegateTest {
+class OrderProgressTest : public testsupport::TrackingScreenTest {
  protected:
   void SetUp() override {
-    AppDelegateTest::SetUp();
-    location::Device::shared().reset();
-    location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
-    net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
-    ui::ScreenRegistry::shared().reset();
-    tlvo::registerTrackingScreens();
-    Ids::registerPlaceholders();
-    auto& preferences = foundation::Preferences::standard();
-    preferences.setObjectForKey(57, tlvo::UserDefaultsKeys::kUserId);
-    preferences.setObjectForKey("tok", tlvo::UserDefaultsKeys::kUserToken);
+    TrackingScreenTest::SetUp();
+    signIn(57, "tok");
     server = std::make_unique<ScriptedAppServer>();
     detail(orderJson(2, 1));
     track({});
@@ -91,16 +77,8 @@ class OrderProgressTest : public testsupport::AppDelegateTest {
   void TearDown() override {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
     screen.reset();
-    delegate->mainNavigationController = nullptr;
-    window()->setRootViewController(nullptr);
-    loop().drain();
+    TrackingScreenTest::TearDown();
     server.reset();
-    location::Device::shared().reset();
-    auto& preferences = foundation::Preferences::standard();
-    preferences.removeObjectForKey(tlvo::UserDefaultsKeys::kUserId);
-    preferences.removeObjectForKey(tlvo::UserDefaultsKeys::kUserToken);
-    ui::ScreenRegistry::shared().reset();
-    AppDelegateTest::TearDown();
   }
 
   void detail(const Value& order) { server->reply("owner/order-detail", ScriptedAppServer::success({{"order", order}})); }
@@ -115,18 +93,7 @@ class OrderProgressTest : public testsupport::AppDelegateTest {
     delegate->mainNavigationController->pushViewController(screen, false);
     settle();
   }
-  static void settle() { testsupport::settleRequests(); }
-  // Moves virtual time, letting each request finish first.
-  void wait(double seconds) {
-    settle();
-    advance(seconds);
-    settle();
-  }
   size_t sent(const std::string& path) { return server->requests(path).size(); }
-  std::shared_ptr<ui::AlertView> alert() { return std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel()); }
-  std::shared_ptr<ui::ViewController> rootScreen() {
-    return delegate->mainNavigationController ? delegate->mainNavigationController->topViewController() : nullptr;
-  }
   int litSteps() {
     int lit = 0;
     for (const auto& image : screen->imgOrderProgress) lit += image->imageName() == op::kStepLitImage;
@@ -159,11 +126,13 @@ TEST_F(OrderProgressTest, LoadingSendsTheDetailTwiceAndTheTrackAndShowsTheFirstD
   EXPECT_EQ(screen->lblStartRoute->text(), "南山区科技园");
   EXPECT_EQ(screen->lblEndRoute->text(), "福田区会展中心");
   EXPECT_EQ(delegate->strCurrentVC_name, "orderProgressVC");
-  // Only the first detail copies its id into order_id; the poll's detail replaced the order since.
+  EXPECT_EQ(reposts, (std::vector<Value>{{{"orderState", 2}, {"remark", "轻拿轻放"}, {"orderId", 12}}}));
+  // Only the first detail copies its id into order_id: the next poll's order has none.
+  wait(10);
   ASSERT_NE(delegate->order, nullptr);
   EXPECT_EQ(delegate->order->order_id, 12);
   EXPECT_TRUE(screen->order->order_id.is_null());
-  EXPECT_EQ(reposts, (std::vector<Value>{{{"orderState", 2}, {"remark", "轻拿轻放"}, {"orderId", 12}}}));
+  EXPECT_NE(screen->order, delegate->order);
   EXPECT_EQ(litSteps(), 1);
 
   EXPECT_TRUE(screen->payView->isHidden());
@@ -203,8 +172,7 @@ TEST_F(OrderProgressTest, LoadingCounterRunsFromTheFirstStateFourUntilStateFive)
   ASSERT_NE(screen->loadGoodsTimer, nullptr);
   advance(1);
   EXPECT_EQ(screen->lblLoadTime->text(), "装货时间：00 : 01");
-  for (int i = 0; i < 59; ++i) advance(1);
-  settle();
+  for (int i = 0; i < 59; ++i) wait(1);
   EXPECT_EQ(screen->lblLoadTime->text(), "装货时间：01 : 00");  // polls in state 4 did not restart it
 
   detail(orderJson(5, 1));
@@ -276,8 +244,8 @@ TEST_F(OrderProgressTest, CancelSendsTheReasonAndGoesHome) {
     ASSERT_EQ(cancels.size(), 1u) << reason;
     EXPECT_EQ(cancels[0].params.at("order_id"), "12");
     EXPECT_EQ(cancels[0].params.at("remark"), reason);
-    ASSERT_NE(rootScreen(), nullptr);
-    EXPECT_EQ(rootScreen()->storyboardIdentifier(), Ids::kOrderMapVC) << reason;
+    ASSERT_NE(topScreen(), nullptr);
+    EXPECT_EQ(topScreen()->storyboardIdentifier(), Ids::kOrderMapVC) << reason;
   }
 }
 
@@ -297,10 +265,10 @@ TEST_F(OrderProgressTest, CancelFailures) {
     ASSERT_NE(alert(), nullptr) << c.code;
     EXPECT_EQ(alert()->tag(), c.tag);
     EXPECT_EQ(alert()->message(), c.message);
-    EXPECT_EQ(rootScreen(), screen) << c.code;
+    EXPECT_EQ(topScreen(), screen) << c.code;
     driver.pressAlertButton("OK");
     if (c.tag == 4003) {
-      EXPECT_EQ(rootScreen()->storyboardIdentifier(), Ids::kLoginVC);
+      EXPECT_EQ(topScreen()->storyboardIdentifier(), Ids::kLoginVC);
       open(orderJson(2, 1));
     }
   }
@@ -321,7 +289,7 @@ TEST_F(OrderProgressTest, ADriverCancelShowsOneAlertAndGoesHome) {
   EXPECT_EQ(alert()->tag(), op::kDriverCancelPushTag);
   driver.pressAlertButton("OK");
   EXPECT_EQ(alert(), nullptr);  // the poll's -2 raised none
-  EXPECT_EQ(rootScreen()->storyboardIdentifier(), Ids::kOrderMapVC);
+  EXPECT_EQ(topScreen()->storyboardIdentifier(), Ids::kOrderMapVC);
 }
 
 TEST_F(OrderProgressTest, AnotherOrdersEventsChangeNothing) {
@@ -413,7 +381,7 @@ TEST_F(OrderProgressTest, LoginExpiryOnEachFailingDetailPollButNotOnTheTrack) {
   EXPECT_EQ(alert()->tag(), 4003);
   EXPECT_EQ(alert()->message(), "登陆失效，请重新登陆");
   driver.pressAlertButton(0);
-  EXPECT_EQ(rootScreen()->storyboardIdentifier(), Ids::kLoginVC);
+  EXPECT_EQ(topScreen()->storyboardIdentifier(), Ids::kLoginVC);
 }
 
 TEST_F(OrderProgressTest, AReplyWithoutAnOrderIsAFailure) {

@@ -142,6 +142,19 @@ TEST_F(OrderProgressTest, LoadingSendsTheDetailTwiceAndTheTrackAndShowsTheFirstD
   EXPECT_EQ(screen->btnCancel->frame().minY(), kH - OrderProgressVC::kTimeAndMilesHeight);
 }
 
+TEST_F(OrderProgressTest, ALaunchFromAPushMakesItTheWindowsRootAndHandlesTheState) {
+  delegate->pushReceivedWhenAPPisOnBackgroundAndOrderAndDictionary(
+      1004, tlvo::Order::initWithAttribute(orderJson(2, 1)), Value::object());
+  screen = std::dynamic_pointer_cast<OrderProgressVC>(window()->rootViewController());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(litSteps(), 3);  // the launch's own notification, before any reply
+  EXPECT_NE(screen->loadGoodsTimer, nullptr);
+  settle();
+  // Neither on a navigation stack nor presented: back leaves it where it is.
+  driver.tap("btnBack");
+  EXPECT_EQ(window()->rootViewController(), screen);
+}
+
 TEST_F(OrderProgressTest, PollsEveryTenSecondsUntilSettlementAndThePayViewShows) {
   open(orderJson(2, 2));
   wait(10);

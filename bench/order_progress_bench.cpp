@@ -1,9 +1,8 @@
 // One poll turn of the cargo order in progress against an in-process sandbox, with the driver's
-// track at 100 and 5,000 points. A turn is two requests; each reply is one task on the main thread:
-// the detail (mapped, re-posted, through the gate and the tail) and the track (mapped, pins
-// cleared, polyline rebuilt). Each request goes out alone, so each drain of the main run loop holds
-// one reply's task, and its time is that task's. Reports, averaged over the turns, the longer of
-// the two and each of them, and the longest of all turns.
+// track at 100 and 5,000 points. A turn is the poll timer's action (two requests sent) and then one
+// task on the main thread per reply: the detail (mapped, re-posted, through the gate and the tail)
+// and the track (mapped, pins cleared, polyline rebuilt). Reports the longest of those, from the
+// run loop's own figures, averaged over the turns and at its worst.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
@@ -22,7 +20,6 @@
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
-#include "platform/net/http_client.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
@@ -42,27 +39,6 @@ constexpr long long kCustomer = 58;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Runs the main loop until no request is in flight and nothing is left to run; the longest drain
-// that ran something, in milliseconds.
-double longestDrainUntilSettled() {
-  auto& loop = foundation::RunLoop::main();
-  auto& http = net::HttpClient::shared();
-  double longest = 0;
-  const auto start = Clock::now();
-  while (millisecondsSince(start) < 20000) {
-    const auto step = Clock::now();
-    const size_t ran = loop.drain();
-    if (ran > 0) {
-      longest = std::max(longest, millisecondsSince(step));
-    } else if (http.inFlight() == 0) {
-      break;
-    } else {
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-  }
-  return longest;
 }
 
 Value post(const std::string& path, const Value& params) {
@@ -139,27 +115,27 @@ void BM_OrderProgressPollTurn(benchmark::State& state) {
     state.SkipWithError("the screen did not open");
     return;
   }
-  longestDrainUntilSettled();
+  loop.settle();
 
-  double detailSum = 0, trackSum = 0, longestSum = 0, longestMax = 0;
+  double longestSum = 0, longestMax = 0, tasks = 0;
   int turns = 0;
   for (auto _ : state) {
-    screen->getOrderDetail();
-    const double detail = longestDrainUntilSettled();
-    screen->locateWalker();
-    const double track = longestDrainUntilSettled();
-    detailSum += detail;
-    trackSum += track;
-    longestSum += std::max(detail, track);
-    longestMax = std::max(longestMax, std::max(detail, track));
+    loop.resetStats();
+    const auto start = Clock::now();
+    screen->checkOrderProgress();
+    const double send = millisecondsSince(start);
+    loop.settle();
+    const double longest = std::max(send, loop.stats().longestTask * 1000);
+    longestSum += longest;
+    longestMax = std::max(longestMax, longest);
+    tasks += static_cast<double>(loop.stats().tasks);
     ++turns;
   }
   state.counters["points"] = screen->walkerTrack ? static_cast<double>(screen->walkerTrack->size()) : 0;
   if (turns > 0) {
     state.counters["longest_task_ms"] = longestSum / turns;
     state.counters["longest_task_max_ms"] = longestMax;
-    state.counters["detail_task_ms"] = detailSum / turns;
-    state.counters["track_task_ms"] = trackSum / turns;
+    state.counters["tasks"] = tasks / turns;
   }
 
   screen.reset();

@@ -46,6 +46,9 @@ Op ownerConfirmed() {
 Op driverCancelAlert() {
   return {.kind = Op::Kind::DriverCancelAlert};
 }
+Op refreshOrder() {
+  return {.kind = Op::Kind::RefreshOrder};
+}
 
 // The outlets the cargo tables move.
 constexpr const char* kBtnCancel = "btnCancel";
@@ -123,7 +126,10 @@ const StatusTables& cargoTables() {
          5,
          {hide(kBtnCancel), ownerConfirmed(), shrinkCard(), hide(kLoadTimeView),
           placeKeepingX(kTimeAndMilesView, {.H = 1, .t = -1})}},
-        {std::nullopt, kSettlementState, INT_MAX, {stop(Timer::Poll), hide(kBtnCancel), shrinkCard(), show(kPayView)}},
+        {std::nullopt,
+         kSettlementState,
+         INT_MAX,
+         {stop(Timer::Poll), refreshOrder(), hide(kBtnCancel), shrinkCard(), show(kPayView)}},
     };
     return t;
   }();
@@ -151,8 +157,9 @@ Context contextOf(const Order& order) {
   return {order.id, order.order_id, static_cast<int>(foundation::integerOf(order.payment_mode))};
 }
 
-StatusEvent StatusEvent::from(const Value& userInfo) {
+StatusEvent StatusEvent::from(const Value& userInfo, bool ownRepost) {
   StatusEvent event;
+  event.ownRepost = ownRepost;
   event.s = static_cast<int>(integerAt(userInfo, "orderState").value_or(0));
   const Value& remark = foundation::valueAt(userInfo, "remark");
   if (!remark.is_null()) event.remark = foundation::textOf(remark);
@@ -214,6 +221,9 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event) {
         break;
       case Op::Kind::OwnerConfirmed:
         if (state.confirmViewThere) out.push_back(SlideConfirmIn{});
+        break;
+      case Op::Kind::RefreshOrder:
+        if (!event.ownRepost) out.push_back(FetchOrderDetail{});
         break;
       case Op::Kind::DriverCancelAlert:
         if (!state.flag) {

@@ -104,6 +104,7 @@ struct Op {
     StopTimer,          // when running; stopped and cleared
     OwnerConfirmed,     // the confirmation view slides in, while it is still there
     DriverCancelAlert,  // the state -2 alert, when no driver-cancel alert has shown
+    RefreshOrder,       // for an event that is not the screen's own re-post: the detail once more
   };
   Kind kind;
   const char* view = nullptr;
@@ -173,6 +174,10 @@ struct StopTimer {
 struct SlideConfirmIn {
   bool operator==(const SlideConfirmIn&) const = default;
 };
+// One order-detail request, whose reply replaces the order and is re-posted as the poll's are.
+struct FetchOrderDetail {
+  bool operator==(const FetchOrderDetail&) const = default;
+};
 // An alert with one button "OK" and the screen as delegate.
 struct ShowAlert {
   int tag = 0;
@@ -182,7 +187,8 @@ struct ShowAlert {
 };
 
 using Effect =
-    std::variant<LightSteps, SetHidden, MoveView, ResizeView, SetImage, StartTimer, StopTimer, SlideConfirmIn, ShowAlert>;
+    std::variant<LightSteps, SetHidden, MoveView, ResizeView, SetImage, StartTimer, StopTimer, SlideConfirmIn,
+                 FetchOrderDetail, ShowAlert>;
 using Effects = std::vector<Effect>;
 
 // ---- State, context, events ----
@@ -205,12 +211,14 @@ struct Context {
 };
 Context contextOf(const Order& order);
 
-// A status notification's user info: "orderState" (absent reads 0), "remark", "orderId".
+// A status notification's user info: "orderState" (absent reads 0), "remark", "orderId"; and
+// whether the screen posted it itself (the re-post of its own detail reply).
 struct StatusEvent {
   int s = 0;
   std::optional<std::string> remark;
   std::optional<long long> orderId;
-  static StatusEvent from(const foundation::Value& userInfo);
+  bool ownRepost = false;
+  static StatusEvent from(const foundation::Value& userInfo, bool ownRepost = false);
 };
 
 // Whether an event is about the screen's order: it names no order, or its order id equals the

@@ -352,6 +352,8 @@ void OrderProgressVC::apply(const op::Effects& effects) {
         stopLoadingTimer();
     } else if (std::holds_alternative<op::SlideConfirmIn>(effect)) {
       ownerConfirmed();
+    } else if (std::holds_alternative<op::FetchOrderDetail>(effect)) {
+      getOrderDetail();
     } else if (auto* alert = std::get_if<op::ShowAlert>(&effect)) {
       auto panel = std::make_shared<ui::AlertView>(alert->title, alert->message, self<ui::AlertViewDelegate>(),
                                                    ui::localizedString("OK"));
@@ -362,7 +364,9 @@ void OrderProgressVC::apply(const op::Effects& effects) {
 }
 
 void OrderProgressVC::orderStatusChange(const foundation::Notification& notification) {
-  apply(op::handleStatus(progress, op::cargoTables(), op::StatusEvent::from(notification.userInfo), context()));
+  const bool ownRepost = notification.sender == foundation::ObjectId(this);
+  apply(op::handleStatus(progress, op::cargoTables(), op::StatusEvent::from(notification.userInfo, ownRepost),
+                         context()));
 }
 
 void OrderProgressVC::driverCancelOrderFromPush(const foundation::Notification& notification) {

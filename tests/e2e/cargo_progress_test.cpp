@@ -122,6 +122,7 @@ TEST_F(CargoProgressEndToEnd, PaidAfterTheTripThroughLoadingAndArrivalToThePaySc
   auto pay = screen->presentedViewController();
   ASSERT_NE(pay, nullptr);
   EXPECT_EQ(pay->storyboardIdentifier(), Ids::kPayVC);
+  EXPECT_TRUE(driver.isShowing("order " + std::to_string(id) + ", state 6")) << driver.render();
 }
 
 TEST_F(CargoProgressEndToEnd, PaidBeforeTheTripIsConfirmedByTheCustomer) {

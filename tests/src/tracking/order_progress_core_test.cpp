@@ -76,8 +76,8 @@ TEST(OrderProgressStatus, OneHandlingOfEachPaymentModeAndState) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
-  const Effects settle = {StopTimer{Timer::Poll}, SetHidden{cancel, true}, ResizeView{"driverInfoView", 200},
-                          SetHidden{"payView", false}};
+  const Effects settle = {StopTimer{Timer::Poll}, FetchOrderDetail{}, SetHidden{cancel, true},
+                          ResizeView{"driverInfoView", 200}, SetHidden{"payView", false}};
   struct Case {
     int stateNow, pm, s;
     Effects expected;
@@ -151,6 +151,21 @@ TEST(OrderProgressStatus, PollStopsAtTheFirstSettlementAndThePayViewShowsOnEachO
     EXPECT_EQ(count<LightSteps>(effects), 1);
     EXPECT_NE(std::find(effects.begin(), effects.end(), Effect{SetHidden{"payView", false}}), effects.end());
   }
+}
+
+TEST(OrderProgressStatus, SettlementByAPushFetchesTheOrderOnceMoreAndItsOwnRepostDoesNot) {
+  // The order the pay screen gets must be the settled one, with its bill, not the last polled one.
+  State state = loaded(5);
+  StatusEvent push = status(6);
+  StatusEvent repost = status(6);
+  repost.ownRepost = true;
+  EXPECT_EQ(count<FetchOrderDetail>(handleStatus(state, cargoTables(), push, context(1))), 1);
+  EXPECT_EQ(count<FetchOrderDetail>(handleStatus(state, cargoTables(), repost, context(1))), 0);
+  State polled = loaded(5);
+  Effects byPoll = handleStatus(polled, cargoTables(), repost, context(1));
+  EXPECT_EQ(count<StopTimer>(byPoll), 1);
+  EXPECT_EQ(count<FetchOrderDetail>(byPoll), 0);
+  EXPECT_EQ(count<FetchOrderDetail>(handleStatus(state, cargoTables(), status(5), context(1))), 0);
 }
 
 TEST(OrderProgressStatus, ConfirmationSlidesInOnEveryPollUntilConfirmed) {

@@ -198,6 +198,24 @@ TEST_F(OrderProgressTest, LoadingCounterRunsFromTheFirstStateFourUntilStateFive)
   EXPECT_EQ(screen->lblLoadTime->text(), stopped);
 }
 
+TEST_F(OrderProgressTest, APushedArrivalFetchesTheSettledOrderForThePayScreen) {
+  detail(orderJson(5, 1));
+  open(orderJson(2, 1));
+  const size_t polls = sent("owner/order-detail");
+  detail(orderJson(6, 1, {{"bill", {{"id", 7}, {"total", 68.5}}}}));
+  post(tlvo::kNotificationOrderStatusChange, {{"orderState", 6}, {"orderId", 12}});
+  EXPECT_FALSE(screen->payView->isHidden());
+  settle();
+  EXPECT_EQ(sent("owner/order-detail"), polls + 1);
+  ASSERT_NE(screen->order->bill, nullptr);
+  EXPECT_EQ(screen->order->status, 6);
+  wait(30);
+  EXPECT_EQ(sent("owner/order-detail"), polls + 1);  // the poll stays stopped
+
+  driver.tap("btnPay");
+  EXPECT_TRUE(driver.isShowing("order 12, state 6")) << driver.render();  // the pay screen's order
+}
+
 TEST_F(OrderProgressTest, ConfirmationSlidesInUntilConfirmedAndThenIsGone) {
   detail(orderJson(5, 2));
   open(orderJson(2, 2));

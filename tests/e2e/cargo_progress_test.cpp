@@ -9,12 +9,12 @@
 
 #include "app/tl_navigation_view_controller.h"
 #include "model/order.h"
-#include "platform/foundation/settings.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "sandbox/server.h"
 #include "server/afn_helper.h"
+#include "e2e/sandbox_app_test.h"
 #include "src/tracking/tracking_screen_fixture.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/order_status_switch_manager.h"
@@ -27,16 +27,10 @@ using Ids = tlvo::StoryboardScreenIds;
 
 constexpr long long kCustomer = 58;  // 13900000000
 
-class CargoProgressEndToEnd : public testsupport::TrackingScreenTest {
+class CargoProgressEndToEnd : public testsupport::TrackingScreens<testsupport::SandboxAppTest> {
  protected:
   void SetUp() override {
-    TrackingScreenTest::SetUp();
-    sandbox::Server::Options options;
-    options.autopilot.enabled = false;
-    server = std::make_unique<sandbox::Server>(options);
-    ASSERT_TRUE(server->start());
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server->port());
+    TrackingScreens::SetUp();
     // The sandbox's pushes to this customer reach the app as remote notifications.
     server->outbox().setListener([this](long long owner, const Value& payload) {
       if (owner != kCustomer) return;
@@ -49,11 +43,8 @@ class CargoProgressEndToEnd : public testsupport::TrackingScreenTest {
   }
   void TearDown() override {
     screen.reset();
-    TrackingScreenTest::TearDown();
     server->outbox().setListener(nullptr);
-    server->stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
+    TrackingScreens::TearDown();
   }
 
   Value post(const std::string& path, const Value& params) {
@@ -97,7 +88,6 @@ class CargoProgressEndToEnd : public testsupport::TrackingScreenTest {
   int status(long long id) { return static_cast<int>(foundation::integerOf((*server->store().order(id))["status"])); }
   std::string rootIdentifier() { return topScreen()->storyboardIdentifier(); }
 
-  std::unique_ptr<sandbox::Server> server;
   std::shared_ptr<tlvo::OrderProgressVC> screen;
 };
 

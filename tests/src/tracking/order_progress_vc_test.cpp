@@ -64,7 +64,7 @@ Value trackJson(std::vector<std::pair<double, double>> points) {
 class OrderProgressTest : public testsupport::TrackingScreenTest {
  protected:
   void SetUp() override {
-    TrackingScreenTest::SetUp();
+    TrackingScreens::SetUp();
     signIn(57, "tok");
     server = std::make_unique<ScriptedAppServer>();
     detail(orderJson(2, 1));
@@ -77,7 +77,7 @@ class OrderProgressTest : public testsupport::TrackingScreenTest {
   void TearDown() override {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
     screen.reset();
-    TrackingScreenTest::TearDown();
+    TrackingScreens::TearDown();
     server.reset();
   }
 

@@ -17,13 +17,15 @@
 
 namespace testsupport {
 
-// The tracking screens on virtual time with the app's delegate: the location stand-ins with the
-// app authorised, the network reachable, the tracking screens registered and every other pair a
-// placeholder. signIn() stores a customer's identity, which TearDown removes again.
-class TrackingScreenTest : public AppDelegateTest {
+// The tracking screens on virtual time with the app's delegate (over Base, a fixture that has
+// one): the location stand-ins with the app authorised, the network reachable, the tracking
+// screens registered and every other pair a placeholder. signIn() stores a customer's identity,
+// which TearDown removes again.
+template <class Base>
+class TrackingScreens : public Base {
  protected:
   void SetUp() override {
-    AppDelegateTest::SetUp();
+    Base::SetUp();
     location::Device::shared().reset();
     location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
@@ -32,15 +34,15 @@ class TrackingScreenTest : public AppDelegateTest {
     tlvo::StoryboardScreenIds::registerPlaceholders();
   }
   void TearDown() override {
-    delegate->mainNavigationController = nullptr;
-    window()->setRootViewController(nullptr);
-    loop().drain();
+    this->delegate->mainNavigationController = nullptr;
+    this->window()->setRootViewController(nullptr);
+    this->loop().drain();
     location::Device::shared().reset();
     auto& preferences = foundation::Preferences::standard();
     preferences.removeObjectForKey(tlvo::UserDefaultsKeys::kUserId);
     preferences.removeObjectForKey(tlvo::UserDefaultsKeys::kUserToken);
     ui::ScreenRegistry::shared().reset();
-    AppDelegateTest::TearDown();
+    Base::TearDown();
   }
 
   static void signIn(const foundation::Value& ownerId, const foundation::Value& token) {
@@ -53,15 +55,20 @@ class TrackingScreenTest : public AppDelegateTest {
   // Moves virtual time, letting each request finish first.
   void wait(double seconds) {
     settle();
-    advance(seconds);
+    this->advance(seconds);
     settle();
   }
   // The alert in front, or null.
-  std::shared_ptr<ui::AlertView> alert() const { return std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel()); }
+  std::shared_ptr<ui::AlertView> alert() const {
+    return std::dynamic_pointer_cast<ui::AlertView>(this->driver.topPanel());
+  }
   // The top screen of the main navigation.
   std::shared_ptr<ui::ViewController> topScreen() const {
-    return delegate->mainNavigationController ? delegate->mainNavigationController->topViewController() : nullptr;
+    const auto& navigation = this->delegate->mainNavigationController;
+    return navigation ? navigation->topViewController() : nullptr;
   }
 };
+
+using TrackingScreenTest = TrackingScreens<AppDelegateTest>;
 
 }  // namespace testsupport

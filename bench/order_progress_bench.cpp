@@ -28,6 +28,7 @@
 #include "store/user_defaults_keys.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/order_status_switch_manager.h"
+#include "tests/support/sent_cargo_order.h"
 #include "tracking/storyboard_screen_ids.h"
 
 namespace {
@@ -52,22 +53,7 @@ Value post(const std::string& path, const Value& params) {
 // A cargo order of the customer at the pick-up point (4), paid after the trip, whose driver's track
 // holds `points` points.
 long long orderWithTrack(sandbox::Server& server, int points) {
-  long long id = server.store().createOrder({{"owner_id", kCustomer},
-                                             {"type", 1},
-                                             {"order_type", 1},
-                                             {"status", 1},
-                                             {"payment_mode", 1},
-                                             {"payment_status", 0},
-                                             {"starting_address", "南山区科技园"},
-                                             {"starting_latitude", 22.5405},
-                                             {"starting_longitude", 113.9345},
-                                             {"destination_address", "福田区会展中心"},
-                                             {"destination_latitude", 22.5333},
-                                             {"destination_longitude", 114.0553},
-                                             {"remark", ""},
-                                             {"created_at", "2026-01-01 08:00:00"},
-                                             {"walk_locations", Value::array()},
-                                             {"batch_orders", Value::array()}});
+  long long id = server.store().createOrder(testsupport::sentCargoOrder(kCustomer, 1));
   server.dispatcher().advance(id, 4);
   server.store().updateOrder(id, [points](Value& order) {
     Value track = Value::array();

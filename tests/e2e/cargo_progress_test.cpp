@@ -16,6 +16,7 @@
 #include "server/afn_helper.h"
 #include "e2e/sandbox_app_test.h"
 #include "src/tracking/tracking_screen_fixture.h"
+#include "support/sent_cargo_order.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
@@ -57,22 +58,7 @@ class CargoProgressEndToEnd : public testsupport::TrackingScreens<testsupport::S
 
   // A sent cargo order of the customer, accepted by the nearest driver.
   long long acceptedOrder(int paymentMode) {
-    long long id = server->store().createOrder({{"owner_id", kCustomer},
-                                                {"type", 1},
-                                                {"order_type", 1},
-                                                {"status", 1},
-                                                {"payment_mode", paymentMode},
-                                                {"payment_status", 0},
-                                                {"starting_address", "南山区科技园"},
-                                                {"starting_latitude", 22.5405},
-                                                {"starting_longitude", 113.9345},
-                                                {"destination_address", "福田区会展中心"},
-                                                {"destination_latitude", 22.5333},
-                                                {"destination_longitude", 114.0553},
-                                                {"remark", ""},
-                                                {"created_at", "2026-01-01 08:00:00"},
-                                                {"walk_locations", Value::array()},
-                                                {"batch_orders", Value::array()}});
+    long long id = server->store().createOrder(testsupport::sentCargoOrder(kCustomer, paymentMode));
     EXPECT_EQ(server->dispatcher().accept(id), "");
     return id;
   }

@@ -376,6 +376,19 @@ void seedDemoData(Store& store) {
   others["walker_id"] = 301;
   others["walker_accepted_at"] = "2026-01-01 07:41:00";
   store.putOrder(others);
+  // Three more of theirs, just taken by 301 and paid after the trip, that stay as they are until a
+  // control moves them (the shell's walk of an order in progress uses one for each of its roads).
+  const OrderSpec taken[] = {
+      {202, 58, van, 2, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:50:00"},
+      {203, 58, van, 2, 1, 0, kNanshan, kFutian, 12.0, 0, "2026-01-01 07:52:00"},
+      {204, 58, van, 2, 1, 0, kLuohu, kFutian, 7.1, 0, "2026-01-01 07:54:00"},
+  };
+  for (const auto& spec : taken) {
+    Value order = orderRecord(spec);
+    order["walker_id"] = 301;
+    order["walker_accepted_at"] = spec.createdAt;
+    store.putOrder(order);
+  }
 
   // Coupons: "train" for cargo, "taxi" for rides; usable, used and expired of each kind.
   const char* kCargo = "1,2,3,4";

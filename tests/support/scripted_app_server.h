@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/value.h"
+#include "platform/net/http_client.h"
 #include "support/http_test_server.h"
 
 namespace testsupport {
@@ -78,5 +80,16 @@ class ScriptedAppServer {
   std::map<std::string, std::pair<std::string, std::string>> replies_;  // body, content type
   std::vector<Request> requests_;
 };
+
+// Runs what is due on the main run loop now, and every request in flight to its reply and what
+// follows from it, without waiting on the wall clock.
+inline void settleRequests() {
+  auto& loop = foundation::RunLoop::main();
+  auto& http = net::HttpClient::shared();
+  do {
+    loop.runUntil([&] { return http.inFlight() == 0; }, 20);
+    loop.drain();
+  } while (http.inFlight() != 0);
+}
 
 }  // namespace testsupport

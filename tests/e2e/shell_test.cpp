@@ -103,7 +103,7 @@ TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
 TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNotAfterNineteen) {
   auto begun = std::chrono::steady_clock::now();
   run({"login 13800000000 123456"});
-  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
   EXPECT_EQ(foundation::Preferences::standard().integerForKey("userid"), 57);
   ASSERT_TRUE(server->pushGateway().deviceTokens(57).count(push::DeviceToken::text()));
 
@@ -119,19 +119,18 @@ TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNo
   run({"wait 2"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 2);
   EXPECT_EQ(pushClient->receivedCount(), 1u);
-  // The acceptance moves the waiting screen on to the order's progress screen (not built yet).
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/orderProgressVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 104, state 1"));
+  // The acceptance moves the waiting screen on to the order's progress screen.
+  EXPECT_TRUE(shows("Screen Main_iPhone/orderProgressVC")) << ui::renderWindow();
 
   // The driver's own steps go out as pushes too, each shown as the command ends.
   said();
   run({"driver start 104"});
   EXPECT_NE(said().find("order 104: state 3"), std::string::npos);
-  EXPECT_TRUE(shows("OrderStatusChange orderId=104 orderState=3")) << ui::renderWindow();
+  EXPECT_TRUE(shows("#imgOrderProgress2 image=check_box")) << ui::renderWindow();
   run({"driver move 104 22.55 114.12"});
-  EXPECT_TRUE(shows("walkerCoordChange orderId=104 walkerLoc=[22.55,114.12,")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Pin image=map_driver_icon")) << ui::renderWindow();
   run({"push 104 1007 \"车坏了\""});
-  EXPECT_TRUE(shows("DriverCancelOrder orderId=104 remark=车坏了")) << ui::renderWindow();
+  EXPECT_TRUE(shows("理由：车坏了")) << ui::renderWindow();
   EXPECT_EQ(server->store().order(104)->value("status", 0), 3) << "a given push changes nothing";
 
   EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
@@ -164,7 +163,7 @@ TEST_F(ShellEndToEnd, BadUsesAndRefusalsFailWithAReason) {
     EXPECT_EQ(shell->execute(c.line), Outcome::Failed);
     EXPECT_NE(said().find(c.says), std::string::npos) << out.str();
   }
-  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << "nothing opened";
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << "nothing opened";
 }
 
 TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {

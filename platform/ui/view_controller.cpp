@@ -293,7 +293,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         },
         window);
   }
-  host->dropPresentations();
+  // The host stays presented by its own presenter, if any: only what lies over it goes.
+  auto leavingRoot = host->presented_;
+  host->presented_.reset();
+  host->viewRemovedForPresentation_ = false;
+  leavingRoot->dropPresentations();
   if (completion) completion();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/location/location.h"
@@ -43,6 +44,23 @@ class RouteListTypeCarrying {
  public:
   virtual ~RouteListTypeCarrying() = default;
   virtual void setType(int type) = 0;
+};
+
+// Receives the saved route chosen in the route list: the start coordinate and address, and an
+// end coordinate and address (the list sends 0,0 and no address for the end).
+class CommonRouteChooseDelegate {
+ public:
+  virtual ~CommonRouteChooseDelegate() = default;
+  virtual void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
+      location::Coordinate2D startCoord, const std::string& startAddress, location::Coordinate2D endCoord,
+      const std::optional<std::string>& endAddress) = 0;
+};
+
+// The route list when it chooses (any type but 1): who hears the choice (held weakly).
+class RouteChoosing {
+ public:
+  virtual ~RouteChoosing() = default;
+  virtual void setDelegate(std::weak_ptr<CommonRouteChooseDelegate> delegate) = 0;
 };
 
 // Receives the address chosen in the map address picker: the coordinate (WGS-84), the address

@@ -57,10 +57,12 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   using namespace search_location;
   setTitle(kTitle);
   auto root = view();
-  const double W = root->bounds().size.width, H = root->bounds().size.height;
+  // The screen lies under the navigation bar, which it shows: its own frames count from there.
+  const double top = kTopBarHeight;
+  const double W = root->bounds().size.width, H = root->bounds().size.height - top;
 
   // Bottom to top: the map, the list over it, the field and the Done button over the list.
-  mapView = std::make_shared<map::MapView>(ui::Rect{0, H - kDoneHeight - W, W, W});
+  mapView = std::make_shared<map::MapView>(ui::Rect{0, top + H - kDoneHeight - W, W, W});
   mapView->setName("mapView");
   mapView->setShowsUserLocation(true);
   mapView->setZoomEnabled(true);
@@ -72,7 +74,7 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   centerImage->setFrame({(W - kPinWidth) / 2, (W - kPinHeight) / 2, kPinWidth, kPinHeight});
   mapView->addSubview(centerImage);
 
-  tableView = std::make_shared<ui::TableView>(ui::Rect{0, 0, W, H - kDoneHeight});
+  tableView = std::make_shared<ui::TableView>(ui::Rect{0, top, W, H - kDoneHeight});
   tableView->setName("tableView");
   tableView->setContentInset({kTableTopInset, 0, 0, 0});
   tableView->setBackgroundColor(grey(242));
@@ -81,7 +83,8 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   tableView->setDelegate(self<ui::TableViewDelegate>());
   root->addSubview(tableView);
 
-  searchField = std::make_shared<ui::TextField>(ui::Rect{kFieldMargin, kFieldMargin, W - 2 * kFieldMargin, kFieldHeight});
+  searchField = std::make_shared<ui::TextField>(
+      ui::Rect{kFieldMargin, top + kFieldMargin, W - 2 * kFieldMargin, kFieldHeight});
   searchField->setName("searchField");
   searchField->setBorderWidth(1);
   searchField->setBorderColor(grey(134));
@@ -96,7 +99,7 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   searchField->setDelegate(self<ui::TextFieldDelegate>());
   root->addSubview(searchField);
 
-  btnDone = std::make_shared<ui::Button>(ui::Rect{0, H - kDoneHeight, W, kDoneHeight});
+  btnDone = std::make_shared<ui::Button>(ui::Rect{0, top + H - kDoneHeight, W, kDoneHeight});
   btnDone->setName("btnDone");
   btnDone->setBackgroundColor(ui::Color::rgb(33.0 / 255, 155.0 / 255, 1));
   btnDone->setTitle(kDoneTitle);

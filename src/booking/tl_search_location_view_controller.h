@@ -41,6 +41,8 @@ class TLSearchLocationViewController : public ui::ViewController,
                                        public ui::TextFieldDelegate,
                                        public map::MapViewDelegate {
  public:
+  // The navigation bar's height, above the screen's own frames.
+  static constexpr double kTopBarHeight = 64;
   static constexpr double kDoneHeight = 50;
   static constexpr double kTableTopInset = 60;
   static constexpr double kPinWidth = 38;

@@ -1,5 +1,6 @@
 #include "app/subsystem_screens.h"
 #include "booking/broadcast_view_controller.h"
+#include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "booking/order_map_vc.h"
 #include "booking/order_vc.h"
@@ -22,6 +23,7 @@ void registerBookingScreens() {
                           [] { return std::make_shared<TLTaxiBroadcastingViewController>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kChooseStartRoutesVC,
                           [] { return std::make_shared<ChooseStartRoutesVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kChooseRoutesVC, [] { return std::make_shared<ChooseRoute>(); });
 }
 
 }  // namespace tlvo

@@ -70,23 +70,13 @@ TEST_F(ActivityScreensTest, EmptyListShowsItsMessageAndARowWithoutImageShowsItsT
 
 // Every way the list request can end takes the HUD down; only a reported failure says so.
 TEST_F(ActivityScreensTest, EveryFailureTakesTheHudDown) {
-  struct Case {
-    const char* name;
-    const char* reply;  // nullptr: none comes
-    bool toast;
-    std::vector<std::string> overlays;
-  };
-  const Case cases[] = {
+  const ReplyCase cases[] = {
       {"reported failure", R"({"success":0,"error_code":4003,"data":{}})", true, {}},
       {"no reply", nullptr, false, {"数据请求失败"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.reply) {
-      answerWith(c.reply);
-    } else {
-      answerNothing();
-    }
+    answer(c);
     auto list = openList();
     ASSERT_TRUE(waitForHudDown());
     loop().drain();
@@ -118,6 +108,39 @@ TEST_F(ActivityScreensTest, RowOpensItsPromotionAndBackReturns) {
 
   driver.tap("backHomeBtn");
   EXPECT_EQ(driver.visibleScreen(), home);
+}
+
+// The page of a promotion: the HUD stays until it has loaded or failed; an address that is not a web
+// page is not loaded at all (no call is offered for "tel:") and counts as failed.
+TEST_F(ActivityScreensTest, PageWithTheHudUntilItEnds) {
+  testsupport::HttpTestServer gone;
+  gone.start();
+  gone.stop();
+  struct Case {
+    const char* name;
+    std::string url;
+    std::vector<std::string> requested;
+    bool fails;
+  };
+  const std::string page = server->baseUrl() + "promotion/page/2";
+  const Case cases[] = {
+      {"the sandbox's page", page, {page}, false},
+      {"no reply", gone.baseUrl() + "promotion/page/2", {gone.baseUrl() + "promotion/page/2"}, true},
+      {"a telephone number", "tel:10086", {}, false},
+      {"no address", "", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services::CallLog::shared().clear();
+    auto detail = ActivityDetailViewController::initWithPromotions(ShareListModel::initWithAttribute({{"url", c.url}}));
+    home->presentViewController(detail, true);
+    ASSERT_TRUE(waitForHudDown());
+    EXPECT_EQ(detail->shareWeb->requestedURLs(), c.requested);
+    EXPECT_EQ(detail->shareWeb->didFail(), c.fails);
+    EXPECT_TRUE(services::CallLog::shared().calls().empty()) << "nothing dialled or opened";
+    driver.tap("backBtn");
+  }
+  EXPECT_THAT(ui::renderWindow(), Not(HasSubstr("HUD")));
 }
 
 class ActivityShareTest : public ActivityScreensTest {

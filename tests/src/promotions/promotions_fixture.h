@@ -10,6 +10,7 @@
 #include "app/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/render.h"
 #include "sandbox/server.h"
 #include "server/afn_helper.h"
@@ -82,13 +83,36 @@ class PromotionsScreenTest : public AppDelegateTest {
     pointAt(closed);
   }
 
+  // One way a request can end: a reply (nullptr: none comes), whether the screen's failure toast
+  // shows, and the request layer's own failure overlays.
+  struct ReplyCase {
+    const char* name;
+    const char* reply;
+    bool toast;
+    std::vector<std::string> overlays;
+  };
+  void answer(const ReplyCase& c) {
+    overlays.clear();
+    if (c.reply) {
+      answerWith(c.reply);
+    } else {
+      answerNothing();
+    }
+  }
+
   // Pushes the screen on the main stack, as the side menu does.
   void push(const std::shared_ptr<ui::ViewController>& screen) {
     delegate->mainNavigationController->pushViewController(screen, true);
   }
   bool hudShowing() const { return delegate->hud() && delegate->hud()->isShowing(); }
-  // Runs the loop until the HUD is down (replies come over loopback in real time).
-  bool waitForHudDown() { return loop().runUntil([&] { return !hudShowing(); }); }
+  // Runs the loop until every request has been answered and the HUD is down (replies come over
+  // loopback in real time).
+  bool waitForHudDown() {
+    const bool settled =
+        loop().runUntil([&] { return net::HttpClient::shared().inFlight() == 0 && !hudShowing(); });
+    loop().drain();
+    return settled;
+  }
   bool shows(const std::string& text) const { return ui::renderWindow().find(text) != std::string::npos; }
 
   std::unique_ptr<sandbox::Server> server;

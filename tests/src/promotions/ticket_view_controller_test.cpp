@@ -122,6 +122,11 @@ TEST_F(TicketScreensTest, ExpiredScreenShowsTheSetAsideCouponsOnArrival) {
   EXPECT_EQ(rowsOf(*expired->disableTableView), (std::vector<Shown>{{"打车现金券", "(现金券)", "3 元", "riding"}}));
   EXPECT_EQ(namesOf(*list->disableTaxiArr), std::vector<std::string>{"打车现金券 3 1"});
 
+  driver.tap("howToUseBtn");
+  ASSERT_NE(driver.visibleScreenAs<UseRulesViewController>(), nullptr);
+  driver.tap("backButton");
+  EXPECT_EQ(driver.visibleScreen(), expired);
+
   std::weak_ptr<DisableTicketViewController> weak = expired;
   expired.reset();
   driver.tap("backBtn");

@@ -10,7 +10,6 @@
 #include "app/app_delegate.h"
 #include "cli/commands.h"
 #include "cli/shell.h"
-#include "location/tl_location_manager.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -21,13 +20,12 @@
 #include "platform/push/push_client.h"
 #include "platform/services/backend_service.h"
 #include "platform/services/share_sdk.h"
-#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/open_url.h"
 #include "platform/ui/views.h"
-#include "sandbox/server.h"
 #include "promotions/use_rules_view_controller.h"
+#include "sandbox/server.h"
 #include "server/app_server_request.h"
 
 namespace {
@@ -172,18 +170,6 @@ int main(int argc, char** argv) {
     if (!location::Device::shared().setPosition(where)) throw std::runtime_error("not a valid coordinate");
     return std::string();
   });
-
-  // Location services: the device's position comes from settings or the shell; the manager's
-  // alerts show as ordinary alerts, and the system version is the application's.
-  location::Device::registerDefaults();
-  tlvo::TLLocationManager::setSystemVersionProvider([] { return ui::Application::shared().systemVersion(); });
-  tlvo::TLLocationManager::setAlertPresenter([](const tlvo::TLLocationAlert& a) {
-    auto alert = std::make_shared<ui::AlertView>(a.title, a.message, std::weak_ptr<ui::AlertViewDelegate>(),
-                                                 a.cancelButtonTitle, a.otherButtonTitles);
-    alert->setTag(a.tag);
-    alert->show();
-  });
-  tlvo::AppDelegate::startLocationServices = [] { tlvo::TLLocationManager::startLocationServices(); };
 
   auto delegate = std::make_shared<tlvo::AppDelegate>();
   auto& app = ui::Application::shared();

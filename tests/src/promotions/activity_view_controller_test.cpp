@@ -99,6 +99,7 @@ TEST_F(ActivityScreensTest, RowOpensItsPromotionAndBackReturns) {
   EXPECT_EQ(detail->promotions, list->activityListArr[1]);
   EXPECT_EQ(detail->presentingViewController(), delegate->mainNavigationController);
   EXPECT_EQ(detail->shareWeb->requestedURLs(), std::vector<std::string>{list->activityListArr[1]->url.get<std::string>()});
+  ASSERT_TRUE(waitForHudDown());
 
   driver.tap("backBtn");
   EXPECT_EQ(driver.visibleScreen(), list);
@@ -156,9 +157,12 @@ class ActivityShareTest : public ActivityScreensTest {
       foundation::Settings::shared().remove(key);
     ActivityScreensTest::TearDown();
   }
+  // The promotion's page is the sandbox's; the page has loaded when this returns.
   std::shared_ptr<ActivityDetailViewController> present(foundation::Value fields) {
+    fields["url"] = server->baseUrl() + "promotion/page/1";
     auto detail = ActivityDetailViewController::initWithPromotions(ShareListModel::initWithAttribute(fields));
     home->presentViewController(detail, true);
+    EXPECT_TRUE(waitForHudDown());
     return detail;
   }
 };
@@ -167,8 +171,7 @@ TEST_F(ActivityShareTest, ShareOffersTheSheetWithThePromotionsShareContent) {
   present({{"title", "搬家季货车八折"},
            {"share_title", "塔卢沃搬家季，货车八折"},
            {"share_img", "http://h/i.png"},
-           {"share_url", "http://h/p"},
-           {"url", "http://h/p"}});
+           {"share_url", "http://h/p"}});
   driver.tap("shareBtn");
   auto sheet = driver.topPanel();
   ASSERT_NE(sheet, nullptr);
@@ -181,7 +184,7 @@ TEST_F(ActivityShareTest, ShareOffersTheSheetWithThePromotionsShareContent) {
 }
 
 TEST_F(ActivityShareTest, WithoutShareImageNothingHappens) {
-  present({{"title", "t"}, {"share_url", "http://h/p"}, {"url", "http://h/p"}});
+  present({{"title", "t"}, {"share_url", "http://h/p"}});
   driver.tap("shareBtn");
   EXPECT_EQ(driver.topPanel(), nullptr);
   EXPECT_TRUE(services::CallLog::shared().callsOf("share.showShareActionSheet").empty());
@@ -199,7 +202,7 @@ TEST_F(ActivityShareTest, EachOutcomeOfTheSheet) {
       {"failure", "fail", "QQ", "Alert \"分享失败\" \"网络不给力\""},
       {"cancelled", "success", "取消", ""},
   };
-  auto detail = present({{"title", "t"}, {"share_img", "http://h/i.png"}, {"url", "http://h/p"}});
+  auto detail = present({{"title", "t"}, {"share_img", "http://h/i.png"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     foundation::Settings::shared().set(services::kShareOutcomeSetting, c.outcome);

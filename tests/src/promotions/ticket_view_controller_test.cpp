@@ -6,10 +6,14 @@
 #include "model/coupon_ticket.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/screen_registry.h"
+#include "promotions/activity_detail_view_controller.h"
+#include "promotions/activity_view_controller.h"
 #include "promotions/disable_ticket_view_controller.h"
 #include "promotions/discount_table_view_cell.h"
 #include "promotions/use_rules_view_controller.h"
 #include "src/promotions/promotions_fixture.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace {
 
@@ -60,6 +64,24 @@ class TicketScreensTest : public testsupport::PromotionsScreenTest {
     return list;
   }
 };
+
+TEST_F(TicketScreensTest, ScreensComeFromTheRegistryByClassNameNotAsPlaceholders) {
+  tlvo::StoryboardScreenIds::registerPlaceholders();
+  auto& registry = ui::ScreenRegistry::shared();
+  EXPECT_NE(std::dynamic_pointer_cast<TicketViewController>(registry.instantiateClass("TicketViewController")), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<DisableTicketViewController>(registry.instantiateClass("DisableTicketViewController")),
+            nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<UseRulesViewController>(registry.instantiateClass("UseRulesViewController")), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<tlvo::ActivityViewController>(registry.instantiateClass("ActivityViewController")),
+            nullptr);
+  auto detail = std::dynamic_pointer_cast<tlvo::ActivityDetailViewController>(
+      registry.instantiateClass("ActivityDetailViewController"));
+  ASSERT_NE(detail, nullptr);
+  home->presentViewController(detail, false);
+  ASSERT_TRUE(waitForHudDown()) << "without a promotion there is no page, and no HUD left up";
+  driver.tap("shareBtn");
+  EXPECT_EQ(driver.topPanel(), nullptr);
+}
 
 TEST_F(TicketScreensTest, UsableCargoAndRideCouponsBySegment) {
   signIn();
@@ -124,6 +146,7 @@ TEST_F(TicketScreensTest, ExpiredScreenShowsTheSetAsideCouponsOnArrival) {
 
   driver.tap("howToUseBtn");
   ASSERT_NE(driver.visibleScreenAs<UseRulesViewController>(), nullptr);
+  ASSERT_TRUE(waitForHudDown());
   driver.tap("backButton");
   EXPECT_EQ(driver.visibleScreen(), expired);
 

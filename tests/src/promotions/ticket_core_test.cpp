@@ -19,9 +19,13 @@ using tlvo::TicketCore;
 
 constexpr const char* kNow = "2026-01-15 12:00:00";
 
-std::shared_ptr<CouponTicket> coupon(const std::string& name, int status, Value endTime) {
-  return CouponTicket::initWithAttribute(
-      {{"coupon_name", name}, {"status", status}, {"type", 1}, {"fee", "5"}, {"end_time", std::move(endTime)}});
+std::shared_ptr<CouponTicket> coupon(const std::string& name, int status, Value endTime, Value startTime = nullptr) {
+  return CouponTicket::initWithAttribute({{"coupon_name", name},
+                                          {"status", status},
+                                          {"type", 1},
+                                          {"fee", "5"},
+                                          {"start_time", std::move(startTime)},
+                                          {"end_time", std::move(endTime)}});
 }
 
 std::vector<std::string> names(const CouponList& list) {
@@ -47,6 +51,7 @@ TEST_F(TicketCoreTest, EachCouponLandsInOneListOrNone) {
     Value endTime;
     bool usable;
     bool expired;  // shown among the expired coupons, after their clean-up
+    Value startTime = nullptr;
   };
   const Case cases[] = {
       {"no longer usable, still valid", 2, "2030-01-01 00:00:00", false, false},
@@ -57,11 +62,12 @@ TEST_F(TicketCoreTest, EachCouponLandsInOneListOrNone) {
       {"end that does not read", 1, "2026-01-15T11:00:00", true, false},
       {"end equal to now", 1, kNow, true, false},
       {"no end at all", 1, nullptr, true, false},
+      {"not started yet", 1, "2030-01-01 00:00:00", true, false, "2029-01-01 00:00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CouponList usable, setAside;
-    TicketCore::sortReply({coupon(c.name, c.status, c.endTime)}, usable, setAside, now);
+    TicketCore::sortReply({coupon(c.name, c.status, c.endTime, c.startTime)}, usable, setAside, now);
     TicketCore::disposeArr(setAside);
     EXPECT_EQ(usable.size(), c.usable ? 1u : 0u);
     EXPECT_EQ(setAside.size(), c.expired ? 1u : 0u);

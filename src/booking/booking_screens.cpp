@@ -5,6 +5,7 @@
 #include "booking/order_map_vc.h"
 #include "booking/order_vc.h"
 #include "booking/side_menu_cells.h"
+#include "booking/taxi_info_view_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -16,6 +17,7 @@ void registerBookingScreens() {
   registry.registerScreen(Ids::kOrderMapStoryboard, Ids::kOrderMapVC, [] { return std::make_shared<OrderMapVC>(); });
   registry.registerClass("OrderVC", [] { return std::make_shared<OrderVC>(); });
   registry.registerClass("SelectCityVC", [] { return std::make_shared<SelectCityVC>(); });
+  registry.registerClass(TaxiInfoViewController::kClassName, [] { return std::make_shared<TaxiInfoViewController>(); });
   TLMainSliderMenuCityCell::registerNib();
   registry.registerScreen(Ids::kMainIPhone, Ids::kBroadcastVC,
                           [] { return std::make_shared<BroadcastViewController>(); });

@@ -236,7 +236,8 @@ std::vector<std::shared_ptr<ViewController>> ViewController::presentationChain()
 void ViewController::dropPresentations() {
   for (const auto& vc : presentationChain()) {
     vc->presented_.reset();
-    vc->presenting_.reset();
+    // This screen keeps its own presenter: only what stands over it is undone.
+    if (vc.get() != this) vc->presenting_.reset();
     vc->viewRemovedForPresentation_ = false;
   }
 }
@@ -293,11 +294,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         },
         window);
   }
-  // The host stays presented by its own presenter, if any: only what lies over it goes.
-  auto leavingRoot = host->presented_;
-  host->presented_.reset();
-  host->viewRemovedForPresentation_ = false;
-  leavingRoot->dropPresentations();
+  host->dropPresentations();
   if (completion) completion();
 }
 

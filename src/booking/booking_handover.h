@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/location/location.h"
@@ -46,23 +45,6 @@ class RouteListTypeCarrying {
   virtual void setType(int type) = 0;
 };
 
-// Receives the saved route chosen in the route list: the start coordinate and address, and an
-// end coordinate and address (the list sends 0,0 and no address for the end).
-class CommonRouteChooseDelegate {
- public:
-  virtual ~CommonRouteChooseDelegate() = default;
-  virtual void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
-      location::Coordinate2D startCoord, const std::string& startAddress, location::Coordinate2D endCoord,
-      const std::optional<std::string>& endAddress) = 0;
-};
-
-// The route list when it chooses (any type but 1): who hears the choice (held weakly).
-class RouteChoosing {
- public:
-  virtual ~RouteChoosing() = default;
-  virtual void setDelegate(std::weak_ptr<CommonRouteChooseDelegate> delegate) = 0;
-};
-
 // Receives the address chosen in the map address picker: the coordinate (WGS-84), the address
 // text and the tag text the opener gave the picker.
 class SearchRouteMapDelegate {
@@ -80,6 +62,23 @@ class SearchRouteMapPicking {
   virtual ~SearchRouteMapPicking() = default;
   virtual void setDelegate(std::weak_ptr<SearchRouteMapDelegate> delegate) = 0;
   virtual void setTag(std::string tag) = 0;
+};
+
+// Receives the route chosen in the saved-routes list opened for choosing (`type` 2): its start and
+// its destination, each a coordinate (WGS-84) and an address.
+class CommonRouteChooseDelegate {
+ public:
+  virtual ~CommonRouteChooseDelegate() = default;
+  virtual void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
+      location::Coordinate2D startCoord, const std::string& startAddress, location::Coordinate2D endCoord,
+      const std::string& endAddress) = 0;
+};
+
+// The saved-routes list opened for choosing: who hears the chosen route (held weakly).
+class CommonRouteChoosing {
+ public:
+  virtual ~CommonRouteChoosing() = default;
+  virtual void setChooseDelegate(std::weak_ptr<CommonRouteChooseDelegate> delegate) = 0;
 };
 
 // Posted by the location search when a place is chosen, without a sender; the user info holds

@@ -1,6 +1,7 @@
 #include "app/subsystem_screens.h"
 #include "booking/add_route_vc.h"
 #include "booking/broadcast_view_controller.h"
+#include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "booking/common_route_vc.h"
 #include "booking/modify_route_vc.h"
@@ -8,6 +9,7 @@
 #include "booking/order_vc.h"
 #include "booking/tl_search_location_view_controller.h"
 #include "booking/side_menu_cells.h"
+#include "booking/taxi_info_view_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -19,6 +21,7 @@ void registerBookingScreens() {
   registry.registerScreen(Ids::kOrderMapStoryboard, Ids::kOrderMapVC, [] { return std::make_shared<OrderMapVC>(); });
   registry.registerClass("OrderVC", [] { return std::make_shared<OrderVC>(); });
   registry.registerClass("SelectCityVC", [] { return std::make_shared<SelectCityVC>(); });
+  registry.registerClass(TaxiInfoViewController::kClassName, [] { return std::make_shared<TaxiInfoViewController>(); });
   TLMainSliderMenuCityCell::registerNib();
   registry.registerScreen(Ids::kMainIPhone, Ids::kBroadcastVC,
                           [] { return std::make_shared<BroadcastViewController>(); });
@@ -32,6 +35,7 @@ void registerBookingScreens() {
   registry.registerScreen(Ids::kCommonRoute, Ids::kAddRouteVC, [] { return std::make_shared<AddRouteVC>(); });
   registry.registerClass("TLSearchLocationViewController",
                          [] { return std::make_shared<TLSearchLocationViewController>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kChooseRoutesVC, [] { return std::make_shared<ChooseRoute>(); });
 }
 
 }  // namespace tlvo

@@ -199,8 +199,7 @@ void CommonRouteVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const
   }
   const Choice choice = choiceOf(*route);
   ui::callDelegate(delegate, [&](CommonRouteChooseDelegate& d) {
-    d.commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(choice.start, choice.startAddress, {},
-                                                                           std::nullopt);
+    d.commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(choice.start, choice.startAddress, {}, "");
   });
   close();
   table.deselectRowAtIndexPath(path, true);

@@ -43,14 +43,14 @@ class CommonRouteVC : public ui::ViewController,
                       public ui::TableViewDelegate,
                       public ui::ActionSheetDelegate,
                       public RouteListTypeCarrying,
-                      public RouteChoosing {
+                      public CommonRouteChoosing {
  public:
   void viewDidLoad() override;
   // Shows the add button and reads the list again.
   void viewWillAppear(bool animated) override;
 
   void setType(int newType) override { type = newType; }
-  void setDelegate(std::weak_ptr<CommonRouteChooseDelegate> chooser) override { delegate = std::move(chooser); }
+  void setChooseDelegate(std::weak_ptr<CommonRouteChooseDelegate> chooser) override { delegate = std::move(chooser); }
 
   // Reads every route of the table while a customer id is stored; without one the list stays.
   void getAllRoutes();

@@ -45,7 +45,7 @@ class FakePicker : public ui::ViewController, public tlvo::SearchRouteMapPicking
 struct Chooser : tlvo::CommonRouteChooseDelegate {
   void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
       location::Coordinate2D startCoord, const std::string& startAddress, location::Coordinate2D endCoord,
-      const std::optional<std::string>& endAddress) override {
+      const std::string& endAddress) override {
     ++calls;
     start = startCoord;
     address = startAddress;
@@ -100,7 +100,7 @@ class CommonRouteTest : public testsupport::HomeMapTest {
         ui::ScreenRegistry::shared().instantiate(Ids::kCommonRoute, Ids::kCommonRouteVC));
     ASSERT_TRUE(list);
     list->setType(type);
-    if (chooser) list->setDelegate(chooser);
+    if (chooser) list->setChooseDelegate(chooser);
     delegate->mainNavigationController->pushViewController(list, true);
   }
   std::vector<std::string> listedNames() {
@@ -349,7 +349,7 @@ TEST_F(CommonRouteTest, ChoosingHandsTheStartToTheDelegateAndGoesBack) {
   EXPECT_EQ(chooser->start.longitude, static_cast<double>(114.305392f));
   EXPECT_EQ(chooser->address, "科技园");
   EXPECT_EQ(chooser->end, (location::Coordinate2D{0, 0}));
-  EXPECT_FALSE(chooser->endAddress.has_value());
+  EXPECT_EQ(chooser->endAddress, "");
   EXPECT_EQ(driver.visibleScreen(), root);
 }
 

@@ -305,12 +305,7 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
         out.push_back(CalculateDistance{});
         break;
       case Op::Kind::TimingAdd:
-        if (auto text = state.waiting.add()) {
-          out.push_back(SetText{kWaitingLabel, *text});
-        } else {
-          state.waitingRunning = true;
-          out.push_back(StartTimer{Timer::Waiting});
-        }
+        append(out, timingAdd(state));
         break;
       case Op::Kind::SetWaitingFromServer:
         state.waiting.value = waitingSeconds(context.arrivedAt, context.serverTime);
@@ -349,6 +344,12 @@ Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent
     append(out, runRow(state, *row, event, context));
   if (event.s >= kSettlementState) state.floor = kSettlementState;
   return out;
+}
+
+Effects timingAdd(State& state) {
+  if (auto text = state.waiting.add()) return {SetText{kWaitingLabel, *text}};
+  state.waitingRunning = true;
+  return {StartTimer{Timer::Waiting}};
 }
 
 Effects payModeLayout(State& state, const std::vector<Row>& rows, int paymentMode) {

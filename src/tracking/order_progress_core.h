@@ -294,6 +294,10 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
 // The layout of the opener's payment mode.
 Effects payModeLayout(State& state, const std::vector<Row>& rows, int paymentMode);
 
+// The taxi's waiting counter once (a state-4 handling, or a tick of its timer): the first call starts
+// its timer, each later one shows the counter and counts one on.
+Effects timingAdd(State& state);
+
 // "DriverCancelOrder": the tag-1007 alert unless a driver-cancel alert has shown already.
 Effects handleDriverCancel(State& state, const StatusEvent& event, const Context& context);
 // "理由：" followed by the remark ("理由：" alone without one).

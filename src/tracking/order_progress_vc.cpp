@@ -40,15 +40,10 @@ OrderProgressVC::OrderProgressVC() : OrderProgressScreen(kCargo) {}
 
 
 void OrderProgressVC::buildLayout() {
-  const auto me = std::static_pointer_cast<OrderProgressVC>(shared_from_this());
-  auto addButton = [&me](const std::shared_ptr<ui::View>& parent, const char* name, const char* title,
-                         const ui::Rect& frame, void (OrderProgressVC::*action)()) {
-    return tracking_layout::addButton(parent, name, title, frame, me, action);
-  };
+  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<OrderProgressVC>(shared_from_this()));
   const auto root = view();
-  const ui::Rect screen = ui::screenBounds();
+  const ui::Rect screen = tracking_layout::fillScreen(root);
   const double W = screen.width(), H = screen.height();
-  root->setFrame(screen);
 
   mapView = addView<map::MapView>(root, "mapView", ui::Rect(0, 0, W, H));
 

@@ -1,6 +1,7 @@
 #include "tracking/tracking_layout.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/views.h"
 
 namespace tlvo::tracking_layout {
@@ -20,6 +21,12 @@ std::shared_ptr<ui::Button> addButton(const std::shared_ptr<ui::View>& parent, c
   button->addTarget(
       std::move(target), [action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
   return button;
+}
+
+ui::Rect fillScreen(const std::shared_ptr<ui::View>& root) {
+  const ui::Rect screen = ui::screenBounds();
+  root->setFrame(screen);
+  return screen;
 }
 
 std::string labelText(const foundation::Value& value) {

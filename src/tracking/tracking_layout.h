@@ -45,6 +45,16 @@ std::shared_ptr<ui::Button> addButton(const std::shared_ptr<ui::View>& parent, c
   });
 }
 
+// The adder of a screen's buttons: (parent, name, title, frame, operation of the screen).
+template <class Screen>
+auto buttonsOf(const std::shared_ptr<Screen>& screen) {
+  return [screen](const std::shared_ptr<ui::View>& parent, const char* name, const char* title, const ui::Rect& frame,
+                  void (Screen::*action)()) { return addButton(parent, name, title, frame, screen, action); };
+}
+
+// The root view takes the whole screen; its bounds.
+ui::Rect fillScreen(const std::shared_ptr<ui::View>& root);
+
 // The text a label shows for a value: nothing for an absent one, else its "%@" text.
 std::string labelText(const foundation::Value& value);
 

@@ -2,6 +2,7 @@
 #include "platform/ui/screen_registry.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "tracking/tl_passenger_car_progress_order_view_controller.h"
 
 namespace tlvo {
 
@@ -9,6 +10,9 @@ void registerTrackingScreens() {
   using Ids = StoryboardScreenIds;
   ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kOrderProgressVC,
                                               [] { return std::make_shared<OrderProgressVC>(); });
+  ui::ScreenRegistry::shared().registerScreen(Ids::kPassengerCarProgressOrder, Ids::kPassengerCarOrderProgressVC, [] {
+    return std::make_shared<TLPassengerCarProgressOrderViewController>();
+  });
 }
 
 }  // namespace tlvo

@@ -1,5 +1,6 @@
 #include "app/subsystem_screens.h"
 #include "platform/ui/screen_registry.h"
+#include "tracking/feedback_advice_vc.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/storyboard_screen_ids.h"
 #include "tracking/tl_passenger_car_progress_order_view_controller.h"
@@ -13,6 +14,10 @@ void registerTrackingScreens() {
   ui::ScreenRegistry::shared().registerScreen(Ids::kPassengerCarProgressOrder, Ids::kPassengerCarOrderProgressVC, [] {
     return std::make_shared<TLPassengerCarProgressOrderViewController>();
   });
+  ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kFeedbackAdviceVC,
+                                              [] { return std::make_shared<FeedbackAdviceVC>(); });
+  ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kReceiptVC,
+                                              [] { return std::make_shared<ReceiptVC>(); });
 }
 
 }  // namespace tlvo

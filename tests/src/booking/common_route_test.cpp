@@ -12,6 +12,9 @@
 #include "booking/common_route_core.h"
 #include "booking/common_route_vc.h"
 #include "booking/modify_route_vc.h"
+#include "booking/taxi_info_view_controller.h"
+#include "model/walker_type.h"
+#include "platform/map/directions.h"
 #include "home_map_fixture.h"
 #include "platform/ui/render.h"
 #include "store/local_tables.h"
@@ -351,6 +354,37 @@ TEST_F(CommonRouteTest, ChoosingHandsTheStartToTheDelegateAndGoesBack) {
   EXPECT_EQ(chooser->end, (location::Coordinate2D{0, 0}));
   EXPECT_EQ(chooser->endAddress, "");
   EXPECT_EQ(driver.visibleScreen(), root);
+}
+
+// The taxi form's saved addresses: the chosen route's start becomes the ride's destination, and the
+// form measures the ride to it.
+TEST_F(CommonRouteTest, TheTaxiFormTakesTheChosenRoutesStartAsItsDestination) {
+  map::Directions::registerDefaults();
+  addRow("海边", "22.509700", "113.956000", "南山区滨海大道3001号", "57");
+  auto form = std::dynamic_pointer_cast<tlvo::TaxiInfoViewController>(
+      ui::ScreenRegistry::shared().instantiateClass("TaxiInfoViewController"));
+  ASSERT_TRUE(form);
+  auto taxi = std::make_shared<tlvo::WalkerType>();
+  taxi->id = 7;
+  taxi->base_price = "8";
+  taxi->base_miles = 3;
+  taxi->price_per_kilometer = "2";
+  form->setStartAddress("南山区南海大道3688号");
+  form->setStartCoordinate({22.53521, 113.93264});
+  form->setTaxi(taxi);
+  delegate->mainNavigationController->pushViewController(form, true);
+
+  driver.tap("commonAddressBtn");
+  auto shown = driver.visibleScreenAs<tlvo::CommonRouteVC>();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->type, 2);
+  driver.selectRow("tblRoute", {0, 0});
+  EXPECT_EQ(driver.visibleScreen(), form);
+  EXPECT_EQ(form->endTF->text(), "南山区滨海大道3001号");
+  EXPECT_EQ(form->endCoord, (location::Coordinate2D{22.5097f, 113.956f}));
+  settle();
+  EXPECT_THAT(form->advanceNumberLab->text(), Not(HasSubstr("0.00元")));
+  EXPECT_THAT(form->mileLab->text(), HasSubstr("公里"));
 }
 
 TEST_F(CommonRouteTest, APresentedListClosesItselfOnBackAndOnAChoice) {

@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
+#include "platform/ui/touch.h"
 #include "src/booking/home_map_fixture.h"
 #include "store/user_defaults_keys.h"
 
@@ -181,23 +182,61 @@ TEST_F(HomeMenuTest, TheMenuOpensFromItsButtonAndClosesOnTheDimView) {
   EXPECT_EQ(home->sideMenuState, tlvo::side_menu::State::Open);
   EXPECT_FALSE(home->blurView->isHidden());
   EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), 0);
-  home->tapGestureAction();
+  driver.drag("blurView", {280, 300}, {280, 300});  // a finger down and up on the dim view
   EXPECT_EQ(home->sideMenuState, tlvo::side_menu::State::Closed);
   EXPECT_TRUE(home->blurView->isHidden());
   EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), -tlvo::OrderMapVC::kMenuWidth);
 }
 
-TEST_F(HomeMenuTest, AFingerDragsTheMenu) {
-  showHome();
-  wait(1);
-  home->panAt(0, 0);
-  home->panAt(1, 10);
-  EXPECT_FALSE(home->blurView->isHidden());
-  home->panAt(1, 150);
-  EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), -90);
-  home->panAt(2, 150);
-  EXPECT_EQ(home->sideMenuState, tlvo::side_menu::State::Open);
-  EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), 0);
+// A finger that goes down at `from` (window points) and moves along y to each x, then lifts
+// where it is. A pan takes the touch once the finger is more than 10 points from where it went
+// down, and starts from that point.
+void fingerAlong(const std::shared_ptr<ui::Window>& window, ui::Point from, std::initializer_list<double> xs) {
+  auto finger = ui::Finger::down(window, from);
+  ASSERT_TRUE(finger);
+  for (double x : xs) {
+    foundation::RunLoop::main().advance(0.02);
+    finger->moveTo({x, from.y});
+  }
+  finger->lift();
+}
+
+TEST_F(HomeMenuTest, FingersDragTheMenu) {
+  using tlvo::side_menu::State;
+  const double closedX = -tlvo::OrderMapVC::kMenuWidth;
+  struct Case {
+    const char* what;
+    bool openFirst;
+    ui::Point from;
+    std::initializer_list<double> xs;
+    State state;
+    bool mapMoves;
+  } cases[] = {
+      // The pan starts at 14; the menu's right edge ends 120 points right of that: half its width.
+      {"from the left edge, to exactly half", false, {2, 300}, {8, 14, 20, 134}, State::Open, false},
+      {"from the left edge, a point short of half", false, {2, 300}, {8, 14, 20, 133}, State::Closed, false},
+      {"from the left edge, leftwards", false, {18, 300}, {12, 6, 0}, State::Closed, false},
+      {"across the map, away from the edge", false, {100, 300}, {110, 120, 250}, State::Closed, true},
+      // The open menu: the pan starts at 180 and the menu follows from 0.
+      {"the open menu, left to exactly half", true, {200, 300}, {190, 180, 170, 60}, State::Open, false},
+      {"the open menu, left past half", true, {200, 300}, {190, 180, 170, 59}, State::Closed, false},
+      {"the open menu, rightwards", true, {100, 300}, {110, 120, 130, 300}, State::Open, false},
+      {"the dim view, leftwards", true, {300, 300}, {290, 280, 270, 100}, State::Closed, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    showHome();
+    wait(1);
+    if (c.openFirst) driver.tap("btnMenu");
+    const auto centre = home->mapView->centerCoordinate();
+    fingerAlong(window(), c.from, c.xs);
+    wait(1);
+    EXPECT_EQ(home->sideMenuState, c.state);
+    EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), c.state == State::Open ? 0 : closedX);
+    EXPECT_EQ(home->blurView->isHidden(), c.state == State::Closed);
+    EXPECT_EQ(home->mapView->centerCoordinate() != centre, c.mapMoves);
+    EXPECT_FALSE(home->tblSideMenu->indexPathForSelectedRow());  // a drag over the rows chooses none
+  }
 }
 
 // The order button.

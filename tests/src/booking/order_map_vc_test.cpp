@@ -371,10 +371,20 @@ TEST_F(OrderMapTest, ThePointUnderThePinsTipIsThePickUpPoint) {
     SCOPED_TRACE(panelShown);
     if (panelShown) home->showCarInfoView();
     const size_t asked = server->requests(kNearby).size();
-    home->mapView->userDrag(30, -50);
+    const auto centre = home->mapView->centerCoordinate();
+    // A finger on the map, clear of the bubble, the handle and the menu's edge.
+    const auto at = [&](double x, double y) { return home->mapView->convertPointToView({x, y}, nullptr); };
+    auto finger = ui::Finger::down(window(), at(250, 300));
+    ASSERT_EQ(finger->view(), home->mapView);
+    advance(0.05);
+    finger->moveTo(at(265, 275));
+    advance(0.05);
+    finger->moveTo(at(280, 250));
     EXPECT_EQ(tlvo::frameY(*home->imgDriver), home->m_imgDriverH - 20);  // lifted while the map moves
     EXPECT_TRUE(home->driverInfoView->isHidden());
+    finger->lift();
     wait(1);
+    EXPECT_NE(home->mapView->centerCoordinate(), centre);
     EXPECT_EQ(tlvo::frameY(*home->imgDriver), home->m_imgDriverH);
     EXPECT_FALSE(home->driverInfoView->isHidden());
     const ui::Point tip{home->imgDriver->frame().midX(), home->imgDriver->frame().maxY()};
@@ -385,10 +395,17 @@ TEST_F(OrderMapTest, ThePointUnderThePinsTipIsThePickUpPoint) {
   }
 }
 
-TEST_F(OrderMapTest, AFixAfterADragBringsTheMapBackToTheDevice) {
+TEST_F(OrderMapTest, TheButtonAndEachFixBringTheMapBackToTheDevice) {
   showHome();
   wait(1);
-  home->mapView->userDrag(100, 100);
+  const auto device = home->theCoordinate;
+  driver.drag("mapView", {250, 300}, {150, 200});
+  wait(1);
+  EXPECT_NE(home->theCoordinate, device);
+  driver.tap("btnMayLocation");
+  wait(1);
+  EXPECT_EQ(home->theCoordinate, device);
+  driver.drag("mapView", {250, 300}, {150, 200});
   wait(1);
   const auto dragged = home->theCoordinate;
   location::Device::shared().setPosition({22.5431 + 250 / 111195.0, 114.0579});  // 250 m north
@@ -464,6 +481,10 @@ TEST_F(OrderMapTest, TheCityObserverFillsTheMenusCityRow) {
   Preferences::standard().setObjectForKey("广州市", UserDefaultsKeys::kCityNow);
   EXPECT_EQ(home->cityCell->cityName(), "广州市");
   EXPECT_EQ(home->cityCell->btnCity->titleForState(ui::ControlState::Normal), "广州市");
+  // The city button, like the rest of its row, opens the location search.
+  driver.tap("btnMenu");
+  driver.tap("btnCity");
+  EXPECT_EQ(driver.visibleScreen()->screenName(), "TLSearchLocationViewController");
 }
 
 // Lifetimes: a home map the router replaced goes quiet once its timer and geocoding end.

@@ -33,16 +33,21 @@ bool showsToast(const std::string& text) {
   return ui::renderWindow().find("Toast \"" + text + "\"") != std::string::npos;
 }
 
-// A cargo form that records what the home map hands it.
-class RecordingCargoForm : public ui::ViewController, public tlvo::CargoFormCarrying {
+// An order form that records what the home map hands it, under the name of the form it stands for.
+class RecordingForm : public ui::ViewController, public tlvo::CargoFormCarrying, public tlvo::TaxiFormCarrying {
  public:
+  explicit RecordingForm(std::string name) : name_(std::move(name)) {}
   void setWalkerType(std::shared_ptr<tlvo::WalkerType> type) override { walkerType = std::move(type); }
+  void setTaxi(std::shared_ptr<tlvo::WalkerType> type) override { taxi = std::move(type); }
   void setStartAddress(std::string address) override { startAddress = std::move(address); }
   void setStartCoordinate(location::Coordinate2D c) override { startCoordinate = c; }
-  std::string screenName() const override { return "cargo form"; }
-  std::shared_ptr<tlvo::WalkerType> walkerType;
+  std::string screenName() const override { return name_; }
+  std::shared_ptr<tlvo::WalkerType> walkerType, taxi;
   std::string startAddress;
   location::Coordinate2D startCoordinate;
+
+ private:
+  std::string name_;
 };
 
 class HomeMenuTest : public testsupport::HomeMapTest {
@@ -265,7 +270,9 @@ Value order(Value status, Value paid) {
 
 TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
   ui::ScreenRegistry::shared().registerScreen("Main_iPhone", "orderInfoVC",
-                                              [] { return std::make_shared<RecordingCargoForm>(); });
+                                              [] { return std::make_shared<RecordingForm>("cargo form"); });
+  ui::ScreenRegistry::shared().registerClass("TaxiInfoViewController",
+                                             [] { return std::make_shared<RecordingForm>("taxi form"); });
   const OrderCase cases[] = {
       {"guest", false, Value(), 2, false, "cargo form", "", ""},
       {"no order", true, inProgress(Value::array()), 2, false, "cargo form", "", ""},
@@ -276,7 +283,7 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       {"one order, not a list", true, inProgress(order(8, 0)), 2, false, "", "您有未支付的订单,请先支付", ""},
       {"a failure", true, ScriptedAppServer::failure(4010), 2, false, "", "网络出错", ""},
       {"login expired", true, ScriptedAppServer::failure(4003), 2, false, "", "", "登陆失效，请重新登陆"},
-      {"taxi", false, Value(), 3, false, "TaxiInfoViewController", "", ""},
+      {"taxi", false, Value(), 3, false, "taxi form", "", ""},
       {"no address yet", false, Value(), 2, true, "", "", "请等待地址加载"},
   };
   for (const auto& c : cases) {
@@ -288,8 +295,8 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
     server->clear();
     home->setBtnSelectCarEndX(slotX(c.waType), tlvo::CarSlider::Mode::Release);
     wait(1);
-    if (c.emptyField) home->txtPosition->setText("");
-    const std::string address = home->txtPosition->text();
+    // The form gets the field's text as it is when the button is pressed.
+    home->txtPosition->setText(c.emptyField ? "" : "深南大道6009号");
     driver.tap("btnWantOrder");
     wait(0.1);
     EXPECT_EQ(server->requests(kInProgress).size(), c.loggedIn ? 1u : 0u);
@@ -297,10 +304,13 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       EXPECT_EQ(server->requests(kInProgress).front().params.at("owner_id"), "57");
     }
     EXPECT_TRUE(showing(c.screen.empty() ? "OrderMapStoryboard/orderMapVC" : c.screen)) << visible();
-    if (auto form = driver.visibleScreenAs<RecordingCargoForm>()) {
-      EXPECT_EQ(form->startAddress, address);
+    if (auto form = driver.visibleScreenAs<RecordingForm>()) {
+      const auto& selected = delegate->walkerTyperArray[static_cast<size_t>(c.waType) - 1];
+      const bool taxi = c.screen == "taxi form";
+      EXPECT_EQ(form->startAddress, "深南大道6009号");
       EXPECT_EQ(form->startCoordinate, home->theCoordinate);
-      EXPECT_EQ(form->walkerType, delegate->walkerTyperArray[1]);
+      EXPECT_EQ(form->walkerType, taxi ? nullptr : selected);
+      EXPECT_EQ(form->taxi, taxi ? selected : nullptr);
     }
     if (!c.toast.empty()) {
       EXPECT_TRUE(showsToast(c.toast)) << ui::renderWindow();

@@ -313,11 +313,14 @@ TEST_F(OrderMapTest, WithoutCarTypesNothingIsSelectedOrAsked) {
   EXPECT_EQ(home->carTypeCount, 0);
   EXPECT_TRUE(home->m_carAllName.empty());
   EXPECT_EQ(home->lblCarInfo6->text(), "");
-  home->dragMoving(100);
-  home->dragEnded(100);
-  home->setBtnSelectCarEndX(300, tlvo::CarSlider::Mode::Release);
-  home->wantOrder();
+  // Fingers on the handle and on the strip, and the order button: nothing to select or order.
+  driver.drag("btnSelectCar", {22, 22}, {80, 22});
+  driver.drag("selectCarView", {300, 40}, {300, 40});
+  driver.drag("selectCarView", {30, 40}, {200, 40});
+  driver.tap("btnWantOrder");
   wait(1);
+  EXPECT_EQ(home->waType, 2);
+  EXPECT_EQ(home->lblCarInfo6->text(), "");
   EXPECT_TRUE(server->requests(kNearby).empty());
   EXPECT_EQ(driver.visibleScreen(), home);
 }

@@ -185,8 +185,8 @@ TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
 
 TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
   run({"login 13800000000 123456", "open Main_iPhone receiptVC 101 present"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/receiptVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 101, state 10"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/receiptVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("12.4公里"));  // order 101's bill
   auto visible = driver.visibleScreen();
   ASSERT_TRUE(visible);
   EXPECT_TRUE(visible->presentingViewController()) << "presented, not pushed";

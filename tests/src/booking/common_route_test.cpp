@@ -272,7 +272,7 @@ TEST_F(CommonRouteTest, EditingRewritesTheRowAndBackAsksFirst) {
   }
 }
 
-TEST_F(CommonRouteTest, EditingRefusesAnEmptyAddress) {
+TEST_F(CommonRouteTest, EditingRefusesAnEmptyAddressAndSaysWhenTheStoreFails) {
   addRow("公司", "22.54", "114.3", "科技园", "57");
   pushList(1);
   driver.selectRow("tblRoute", {0, 0});
@@ -281,6 +281,28 @@ TEST_F(CommonRouteTest, EditingRefusesAnEmptyAddress) {
   edit->commonRouteTF->setText("");
   driver.tap("save");
   EXPECT_EQ(alertMessage(), "地址不能为空!");
+  driver.pressAlertButton("确定");
+  edit->commonRouteTF->setText("科技园");
+  ASSERT_TRUE(DbFile::dropTableWithTableName(tables::kLocationTable));
+  driver.tap("save");
+  EXPECT_EQ(alertMessage(), "地址修改失败");
+  driver.pressAlertButton("确定");
+  EXPECT_EQ(driver.visibleScreen(), edit);
+}
+
+// The sheet remembers a row; if the list has shrunk under it by the time "删除" is pressed, nothing
+// is deleted and nothing breaks.
+TEST_F(CommonRouteTest, ADeleteForARowTheListNoLongerHasDoesNothing) {
+  addRow("家", "1", "2", "a", "57");
+  addRow("公司", "3", "4", "b", "57");
+  pushList(1);
+  driver.longPressRow("tblRoute", {0, 1});
+  ASSERT_TRUE(DbFile::deleteList(tables::kLocationTable, tlvo::Condition::where(tables::kId, "2")));
+  list->getAllRoutes();
+  driver.pressAlertButton("删除");
+  EXPECT_FALSE(topAlert());
+  EXPECT_EQ(listedNames(), std::vector<std::string>{"家"});
+  EXPECT_EQ(rows().size(), 1u);
 }
 
 TEST_F(CommonRouteTest, DeletingTakesOnlyTheCurrentCustomersRoute) {

@@ -154,9 +154,11 @@ void TableView::arrangeSubviews() {
     place(sections_[s].header, heights.tableViewHeightForHeaderInSection(*this, section));
     for (size_t r = 0; r < sections_[s].cells.size(); ++r) {
       const auto& cell = sections_[s].cells[r];
-      place(cell, heights.tableViewHeightForRowAtIndexPath(*this, {section, static_cast<int>(r)}));
+      const double h = heights.tableViewHeightForRowAtIndexPath(*this, {section, static_cast<int>(r)});
+      cell->setFrame(cell->frameInRow(Rect(0, y, width, h)));
+      y += h;
       // The content view follows the cell's size, so touches reach all of the row.
-      cell->contentView()->setFrame(Rect(0, 0, width, cell->frame().height()));
+      cell->contentView()->setFrame(Rect(0, 0, cell->frame().width(), cell->frame().height()));
     }
     place(sections_[s].footer, heights.tableViewHeightForFooterInSection(*this, section));
   }

@@ -41,6 +41,9 @@ class TableViewCell : public View {
 
   // Called when the table hands the cell out again from its reuse pool.
   virtual void prepareForReuse() {}
+  // The frame the cell takes when the table places it in `slot` (its row); a cell drawn as a card
+  // answers a smaller frame. The table still advances by the row's full height.
+  virtual Rect frameInRow(const Rect& slot) const { return slot; }
 
  private:
   CellStyle style_;

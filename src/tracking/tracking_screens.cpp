@@ -1,8 +1,10 @@
 #include "app/subsystem_screens.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/feedback_advice_vc.h"
+#include "tracking/order_manager_cells.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "tracking/tl_order_manager_view_controller.h"
 #include "tracking/tl_passenger_car_progress_order_view_controller.h"
 
 namespace tlvo {
@@ -18,6 +20,9 @@ void registerTrackingScreens() {
                                               [] { return std::make_shared<FeedbackAdviceVC>(); });
   ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kReceiptVC,
                                               [] { return std::make_shared<ReceiptVC>(); });
+  ui::ScreenRegistry::shared().registerClass(TLOrderManagerViewController::kClassName,
+                                             [] { return std::make_shared<TLOrderManagerViewController>(); });
+  registerOrderManagerCellNibs();
 }
 
 }  // namespace tlvo

@@ -1,6 +1,7 @@
 #include "app/subsystem_screens.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/feedback_advice_vc.h"
+#include "tracking/order_history_vc.h"
 #include "tracking/order_manager_cells.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/storyboard_screen_ids.h"
@@ -23,6 +24,9 @@ void registerTrackingScreens() {
   ui::ScreenRegistry::shared().registerClass(TLOrderManagerViewController::kClassName,
                                              [] { return std::make_shared<TLOrderManagerViewController>(); });
   registerOrderManagerCellNibs();
+  // Only the layout makes the history (as a tab); registered by class so that the shell reaches it.
+  ui::ScreenRegistry::shared().registerClass(OrderHistoryVC::kClassName, [] { return std::make_shared<OrderHistoryVC>(); });
+  registerOrderHistoryCellNib();
 }
 
 }  // namespace tlvo

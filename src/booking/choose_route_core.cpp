@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "booking/address_line.h"
+#include "booking/order_map_core.h"
 
 namespace tlvo::choose_route {
 

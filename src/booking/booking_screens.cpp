@@ -1,6 +1,9 @@
 #include "app/subsystem_screens.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/choose_start_routes_vc.h"
+#include "booking/edit_routes_info_vc.h"
+#include "booking/estimate_cost_vc.h"
+#include "booking/order_info_vc.h"
 #include "booking/order_map_vc.h"
 #include "booking/order_vc.h"
 #include "booking/side_menu_cells.h"
@@ -22,6 +25,11 @@ void registerBookingScreens() {
                           [] { return std::make_shared<TLTaxiBroadcastingViewController>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kChooseStartRoutesVC,
                           [] { return std::make_shared<ChooseStartRoutesVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kOrderInfoVC, [] { return std::make_shared<OrderInfoVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kEditRoutesInfoVC, [] { return std::make_shared<EditRoutesInfoVC>(); });
+  registry.registerScreen(Ids::kEstimateCostViewController, Ids::kEstimateCostViewControllerId,
+                          [] { return std::make_shared<EstimateCostVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kEstimateCostVC, [] { return std::make_shared<EstimateCostVC>(); });
 }
 
 }  // namespace tlvo

@@ -28,6 +28,8 @@ inline constexpr const char* kKnowTitle = "知道了";
 inline constexpr const char* kLoginTitle = "登录";
 inline constexpr int kNotLoggedInTag = 911;
 inline constexpr const char* kSendFailedMessage = "发单失败！";
+inline constexpr const char* kOfflineTitle = "网路状态";
+inline constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
 
 // The price labels.
 struct Labels {

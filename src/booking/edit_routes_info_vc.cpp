@@ -183,6 +183,8 @@ bool EditRoutesInfoVC::isOnScreen() {
 
 void EditRoutesInfoVC::mapViewRegionWillChangeAnimated(map::MapView&, bool) {
   txtAddress->resignFirstResponder();
+  // A move begins: what is typed from now on is the customer's own address for the new point.
+  typedSinceMove_ = false;
 }
 
 void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
@@ -197,7 +199,6 @@ void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
   const ui::Rect bounds = mapView->bounds();
   const auto centre = mapView->convertPointToCoordinateFromView({bounds.width() / 2, bounds.height() / 2}, mapView.get());
   selectedCoord = CoordinateConverter::gcj02ToWgs84(centre);
-  typedSinceMove_ = false;
   std::weak_ptr<EditRoutesInfoVC> weak = std::static_pointer_cast<EditRoutesInfoVC>(shared_from_this());
   mapGeocoder_->reverseGeocodeLocation(
       location::Location(selectedCoord.latitude, selectedCoord.longitude),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/commands.h"
+#include "app/tl_navigation_view_controller.h"
 #include "cli/shell.h"
 #include "model/order.h"
 #include "platform/foundation/preferences.h"
@@ -147,6 +148,8 @@ TEST_F(ShellEndToEnd, BadUsesAndRefusalsFailWithAReason) {
       {"open", "usage: open"},
       {"open A B C D", "usage: open"},
       {"open NoStoryboard noScreen", "no screen"},
+      {"open NoSuchViewController", "no screen class \"NoSuchViewController\""},
+      {"open NoSuchViewController 104 present", "no screen class"},
       {"open Main_iPhone orderProgressVC 999", "order 999"},
       {"drivers maybe", "usage: drivers"},
       {"drivers accept soon", "usage: drivers"},
@@ -181,13 +184,20 @@ TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
   EXPECT_TRUE(shows("请输入电话号码")) << ui::renderWindow();
 }
 
-TEST_F(ShellEndToEnd, OpenPresentsOverTheScreenOnShowAndStatsReportTheLoop) {
+TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
   run({"login 13800000000 123456", "open Main_iPhone receiptVC 101 present"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/receiptVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 101, state 10"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/receiptVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("12.4公里"));  // order 101's bill
   auto visible = driver.visibleScreen();
   ASSERT_TRUE(visible);
   EXPECT_TRUE(visible->presentingViewController()) << "presented, not pushed";
+
+  // A screen made by class name, pushed with the order handed to the app.
+  visible->dismissViewController(false);
+  run({"open TLOrderManagerViewController 102"});
+  EXPECT_TRUE(shows("placeholder: TLOrderManagerViewController")) << ui::renderWindow();
+  EXPECT_EQ(delegate->mainNavigationController->viewControllers().size(), 2u);
+  EXPECT_EQ(foundation::integerOf(delegate->order->id), 102);
 
   said();
   run({"stats"});

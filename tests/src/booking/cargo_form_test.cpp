@@ -14,6 +14,7 @@
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
 #include "booking/order_info_vc.h"
+#include "booking/broadcast_view_controller.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/preferences.h"
@@ -27,6 +28,9 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/app/app_test_support.h"
+#include "store/db_file.h"
+#include "store/local_tables.h"
+#include "support/scripted_app_server.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -316,6 +320,115 @@ TEST_F(StopEditorTest, AnUnknownNewCentreLeavesNoOtherPlacesAddress) {
   driver.typeText("txtAddress", "仓库");
   loop().drain();
   EXPECT_EQ(editor->txtAddress->text(), "仓库");
+}
+
+// The estimate screen against a scripted server: what it shows, and what each answer leads to.
+class EstimateScreenTest : public CargoFormTest {
+ protected:
+  void SetUp() override {
+    CargoFormTest::SetUp();
+    auto& prefs = foundation::Preferences::standard();
+    prefs.setObjectForKey(58, Keys::kUserId);
+    prefs.setObjectForKey("tok", Keys::kUserToken);
+  }
+  void TearDown() override {
+    auto& prefs = foundation::Preferences::standard();
+    prefs.removeObjectForKey(Keys::kUserId);
+    prefs.removeObjectForKey(Keys::kUserToken);
+    CargoFormTest::TearDown();
+  }
+  std::shared_ptr<tlvo::EstimateCostVC> openEstimate(const std::vector<Coordinate2D>& places) {
+    openForm();
+    fillStops(places);
+    driver.tap("btnOK");
+    loop().settle();
+    return std::dynamic_pointer_cast<tlvo::EstimateCostVC>(shown());
+  }
+  size_t orderRows() {
+    return tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable).value_or(std::vector<tlvo::DictRow>{}).size();
+  }
+  testsupport::ScriptedAppServer server;
+};
+
+TEST_F(EstimateScreenTest, RowsLayoutAndRemark) {
+  auto estimate = openEstimate({kLotusHill, kExhibition, kCivicCentre});
+  ASSERT_NE(estimate, nullptr);
+  EXPECT_EQ(delegate->strCurrentVC_name, "estimateCostVC");
+  const std::string screen = driver.render();
+  for (const char* text : {"(发货地)", "(途经地)", "(目的地)", "里程", "预估时间"})
+    EXPECT_NE(screen.find(text), std::string::npos) << text;
+  EXPECT_EQ(estimate->tableView->numberOfRowsInSection(0), 5);
+  EXPECT_EQ(estimate->tableView->frame().height(), 3 * tlvo::EstimateCostVC::kRowHeight + 60);
+
+  driver.tap("txvRemarks");
+  driver.typeText("txvRemarks", "轻放");
+  EXPECT_TRUE(estimate->lblRemarks->isHidden());
+  driver.pressReturn("txvRemarks");
+  EXPECT_EQ(estimate->txvRemarks->text(), "轻放");
+  EXPECT_FALSE(estimate->txvRemarks->isFirstResponder());
+
+  delegate->strCurrentVC_name = "elsewhere";
+  estimate->viewWillAppear(false);
+  EXPECT_EQ(delegate->strCurrentVC_name, "estimateCostVC");
+}
+
+TEST_F(EstimateScreenTest, LoggedOutOkOffersTheLoginScreen) {
+  auto estimate = openEstimate({kLotusHill});
+  ASSERT_NE(estimate, nullptr);
+  foundation::Preferences::standard().setBoolForKey(false, Keys::kIsLogin);
+  driver.tap("btnOK");
+  EXPECT_EQ(alertMessage(), "您还未登录!");
+  driver.pressAlertButton("登录");
+  EXPECT_EQ(shown()->storyboardIdentifier(), Ids::kLoginVC);
+  EXPECT_TRUE(server.requests("owner/batch-order-created").empty());
+}
+
+// What the answer to the order leads to: the waiting screen only with an order to wait on.
+TEST_F(EstimateScreenTest, AnswersToTheOrder) {
+  struct Case {
+    const char* what;
+    std::optional<foundation::Value> reply;  // nullopt: no answer the app can read
+    bool waiting;
+    bool okEnabled;
+    const char* alert;
+  };
+  using S = testsupport::ScriptedAppServer;
+  const std::vector<Case> cases = {
+      {"an order", S::success({{"order", {{"id", 9}, {"order_id", 9}, {"order_start_time", "2026-01-01 08:00:00"},
+                                          {"starting_address", "A"}, {"destination_address", "B"}}}}),
+       true, false, ""},
+      {"success without an order", S::success(foundation::Value::object()), false, false, ""},
+      {"a transport failure", std::nullopt, false, false, ""},
+      {"login expired", S::failure(4004), false, true, "登陆失效，请重新登陆"},
+      {"another error", S::failure(4001), false, true, "发单失败！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.reply) {
+      server.reply("owner/batch-order-created", *c.reply);
+    } else {
+      server.replyText("owner/batch-order-created", "<html>", "image/png");
+    }
+    auto estimate = openEstimate({kLotusHill});
+    ASSERT_NE(estimate, nullptr);
+    const size_t rowsBefore = orderRows();
+    driver.tap("btnOK");
+    loop().settle();
+    EXPECT_EQ(std::dynamic_pointer_cast<tlvo::BroadcastViewController>(shown()) != nullptr, c.waiting);
+    EXPECT_EQ(orderRows() - rowsBefore, c.waiting ? 1u : 0u);
+    EXPECT_EQ(estimate->btnOK->isEnabled(), c.okEnabled);
+    auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+    EXPECT_EQ(alert ? alert->message() : "", c.alert);
+    if (c.waiting) {
+      EXPECT_EQ(form->order->order_id, 9);
+      EXPECT_EQ(delegate->order, form->order);
+    }
+    if (alert) alert->dismissWithClickedButtonIndex(-1, false);
+    loop().advance(tlvo::AppDelegate::kToastSeconds);
+    nav()->popToRootViewController(false);
+    loop().drain();
+    form.reset();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/subsystem_screens.h"
 #include "booking/broadcast_view_controller.h"
+#include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "booking/edit_routes_info_vc.h"
 #include "booking/estimate_cost_vc.h"
@@ -7,6 +8,7 @@
 #include "booking/order_map_vc.h"
 #include "booking/order_vc.h"
 #include "booking/side_menu_cells.h"
+#include "booking/taxi_info_view_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -18,6 +20,7 @@ void registerBookingScreens() {
   registry.registerScreen(Ids::kOrderMapStoryboard, Ids::kOrderMapVC, [] { return std::make_shared<OrderMapVC>(); });
   registry.registerClass("OrderVC", [] { return std::make_shared<OrderVC>(); });
   registry.registerClass("SelectCityVC", [] { return std::make_shared<SelectCityVC>(); });
+  registry.registerClass(TaxiInfoViewController::kClassName, [] { return std::make_shared<TaxiInfoViewController>(); });
   TLMainSliderMenuCityCell::registerNib();
   registry.registerScreen(Ids::kMainIPhone, Ids::kBroadcastVC,
                           [] { return std::make_shared<BroadcastViewController>(); });
@@ -25,6 +28,7 @@ void registerBookingScreens() {
                           [] { return std::make_shared<TLTaxiBroadcastingViewController>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kChooseStartRoutesVC,
                           [] { return std::make_shared<ChooseStartRoutesVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kChooseRoutesVC, [] { return std::make_shared<ChooseRoute>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kOrderInfoVC, [] { return std::make_shared<OrderInfoVC>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kEditRoutesInfoVC, [] { return std::make_shared<EditRoutesInfoVC>(); });
   registry.registerScreen(Ids::kEstimateCostViewController, Ids::kEstimateCostViewControllerId,

@@ -163,7 +163,8 @@ TEST_F(WaitingEndToEnd, AnOrderLeftByBackIsAcceptedWhileAnotherWaits) {
   auto shown = window()->visibleViewController();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->storyboardIdentifier(), "orderProgressVC");
-  EXPECT_EQ(delegate->order, b);
+  ASSERT_NE(delegate->order, nullptr);
+  EXPECT_EQ(foundation::integerOf(delegate->order->id), foundation::integerOf(b->id));
   foundation::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -84,6 +84,9 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
       ui::ScreenRegistry::shared().registerScreen(storyboard, identifier,
                                                   [] { return std::make_shared<ProgressScreen>(); });
     }
+    // A bare home map: the real one asks the server for car types and alerts when it gets none.
+    ui::ScreenRegistry::shared().registerScreen(Ids::kOrderMapStoryboard, Ids::kOrderMapVC,
+                                                [] { return std::make_shared<ui::ViewController>(); });
     auto& preferences = foundation::Preferences::standard();
     preferences.setObjectForKey(57, "userid");
     preferences.setObjectForKey("tok", "usertoken");

@@ -360,12 +360,15 @@ TEST_F(EstimateScreenTest, RowsLayoutAndRemark) {
   EXPECT_EQ(estimate->tableView->numberOfRowsInSection(0), 5);
   EXPECT_EQ(estimate->tableView->frame().height(), 3 * tlvo::EstimateCostVC::kRowHeight + 60);
 
-  driver.tap("txvRemarks");
-  driver.typeText("txvRemarks", "轻放");
+  // The remark: the placeholder hides while there is text; the return key is refused and closes it.
+  auto& remark = *estimate->txvRemarks;
+  ASSERT_TRUE(remark.becomeFirstResponder());
+  remark.setText("轻放");
+  estimate->textViewDidChange(remark);
   EXPECT_TRUE(estimate->lblRemarks->isHidden());
-  driver.pressReturn("txvRemarks");
-  EXPECT_EQ(estimate->txvRemarks->text(), "轻放");
-  EXPECT_FALSE(estimate->txvRemarks->isFirstResponder());
+  EXPECT_FALSE(estimate->textViewShouldChangeTextInRangeReplacementText(remark, {2, 0}, "\n"));
+  EXPECT_EQ(remark.text(), "轻放");
+  EXPECT_FALSE(remark.isFirstResponder());
 
   delegate->strCurrentVC_name = "elsewhere";
   estimate->viewWillAppear(false);
@@ -396,7 +399,8 @@ TEST_F(EstimateScreenTest, AnswersToTheOrder) {
   const std::vector<Case> cases = {
       {"an order", S::success({{"order", {{"id", 9}, {"order_id", 9}, {"order_start_time", "2026-01-01 08:00:00"},
                                           {"starting_address", "A"}, {"destination_address", "B"}}}}),
-       true, false, ""},
+       // Its disappearance under the waiting screen enables OK; that screen's back never returns here.
+       true, true, ""},
       {"success without an order", S::success(foundation::Value::object()), false, false, ""},
       {"a transport failure", std::nullopt, false, false, ""},
       {"login expired", S::failure(4004), false, true, "登陆失效，请重新登陆"},

@@ -82,6 +82,8 @@ void BM_CargoOrderElevenStops(benchmark::State& state) {
   preferences.setObjectForKey(login["data"]["owner"]["token"], Keys::kUserToken);
   preferences.setBoolForKey(true, Keys::kIsLogin);
   preferences.setObjectForKey("深圳市", Keys::kCityNow);
+  preferences.setObjectForKey("测试用户", Keys::kName);
+  preferences.setObjectForKey("13900000000", Keys::kPhoneNumber);
 
   auto home = std::make_shared<ui::ViewController>();
   delegate->mainNavigationController = std::make_shared<tlvo::TLNavigationViewController>(home);

@@ -85,9 +85,11 @@ class CargoOrderEndToEnd : public testsupport::SandboxAppTest {
     for (int i = 1; i < count; ++i) {
       const std::string n = std::to_string(i);
       form->allAddressArray[i] = tlvo::order_info::makeStop(kPlaces[i].address, {kPlaces[i].latitude, kPlaces[i].longitude},
-                                                            "收货人" + n, "1370000000" + n);
+                                                            "收货人" + n, phoneOf(i));
     }
   }
+  // The receivers' phones; the fourth stop's carries quotes, which the order row keeps whole.
+  static std::string phoneOf(int stop) { return stop == 3 ? "137'0000\"0003" : "1370000000" + std::to_string(stop); }
   // OK on the form, then on the estimate.
   std::shared_ptr<tlvo::EstimateCostVC> estimate() {
     driver.tap("btnOK");
@@ -188,7 +190,7 @@ TEST_F(CargoOrderEndToEnd, TheOrderReachesTheServerOrIsRefused) {
       ASSERT_TRUE(row);
       EXPECT_EQ(row->at("startAddress"), kPlaces[0].address);
       EXPECT_EQ(row->at("destination_address"), kPlaces[c.stops - 1].address);
-      EXPECT_EQ(row->at("walker_phone"), "1370000000" + std::to_string(c.stops - 1));
+      EXPECT_EQ(row->at("walker_phone"), phoneOf(c.stops - 1));
       EXPECT_EQ(row->at("status"), "0");
       EXPECT_EQ(row->at("owner_id"), "58");
       EXPECT_FALSE(row->at("order_created_at").empty());

@@ -209,6 +209,22 @@ TEST_F(CargoFormTest, AFailedLegShowsItsReasonAndLeavesOkUsable) {
   EXPECT_EQ(estimate->allDistanceArray.size(), 2u);
 }
 
+// A form dropped while its legs are measured (a new root) is gone, and its answers do nothing.
+TEST_F(CargoFormTest, ADroppedFormIgnoresItsLegs) {
+  openForm();
+  fillStops({kLotusHill, kExhibition});
+  driver.tap("btnOK");
+  std::weak_ptr<tlvo::OrderInfoVC> weak = form;
+  form.reset();
+  auto other = std::make_shared<ui::ViewController>();
+  window()->setRootViewController(other);
+  delegate->mainNavigationController = nullptr;
+  loop().drain();
+  EXPECT_EQ(weak.lock(), nullptr);
+  EXPECT_EQ(window()->rootViewController(), other);
+  EXPECT_EQ(delegate->order, nullptr);
+}
+
 class StopEditorTest : public CargoFormTest {
  protected:
   std::shared_ptr<tlvo::EditRoutesInfoVC> editRow(int row) {

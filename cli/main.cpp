@@ -24,6 +24,9 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/image_picker.h"
+#include "platform/ui/open_url.h"
+#include "platform/ui/views.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
 
   auto& settings = foundation::Settings::shared();
   net::HttpClient::registerDefaults();
+  ui::registerURLDefaults();
+  ui::WebView::registerDefaults();
+  ui::ImagePickerController::registerDefaults();
   tlvo::AppServerRequest::registerDefaults();
   if (!options.settingsFile.empty()) {
     std::string error;

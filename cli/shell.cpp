@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "cli/widget_verbs.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert.h"
@@ -47,6 +48,10 @@ double secondsFrom(const std::string& word) {
 
 }  // namespace
 
+std::string joinWords(const std::vector<std::string>& words, size_t from) {
+  return joinFrom(words, from);
+}
+
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
   std::string word;
@@ -81,7 +86,8 @@ void Shell::addCommand(const std::string& name, const std::string& usage, Comman
 std::string Shell::help() const {
   std::string text =
       "tap TEXT-OR-NAME | type NAME TEXT | row TABLE SECTION ROW | alert BUTTON | back | wait SECONDS |\n"
-      "screen | expect TEXT | help | quit";
+      "screen | expect TEXT | help | quit\n" +
+      widgetVerbsHelp();
   for (const auto& [name, entry] : extra_) text += "\n" + entry.first;
   return text;
 }
@@ -142,6 +148,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
       }
     } else if (cmd == "back") {
       driver.goBack();
+    } else if (runWidgetVerb(words, driver)) {
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
       std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));
       if (!said.empty()) out_ << said << "\n";

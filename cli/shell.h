@@ -40,5 +40,7 @@ class Shell {
 
 // Splits a command line into words; "double quoted" words may hold blanks.
 std::vector<std::string> splitWords(const std::string& line);
+// The words from `from` on, joined by single blanks (a text argument that held blanks).
+std::string joinWords(const std::vector<std::string>& words, size_t from);
 
 }  // namespace cli

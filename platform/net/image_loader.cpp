@@ -7,6 +7,7 @@
 #include "platform/foundation/paths.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
+#include "platform/ui/image.h"
 #include "platform/ui/views.h"
 
 namespace net {
@@ -38,11 +39,7 @@ bool ImageLoader::isFetchable(const std::string& url) {
 }
 
 bool ImageLoader::looksLikeImage(const std::string& d) {
-  auto has = [&](size_t at, const std::string& sig) {
-    return d.size() >= at + sig.size() && d.compare(at, sig.size(), sig) == 0;
-  };
-  return has(0, "\x89PNG\r\n\x1a\n") || has(0, "\xff\xd8\xff") || has(0, "GIF87a") || has(0, "GIF89a") ||
-         (has(0, "RIFF") && has(8, "WEBP")) || has(0, "BM");
+  return ui::Image::kindOf(d).has_value();
 }
 
 std::string ImageLoader::sha256Hex(const std::string& data) {

@@ -1,6 +1,9 @@
 #include "platform/ui/application.h"
 
 #include "platform/foundation/run_loop.h"
+#include "platform/services/call_log.h"
+#include "platform/ui/open_url.h"
+#include "platform/ui/phone.h"
 #include "platform/ui/notifications.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
@@ -13,11 +16,6 @@ namespace {
 std::map<std::string, std::string>& localizedTable() {
   static std::map<std::string, std::string> table;
   return table;
-}
-
-std::string schemeOf(const std::string& url) {
-  auto colon = url.find(':');
-  return colon == std::string::npos ? "" : url.substr(0, colon);
 }
 
 // A fixed 32-byte token, unless a test sets another.
@@ -43,7 +41,6 @@ void Application::reset() {
   window_ = std::make_shared<Window>(screenBounds());
   launchOptions_ = foundation::Value::object();
   openedURLs_.clear();
-  openableSchemes_ = {"http", "https", "tel", "app-settings"};
   registeredTypes_.reset();
   settings_.reset();
   registeredRemote_ = false;
@@ -94,13 +91,27 @@ bool Application::openURLFromApplication(const std::string& url, const std::stri
   return d && d->applicationOpenURLSourceApplicationAnnotation(*this, url, sourceApplication, annotation);
 }
 
+URLCheck Application::checkOpenable(const std::string& url) const {
+  auto check = checkURL(url);
+  // The settings page has an address from system 8 on.
+  if (check.kind == URLCheck::Kind::Settings && foundation::leadingNumber(systemVersion_) < 8) return {};
+  return check;
+}
+
 bool Application::canOpenURL(const std::string& url) const {
-  return openableSchemes_.count(schemeOf(url)) > 0;
+  return checkOpenable(url).kind != URLCheck::Kind::Refused;
 }
 
 bool Application::openURL(const std::string& url) {
+  auto check = checkOpenable(url);
+  if (check.kind == URLCheck::Kind::Refused) {
+    services::CallLog::shared().record("application.openURL.refused", {"url=" + urlWithoutQuery(url)});
+    return false;
+  }
   openedURLs_.push_back(url);
-  return canOpenURL(url);
+  if (check.kind == URLCheck::Kind::Call) Phone::dial(check.number);
+  if (check.kind == URLCheck::Kind::CallPrompt) Phone::offerCall(check.number);
+  return true;
 }
 
 void Application::registerForRemoteNotificationTypes(int types) {

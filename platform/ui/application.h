@@ -4,11 +4,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/value.h"
+#include "platform/ui/open_url.h"
 #include "platform/ui/view_controller.h"
 
 namespace ui {
@@ -89,12 +89,13 @@ class Application {
   bool openURLFromApplication(const std::string& url, const std::string& sourceApplication,
                               const foundation::Value& annotation = nullptr);
 
-  // URLs the app asks the system to open: every call is recorded; those whose scheme can be
-  // opened ("http", "https", "tel", "app-settings" unless a test sets others) open.
+  // URLs the app asks the system to open, through the one gate of open_url.h. What passes is
+  // recorded in openedURLs and opens: "tel:" dials, "telprompt:" offers the call (Phone),
+  // the rest leaves for the browser, the settings page or the other app. What the gate
+  // refuses opens nothing and is logged without its query ("application.openURL.refused").
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
-  void setOpenableURLSchemes(std::set<std::string> schemes) { openableSchemes_ = std::move(schemes); }
 
   // Push registration. The result reaches the delegate on a later turn of the main run loop:
   // the settings form reports the settings; registerForRemoteNotifications and the older
@@ -134,12 +135,12 @@ class Application {
  private:
   Application();
   void deliverRegistration();
+  URLCheck checkOpenable(const std::string& url) const;
 
   std::weak_ptr<ApplicationDelegate> delegate_;
   std::shared_ptr<Window> window_;
   foundation::Value launchOptions_;
   std::vector<std::string> openedURLs_;
-  std::set<std::string> openableSchemes_;
   std::optional<int> registeredTypes_;
   std::optional<UserNotificationSettings> settings_;
   bool registeredRemote_ = false;

@@ -114,4 +114,45 @@ void Switch::toggle() {
   sendActionsForControlEvents(ControlEvent::ValueChanged);
 }
 
+SegmentedControl::SegmentedControl() = default;
+
+SegmentedControl::SegmentedControl(std::vector<std::string> titles) : titles_(std::move(titles)) {}
+
+std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
+  return index >= 0 && index < numberOfSegments() ? titles_[index] : "";
+}
+
+void SegmentedControl::setTitle(std::string title, int index) {
+  if (index >= 0 && index < numberOfSegments()) titles_[index] = std::move(title);
+}
+
+void SegmentedControl::insertSegmentWithTitle(std::string title, int index, bool) {
+  index = std::clamp(index, 0, numberOfSegments());
+  titles_.insert(titles_.begin() + index, std::move(title));
+  if (selected_ >= index) ++selected_;
+}
+
+void SegmentedControl::removeAllSegments() {
+  titles_.clear();
+  selected_ = kNoSegment;
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index) {
+  selected_ = index >= 0 && index < numberOfSegments() ? index : kNoSegment;
+}
+
+int SegmentedControl::indexOfSegment(const std::string& title) const {
+  auto it = std::find(titles_.begin(), titles_.end(), title);
+  return it == titles_.end() ? kNoSegment : static_cast<int>(it - titles_.begin());
+}
+
+bool SegmentedControl::tapSegment(int index) {
+  if (index < 0 || index >= numberOfSegments()) return false;
+  if (index == selected_) return true;
+  selected_ = index;
+  auto keep = shared_from_this();
+  sendActionsForControlEvents(ControlEvent::ValueChanged);
+  return true;
+}
+
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/actions.h"
 #include "platform/ui/views.h"
@@ -121,6 +122,35 @@ class Switch : public Control {
 
  private:
   bool on_ = false;
+};
+
+// A row of segments, at most one selected (kNoSegment: none). Selecting in code sends
+// nothing; a person's tap on another segment selects it and sends ValueChanged.
+class SegmentedControl : public Control {
+ public:
+  static constexpr int kNoSegment = -1;
+  SegmentedControl();
+  explicit SegmentedControl(std::vector<std::string> titles);
+  std::string kind() const override { return "Segmented"; }
+
+  int numberOfSegments() const { return static_cast<int>(titles_.size()); }
+  // "" for an index out of range.
+  std::string titleForSegmentAtIndex(int index) const;
+  void setTitle(std::string title, int index);
+  // Index clamped to [0, numberOfSegments]; the selection stays on its segment.
+  void insertSegmentWithTitle(std::string title, int index, bool animated = false);
+  void removeAllSegments();
+  int selectedSegmentIndex() const { return selected_; }
+  // An index out of range selects nothing.
+  void setSelectedSegmentIndex(int index);
+  // The index of the first segment with the title, or kNoSegment.
+  int indexOfSegment(const std::string& title) const;
+  // A person's tap on the segment. False when there is no such segment.
+  bool tapSegment(int index);
+
+ private:
+  std::vector<std::string> titles_;
+  int selected_ = kNoSegment;
 };
 
 }  // namespace ui

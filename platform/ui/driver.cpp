@@ -6,7 +6,10 @@
 
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
+#include "platform/ui/image_picker.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/render.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
@@ -231,6 +234,14 @@ void Driver::pressReturn(const std::string& field) {
   textField->pressReturn();
 }
 
+void Driver::clearText(const std::string& field) {
+  auto textField = std::dynamic_pointer_cast<TextField>(reachable(field));
+  if (!textField) throw DriverError("\"" + field + "\" is not a text field");
+  if (!textField->isEnabled()) throw DriverError(describe(*textField) + " is disabled");
+  if (!textField->isClearButtonShowing()) throw DriverError(describe(*textField) + " shows no clear button");
+  textField->tapClearButton();
+}
+
 void Driver::selectRow(const std::string& table, const IndexPath& path) {
   auto view = std::dynamic_pointer_cast<TableView>(reachable(table));
   if (!view) throw DriverError("\"" + table + "\" is not a table");
@@ -245,6 +256,12 @@ void Driver::swipeToDelete(const std::string& table, const IndexPath& path) {
   if (!view->swipeToDelete(path))
     throw DriverError("row " + std::to_string(path.row) + " of section " + std::to_string(path.section) +
                       " of \"" + table + "\" cannot be deleted");
+}
+
+void Driver::deleteRow(const std::string& table, const IndexPath& path) {
+  swipeToDelete(table, path);
+  auto view = std::dynamic_pointer_cast<TableView>(reachable(table));
+  view->tapDeleteConfirmation();
 }
 
 std::shared_ptr<ModalPanel> Driver::topPanel() const {
@@ -305,6 +322,56 @@ void Driver::scroll(const std::string& scrollView, Point offset) {
   if (!view) throw DriverError("\"" + scrollView + "\" is not a scroll view");
   if (!view->isScrollEnabled()) throw DriverError("\"" + scrollView + "\" does not scroll");
   view->dragTo(offset);
+}
+
+void Driver::pickRow(const std::string& picker, int component, const std::string& title) {
+  auto view = std::dynamic_pointer_cast<PickerView>(reachable(picker));
+  if (!view) throw DriverError("\"" + picker + "\" is not a picker");
+  if (component < 0 || component >= view->numberOfComponents())
+    throw DriverError(describe(*view) + " has no component " + std::to_string(component));
+  int row = view->rowWithTitle(title, component);
+  if (row < 0) throw DriverError(describe(*view) + " has no row \"" + title + "\" in component " + std::to_string(component));
+  view->pickRow(row, component);
+}
+
+void Driver::selectTab(const std::string& title) {
+  auto views = visibleViews();
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    auto bar = std::dynamic_pointer_cast<TabBar>(*it);
+    if (!bar || !bar->owner()) continue;
+    auto& tabs = *bar->owner();
+    int index = tabs.indexOfTab(title);
+    if (index < 0) continue;
+    checkReachable(bar);
+    if (!tabs.tapTab(index)) throw DriverError("the tab \"" + title + "\" would not be selected");
+    return;
+  }
+  throw DriverError("no tab \"" + title + "\" on screen");
+}
+
+void Driver::selectSegment(const std::string& control, const std::string& title) {
+  auto view = std::dynamic_pointer_cast<SegmentedControl>(reachable(control));
+  if (!view) throw DriverError("\"" + control + "\" is not a segmented control");
+  if (!view->isEnabled()) throw DriverError(describe(*view) + " is disabled");
+  int index = view->indexOfSegment(title);
+  if (index == SegmentedControl::kNoSegment) throw DriverError(describe(*view) + " has no segment \"" + title + "\"");
+  view->tapSegment(index);
+}
+
+std::shared_ptr<ImagePickerController> Driver::photoPicker() const {
+  auto picker = std::dynamic_pointer_cast<ImagePickerController>(visibleScreen());
+  if (!picker) throw DriverError("no photo picker on screen");
+  if (auto panel = topPanel()) throw DriverError("the photo picker is behind " + panel->kind() + " \"" + panel->title() + "\"");
+  return picker;
+}
+
+void Driver::pickPhoto(const std::string& fileName) {
+  std::string error;
+  if (!photoPicker()->pickFile(fileName, &error)) throw DriverError("cannot pick \"" + fileName + "\": " + error);
+}
+
+void Driver::cancelPhotoPicker() {
+  photoPicker()->cancel();
 }
 
 }  // namespace ui

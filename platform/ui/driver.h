@@ -11,6 +11,7 @@
 
 namespace ui {
 
+class ImagePickerController;
 class ModalPanel;
 class View;
 class ViewController;
@@ -66,9 +67,15 @@ class Driver {
   // the delegate may refuse; "\n" in a text field is the return key.
   void typeText(const std::string& field, const std::string& text);
   void deleteBackward(const std::string& field, int count = 1);
+  // The return key of the field being edited (DriverError when it is not editing).
   void pressReturn(const std::string& field);
+  // A tap on the field's clear button (DriverError when none shows).
+  void clearText(const std::string& field);
   void selectRow(const std::string& table, const IndexPath& path);
+  // A swipe on the row: its delete button shows (DriverError when the row cannot be deleted).
   void swipeToDelete(const std::string& table, const IndexPath& path);
+  // The swipe, then a tap on the delete button.
+  void deleteRow(const std::string& table, const IndexPath& path);
   // The front alert or action sheet, or null.
   std::shared_ptr<ModalPanel> topPanel() const;
   void pressAlertButton(const std::string& title);
@@ -78,6 +85,15 @@ class Driver {
   void swipe(const std::string& nameOrText, SwipeDirection direction);
   void longPress(const std::string& nameOrText);
   void slide(const std::string& slider, double value);
+  // A person turns the picker's wheel (component) to the row with the title.
+  void pickRow(const std::string& picker, int component, const std::string& title);
+  // A person's tap on the tab item with the title, in the tab bar on show.
+  void selectTab(const std::string& title);
+  // A person's tap on the segment with the title.
+  void selectSegment(const std::string& control, const std::string& title);
+  // The photo picker on show: a person picks the photo of the file name, or cancels.
+  void pickPhoto(const std::string& fileName);
+  void cancelPhotoPicker();
   void scroll(const std::string& scrollView, Point offset);
 
  private:
@@ -88,6 +104,7 @@ class Driver {
   static std::function<void()> tapAction(const std::shared_ptr<View>& view);
   std::shared_ptr<View> reachable(const std::string& nameOrText) const;
   void checkReachable(const std::shared_ptr<View>& view) const;
+  std::shared_ptr<ImagePickerController> photoPicker() const;
 
   std::shared_ptr<Window> window_;
 };

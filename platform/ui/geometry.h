@@ -73,6 +73,15 @@ struct Font {
 
 enum class TextAlignment { Left, Center, Right };
 
+// Margins inside a rectangle.
+struct EdgeInsets {
+  double top = 0;
+  double left = 0;
+  double bottom = 0;
+  double right = 0;
+  bool operator==(const EdgeInsets&) const = default;
+};
+
 // A row of a table: section and row, ordered by section first.
 struct IndexPath {
   int section = 0;

@@ -8,7 +8,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/progress_hud.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
@@ -45,7 +47,8 @@ class Renderer {
   void node(const View& view, int depth) {
     if (view.isHidden() || view.alpha() < 0.01) return;
     if (auto vc = view.viewController()) {
-      line(depth, (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Screen ") +
+      bool container = dynamic_cast<NavigationController*>(vc.get()) || dynamic_cast<TabBarController*>(vc.get());
+      line(depth, (container ? (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Tabs ") : "Screen ") +
                       vc->screenName() + (vc->title().empty() ? "" : " " + quoted(vc->title())));
       children(view, depth + 1);
     } else if (auto panel = dynamic_cast<const ModalPanel*>(&view)) {
@@ -64,6 +67,7 @@ class Renderer {
     } else {
       std::string own = describe(view);
       if (!own.empty()) line(depth, own + gestures(view));
+      for (const auto& item : itemLines(view)) line(depth + 1, item);
       children(view, own.empty() ? depth : depth + 1);
     }
   }
@@ -103,6 +107,7 @@ class Renderer {
       if (field->text().empty() && !field->placeholder().empty())
         out += " placeholder=" + quoted(field->placeholder());
       if (field->isFirstResponder()) out += " (editing)";
+      if (field->isClearButtonShowing()) out += " (clear button)";
       return out + controlFlags(*field);
     }
     if (auto textView = dynamic_cast<const TextView*>(&view))
@@ -114,19 +119,59 @@ class Renderer {
       std::string out;
       if (!image->imageName().empty()) out += " image=" + image->imageName();
       if (!image->imageURL().empty()) out += " url=" + image->imageURL();
+      if (const auto& bytes = image->image())
+        out += " image=<" + bytes->kindName() + " " + std::to_string(bytes->data().size()) + " bytes>";
       if (image->isAnimating()) out += " (animating)";
       if (name.empty() && out.empty()) return "";
       return "Image" + name + out;
     }
     if (dynamic_cast<const ActivityIndicator*>(&view)) return "Spinner" + name;
+    if (auto segments = dynamic_cast<const SegmentedControl*>(&view)) return "Segmented" + name + controlFlags(*segments);
+    if (dynamic_cast<const PickerView*>(&view)) return "Picker" + name;
+    if (dynamic_cast<const TabBar*>(&view)) return "TabBar" + name;
+    if (auto ring = dynamic_cast<const CircularProgressView*>(&view)) {
+      std::string out = "Progress" + name;
+      if (ring->showsText()) out += " " + ring->progressText();
+      if (ring->isIndeterminate()) out += " (indeterminate)";
+      return out;
+    }
     if (auto web = dynamic_cast<const WebView*>(&view)) {
       std::string out = "WebView" + name;
       if (!web->currentURL().empty()) out += " url=" + web->currentURL();
+      if (!web->pageTitle().empty()) out += " title=" + quoted(web->pageTitle());
+      if (web->isLoading()) out += " (loading)";
+      if (web->didFail()) out += " (failed)";
       return out;
     }
     if (dynamic_cast<const ScrollView*>(&view)) return name.empty() ? "" : "ScrollView" + name;
     if (!name.empty()) return view.kind() + name;
     return view.gestureRecognizers().empty() ? "" : view.kind();
+  }
+
+  // What a view shows inside itself besides its subviews: a page's text, the segments.
+  static std::vector<std::string> itemLines(const View& view) {
+    std::vector<std::string> out;
+    if (auto web = dynamic_cast<const WebView*>(&view)) {
+      if (!web->pageText().empty()) out.push_back("Text " + quoted(web->pageText()));
+    } else if (auto picker = dynamic_cast<const PickerView*>(&view)) {
+      for (int c = 0; c < picker->numberOfComponents(); ++c) {
+        int selected = picker->selectedRowInComponent(c);
+        for (int r = 0; r < picker->numberOfRowsInComponent(c); ++r)
+          out.push_back("Row [" + std::to_string(c) + "," + std::to_string(r) + "] " +
+                        quoted(picker->titleForRow(r, c)) + (r == selected ? " (selected)" : ""));
+      }
+    } else if (auto bar = dynamic_cast<const TabBar*>(&view)) {
+      auto titles = bar->itemTitles();
+      auto images = bar->itemImages();
+      for (size_t i = 0; i < titles.size(); ++i)
+        out.push_back("Tab " + ui::quoted(titles[i]) + (images[i].empty() ? "" : " image=" + images[i]) +
+                      (static_cast<int>(i) == bar->selectedIndex() ? " (selected)" : ""));
+    } else if (auto segments = dynamic_cast<const SegmentedControl*>(&view)) {
+      for (int i = 0; i < segments->numberOfSegments(); ++i)
+        out.push_back("Segment " + quoted(segments->titleForSegmentAtIndex(i)) +
+                      (i == segments->selectedSegmentIndex() ? " (selected)" : ""));
+    }
+    return out;
   }
 
   void modalPanel(const ModalPanel& panel, int depth) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/ui/controls.h"
+
 namespace ui {
 
 TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
@@ -99,6 +101,7 @@ void TableView::reloadData() {
       if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
     }
   }
+  dropDeleteConfirmation();
   sections_.clear();
   selected_.reset();
   if (auto dataSource = dataSource_.lock()) {
@@ -253,6 +256,10 @@ void TableView::deselectRowAtIndexPath(const IndexPath& path, bool) {
 }
 
 bool TableView::tapRow(const IndexPath& path) {
+  if (swiped_ && contains(path)) {
+    hideDeleteConfirmation();
+    return true;
+  }
   if (!allowsSelection_ || !contains(path)) return false;
   auto keep = shared_from_this();
   auto delegate = delegate_.lock();
@@ -268,15 +275,57 @@ bool TableView::tapRow(const IndexPath& path) {
 
 bool TableView::swipeToDelete(const IndexPath& path) {
   auto dataSource = dataSource_.lock();
-  if (!dataSource || !contains(path) || !dataSource->tableViewCanEditRowAtIndexPath(*this, path))
-    return false;
+  if (!dataSource || !contains(path)) return false;
+  auto keep = shared_from_this();
+  if (swiped_) hideDeleteConfirmation();
+  if (!dataSource->tableViewCanEditRowAtIndexPath(*this, path)) return false;
   auto delegate = delegate_.lock();
   auto style =
       delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : CellEditingStyle::Delete;
   if (style != CellEditingStyle::Delete) return false;
-  auto keep = shared_from_this();
-  dataSource->tableViewCommitEditingStyleForRowAtIndexPath(*this, CellEditingStyle::Delete, path);
+  if (delegate) delegate->tableViewWillBeginEditingRowAtIndexPath(*this, path);
+  std::string title =
+      delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "删除";
+  auto cell = cellForRowAtIndexPath(path);
+  if (!cell) return false;  // the delegate changed the rows meanwhile
+  auto button = std::make_shared<Button>(Rect(cell->bounds().width() - 80, 0, 80, cell->bounds().height()));
+  button->setName("deleteConfirmation");
+  button->setTitle(title);
+  std::weak_ptr<View> weak = weak_from_this();
+  button->addAction(
+      [weak](Control&) {
+        if (auto table = std::static_pointer_cast<TableView>(weak.lock())) table->tapDeleteConfirmation();
+      },
+      ControlEvent::TouchUpInside);
+  cell->addSubview(button);
+  deleteButton_ = button;
+  swiped_ = path;
   return true;
+}
+
+std::optional<IndexPath> TableView::dropDeleteConfirmation() {
+  if (deleteButton_) deleteButton_->removeFromSuperview();
+  deleteButton_.reset();
+  auto path = swiped_;
+  swiped_.reset();
+  return path;
+}
+
+bool TableView::tapDeleteConfirmation() {
+  auto path = dropDeleteConfirmation();
+  if (!path) return false;
+  auto keep = shared_from_this();
+  if (auto dataSource = dataSource_.lock())
+    dataSource->tableViewCommitEditingStyleForRowAtIndexPath(*this, CellEditingStyle::Delete, *path);
+  if (auto delegate = delegate_.lock()) delegate->tableViewDidEndEditingRowAtIndexPath(*this, *path);
+  return true;
+}
+
+void TableView::hideDeleteConfirmation() {
+  auto path = dropDeleteConfirmation();
+  if (!path) return;
+  auto keep = shared_from_this();
+  if (auto delegate = delegate_.lock()) delegate->tableViewDidEndEditingRowAtIndexPath(*this, *path);
 }
 
 void TableView::replaceSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> view) {

@@ -83,6 +83,12 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual CellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
     return CellEditingStyle::Delete;
   }
+  // The title of the delete button a swipe shows ("删除" unless the app says otherwise).
+  virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) {
+    return "删除";
+  }
+  virtual void tableViewWillBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
+  virtual void tableViewDidEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
 };
 
 // A list of rows in sections. Every row has its cell (the whole table counts as visible):
@@ -143,11 +149,21 @@ class TableView : public ScrollView {
 
   // A person's tap on a row: the previous row is deselected (delegate told), the row is
   // selected and the delegate's tableViewDidSelectRowAtIndexPath runs. False when the row
-  // does not exist or the table takes no selection.
+  // does not exist or the table takes no selection. While a delete button shows, the tap
+  // only hides it.
   bool tapRow(const IndexPath& path);
-  // A person's swipe-to-delete: when the row can be edited and its style is Delete, the
-  // data source's commit runs. False otherwise.
+  // A person's swipe-to-delete, as the platform runs it. The swipe asks the data source
+  // whether the row can be edited and the delegate for its style; a Delete row then begins
+  // editing (will-begin-editing) and shows its delete button (named "deleteConfirmation",
+  // titled by the delegate) in the cell; false for any other row. Tapping the button commits
+  // the delete (the data source's commit), then ends editing (did-end-editing); a tap
+  // anywhere else in the table only ends editing. One row shows its button at a time.
   bool swipeToDelete(const IndexPath& path);
+  std::optional<IndexPath> rowShowingDeleteConfirmation() const { return swiped_; }
+  // The person's tap on the delete button shown; false when none shows.
+  bool tapDeleteConfirmation();
+  // The person's tap elsewhere while the button shows: editing ends, nothing is deleted.
+  void hideDeleteConfirmation();
 
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double h) { rowHeight_ = h; }
@@ -183,6 +199,8 @@ class TableView : public ScrollView {
   void replaceSlot(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
   std::shared_ptr<View> sectionView(int section, bool header);
   bool contains(const IndexPath& path);
+  // Takes the delete button away; returns the row that showed it.
+  std::optional<IndexPath> dropDeleteConfirmation();
 
   std::weak_ptr<TableViewDataSource> dataSource_;
   std::weak_ptr<TableViewDelegate> delegate_;
@@ -192,6 +210,8 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
   std::optional<IndexPath> selected_;
+  std::optional<IndexPath> swiped_;
+  std::shared_ptr<View> deleteButton_;
   bool allowsSelection_ = true;
   double rowHeight_ = 44;
   double sectionHeaderHeight_ = 22;

@@ -60,9 +60,38 @@ bool TextField::pressReturn() {
   if (!isFirstResponder()) return false;
   auto keep = shared_from_this();
   auto d = delegate();
-  bool accepted = !d || d->textFieldShouldReturn(*this);
-  sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
-  return accepted;
+  if (d && !d->textFieldShouldReturn(*this)) return false;
+  if (hasActions(ControlEvent::EditingDidEndOnExit)) {
+    sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+    resignFirstResponder();
+  }
+  return true;
+}
+
+bool TextField::isClearButtonShowing() const {
+  if (text_.empty()) return false;
+  switch (clearButtonMode_) {
+    case TextFieldViewMode::Never:
+      return false;
+    case TextFieldViewMode::WhileEditing:
+      return isFirstResponder();
+    case TextFieldViewMode::UnlessEditing:
+      return !isFirstResponder();
+    case TextFieldViewMode::Always:
+      break;
+  }
+  return true;
+}
+
+bool TextField::tapClearButton() {
+  if (!isClearButtonShowing()) return false;
+  auto keep = shared_from_this();
+  if (!isFirstResponder()) becomeFirstResponder();
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+  text_.clear();
+  sendActionsForControlEvents(ControlEvent::EditingChanged);
+  postNotification(kTextFieldTextDidChangeNotification, keep);
+  return true;
 }
 
 TextView::TextView() = default;

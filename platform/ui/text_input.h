@@ -19,6 +19,8 @@ enum class KeyboardType {
   DecimalPad
 };
 enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
+// When a field's clear button shows (never while the field is empty).
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 class TextField;
 
@@ -31,6 +33,7 @@ class TextFieldDelegate {
                                                                        const std::string&) {
     return true;
   }
+  virtual bool textFieldShouldClear(TextField&) { return true; }
   virtual bool textFieldShouldReturn(TextField&) { return true; }
   virtual void textFieldDidEndEditing(TextField&) {}
 };
@@ -61,6 +64,9 @@ class TextField : public Control {
   void setTextColor(Color color) { textColor_ = color; }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+  void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
+  bool isClearButtonShowing() const;
   std::shared_ptr<View> leftView() const { return leftView_; }
   void setLeftView(std::shared_ptr<View> view) { leftView_ = std::move(view); }
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -72,8 +78,15 @@ class TextField : public Control {
   // False when the field is not editing or the delegate refused the change.
   bool insertText(const std::string& characters);
   bool deleteBackward();
-  // The return key: asks the delegate (textFieldShouldReturn) and sends EditingDidEndOnExit.
+  // The return key: asks the delegate (textFieldShouldReturn); when it answers yes,
+  // EditingDidEndOnExit is sent and, when that event has actions, the field stops editing.
+  // False when the field is not editing or the delegate said no.
   bool pressReturn();
+  // A tap on the clear button while it shows: the field begins editing when it was not,
+  // asks the delegate (textFieldShouldClear) and, when it answers yes, empties itself as an
+  // edit (EditingChanged, kTextFieldTextDidChangeNotification). False when nothing shows or
+  // the delegate said no.
+  bool tapClearButton();
 
  protected:
   bool shouldBeginEditing() override;
@@ -88,6 +101,7 @@ class TextField : public Control {
   bool secure_ = false;
   KeyboardType keyboardType_ = KeyboardType::Default;
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
   Font font_ = Font::system(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;

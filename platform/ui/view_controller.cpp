@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/transition.h"
 #include "platform/ui/window.h"
 
@@ -114,6 +115,18 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
   for (ViewController* p = parent_; p; p = p->parent_)
     if (auto nav = dynamic_cast<NavigationController*>(p))
       return std::static_pointer_cast<NavigationController>(nav->shared_from_this());
+  return nullptr;
+}
+
+std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
+  if (!tabBarItem_) tabBarItem_ = std::make_shared<TabBarItem>();
+  return tabBarItem_;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+  for (ViewController* p = parent_; p; p = p->parent_)
+    if (auto tabs = dynamic_cast<TabBarController*>(p))
+      return std::static_pointer_cast<TabBarController>(tabs->shared_from_this());
   return nullptr;
 }
 

@@ -12,6 +12,8 @@
 namespace ui {
 
 class NavigationController;
+class TabBarController;
+class TabBarItem;
 
 // A button of a navigation bar: a title or an image with target-action, or a custom view
 // (which then handles its own taps).
@@ -134,6 +136,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setTitle(std::string title);
   NavigationItem& navigationItem() { return navigationItem_; }
 
+  // What this screen shows as a tab (made on first use), and the tab bar controller it is in.
+  std::shared_ptr<TabBarItem> tabBarItem();
+  void setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
+  std::shared_ptr<TabBarController> tabBarController() const;
+
   // The navigation controller this screen is in (itself or an ancestor's), or null.
   std::shared_ptr<NavigationController> navigationController() const;
   std::shared_ptr<ViewController> parentViewController() const;
@@ -193,6 +200,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<View> view_;
   std::string title_;
   NavigationItem navigationItem_;
+  std::shared_ptr<TabBarItem> tabBarItem_;
   ViewController* parent_ = nullptr;  // cleared by the container when it lets go
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;

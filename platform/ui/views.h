@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/image.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -59,12 +61,25 @@ class ImageView : public View {
   explicit ImageView(std::string imageName);
   std::string kind() const override { return "ImageView"; }
 
-  // The empty name is no image.
+  // The empty name is no image. A name drops the image held as bytes.
   const std::string& imageName() const { return imageName_; }
-  void setImageName(std::string name) { imageName_ = std::move(name); }
+  void setImageName(std::string name) {
+    imageName_ = std::move(name);
+    image_.reset();
+  }
   // The address of an image fetched from the web, as the image loaders set it.
   const std::string& imageURL() const { return imageURL_; }
-  void setImageURL(std::string url) { imageURL_ = std::move(url); }
+  void setImageURL(std::string url) {
+    imageURL_ = std::move(url);
+    image_.reset();
+  }
+  // An image held as its bytes (a picked photo); it replaces the name and the address.
+  const std::shared_ptr<const Image>& image() const { return image_; }
+  void setImage(std::shared_ptr<const Image> image) {
+    image_ = std::move(image);
+    imageName_.clear();
+    imageURL_.clear();
+  }
 
   const std::vector<std::string>& animationImages() const { return animationImages_; }
   void setAnimationImages(std::vector<std::string> names) { animationImages_ = std::move(names); }
@@ -80,6 +95,7 @@ class ImageView : public View {
  private:
   std::string imageName_;
   std::string imageURL_;
+  std::shared_ptr<const Image> image_;
   std::vector<std::string> animationImages_;
   double animationDuration_ = 0;
   int animationRepeatCount_ = 0;
@@ -103,15 +119,26 @@ class ScrollView : public View {
 
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size) { contentSize_ = size; }
+  // The point of the content at the view's top left corner; it is also the origin of the
+  // view's bounds, so the content moves under the view's frame as on the platform.
   Point contentOffset() const { return contentOffset_; }
   // Moves the content (at once; the flag is recorded) and tells the delegate it scrolled.
+  // Code may put the offset anywhere.
   void setContentOffset(Point offset, bool animated = false);
   bool lastOffsetAnimated() const { return offsetAnimated_; }
+  // Room around the content that a person can scroll to (the offset may reach -top and
+  // the content's end plus bottom).
+  EdgeInsets contentInset() const { return contentInset_; }
+  void setContentInset(EdgeInsets inset) { contentInset_ = inset; }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+  // The offsets a person's drag can end at: from (-left, -top) to the content's size plus
+  // the insets less the view's size (never above the start).
+  Point clampedOffset(Point offset) const;
 
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { scrollDelegate_ = std::move(delegate); }
-  // A person's drag to the offset: will-begin-dragging, then the move.
+  // A person's drag to the offset: will-begin-dragging, then the move, held within
+  // clampedOffset as the content springs back to its edge.
   void dragTo(Point offset);
 
  protected:
@@ -120,6 +147,7 @@ class ScrollView : public View {
  private:
   Size contentSize_;
   Point contentOffset_;
+  EdgeInsets contentInset_;
   bool offsetAnimated_ = false;
   bool scrollEnabled_ = true;
   std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
@@ -135,11 +163,21 @@ class WebViewDelegate {
   virtual void webViewDidFailLoadWithError(WebView&, const std::string& /*error*/) {}
 };
 
-// Records what it is asked to load. A load starts and finishes on later turns of the main
-// run loop (start and finish reach the delegate then); finishLoads(false) keeps loads
-// pending until the test calls finishLoad() or failLoad().
+// A web page. loadRequest fetches an "http" or "https" address for real through the HTTP
+// client (TLS verified, time-out from "web_view.timeout_seconds"): the delegate hears start
+// on a later turn of the main run loop, then finish once any reply arrives (whatever its
+// status), or failure when none does. A "tel:" or "telprompt:" address offers the call
+// (Phone::offerCall) and reports nothing; any other address fails the load. loadHTMLString
+// shows the given page (start, then finish). The page's title and text (html_text.h) are
+// what the renderer shows. A new load drops the one before it: its outcome is never heard.
+// setLoadsFinishByThemselves(false) is for tests: loads then stay pending, nothing is
+// fetched, and the test ends them with finishLoad() or failLoad().
 class WebView : public View {
  public:
+  // "web_view.timeout_seconds" (default 30): time allowed for one page.
+  static constexpr const char* kTimeoutSetting = "web_view.timeout_seconds";
+  static void registerDefaults();
+
   WebView();
   explicit WebView(const Rect& frame);
   std::string kind() const override { return "WebView"; }
@@ -149,8 +187,13 @@ class WebView : public View {
   // Every URL asked for, in order (HTML loads add their base URL).
   const std::vector<std::string>& requestedURLs() const { return requests_; }
   const std::string& currentURL() const { return currentURL_; }
+  // The HTML text of the last loadHTMLString.
   const std::string& htmlString() const { return html_; }
+  const std::string& pageTitle() const { return title_; }
+  const std::string& pageText() const { return text_; }
   bool isLoading() const { return loading_; }
+  // The last load failed (its page shows nothing).
+  bool didFail() const { return failed_; }
 
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
   static void setLoadsFinishByThemselves(bool finish);
@@ -158,12 +201,19 @@ class WebView : public View {
   void failLoad(const std::string& error);
 
  private:
-  void begin(const std::string& url);
+  unsigned begin(const std::string& url);
+  void showPage(const std::string& mimeType, const std::string& body);
+  void fetch(const std::string& url, unsigned generation);
+  // Runs `step` on a later turn when this view still exists and no newer load began.
+  void later(unsigned generation, std::function<void(WebView&)> step);
 
   std::vector<std::string> requests_;
   std::string currentURL_;
   std::string html_;
+  std::string title_;
+  std::string text_;
   bool loading_ = false;
+  bool failed_ = false;
   unsigned generation_ = 0;
   std::weak_ptr<WebViewDelegate> delegate_;
 };
@@ -183,6 +233,36 @@ class ActivityIndicator : public View {
  private:
   bool animating_ = false;
   bool hidesWhenStopped_ = true;
+};
+
+enum class BlurEffectStyle { None, ExtraLight, Light, Dark };
+
+// A ring that fills with a progress fraction, or turns while indeterminate, over a blur of
+// what lies behind it, with the fraction as a percentage in its middle when showsText. It
+// takes no touches (they reach what lies under it) and stays until its owner removes it.
+class CircularProgressView : public View {
+ public:
+  CircularProgressView();
+  explicit CircularProgressView(const Rect& frame);
+  std::string kind() const override { return "CircularProgress"; }
+
+  double progress() const { return progress_; }
+  // Clamped to [0, 1].
+  void setProgress(double progress, bool animated = false);
+  bool isIndeterminate() const { return indeterminate_; }
+  void setIndeterminate(bool indeterminate) { indeterminate_ = indeterminate; }
+  BlurEffectStyle blurEffectStyle() const { return blur_; }
+  void setBlurEffectStyle(BlurEffectStyle style) { blur_ = style; }
+  bool showsText() const { return showsText_; }
+  void setShowsText(bool shows) { showsText_ = shows; }
+  // The fraction as a whole percentage ("45%").
+  std::string progressText() const;
+
+ private:
+  double progress_ = 0;
+  bool indeterminate_ = false;
+  BlurEffectStyle blur_ = BlurEffectStyle::None;
+  bool showsText_ = false;
 };
 
 }  // namespace ui

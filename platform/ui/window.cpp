@@ -4,6 +4,7 @@
 
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/notifications.h"
 #include "platform/ui/transition.h"
 
@@ -45,12 +46,13 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& root) 
 std::shared_ptr<ViewController> Window::visibleViewController() const {
   if (!root_) return nullptr;
   auto vc = root_->presentationChain().back();
-  while (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
-    auto top = nav->topViewController();
-    if (!top) break;
-    vc = top;
+  for (;;) {
+    std::shared_ptr<ViewController> inner;
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) inner = nav->topViewController();
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(vc)) inner = tabs->selectedViewController();
+    if (!inner) return vc;
+    vc = inner;
   }
-  return vc;
 }
 
 Rect Window::keyboardFrame() const {

@@ -110,16 +110,6 @@ TEST_F(ApplicationTest, PushRegistrationAnswersOnALaterTurn) {
   EXPECT_FALSE(app.currentUserNotificationSettings().has_value());
 }
 
-TEST_F(ApplicationTest, OpenURLRecordsEveryCallAndOpensKnownSchemes) {
-  EXPECT_TRUE(app.openURL("tel://13800138000"));
-  EXPECT_TRUE(app.canOpenURL(ui::kOpenSettingsURLString));
-  EXPECT_FALSE(app.openURL("weixin://pay"));
-  app.setOpenableURLSchemes({"weixin"});
-  EXPECT_TRUE(app.openURL("weixin://pay"));
-  EXPECT_FALSE(app.canOpenURL("tel://1"));
-  EXPECT_EQ(app.openedURLs(), (Log{"tel://13800138000", "weixin://pay", "weixin://pay"}));
-}
-
 TEST_F(ApplicationTest, DeviceStateAndStrings) {
   app.setApplicationIconBadgeNumber(3);
   app.setStatusBarStyle(ui::StatusBarStyle::LightContent);

@@ -97,35 +97,6 @@ TEST_F(ControlsTest, ScrollViewsTellTheirDelegateAboutDrags) {
   EXPECT_EQ(delegate->log, (Log{"scrolled to 70", "drag", "scrolled to 0"}));
 }
 
-TEST_F(ControlsTest, WebViewLoadsFinishOnALaterTurn) {
-  class Delegate : public ui::WebViewDelegate {
-   public:
-    void webViewDidStartLoad(ui::WebView&) override { log.push_back("start"); }
-    void webViewDidFinishLoad(ui::WebView& w) override { log.push_back("finish " + w.currentURL()); }
-    void webViewDidFailLoadWithError(ui::WebView&, const std::string& e) override {
-      log.push_back("fail " + e);
-    }
-    Log log;
-  };
-  auto delegate = std::make_shared<Delegate>();
-  auto web = add<ui::WebView>("useRulesWeb");
-  web->setDelegate(delegate);
-  web->loadRequest("http://example.test/coupon/explain");
-  EXPECT_TRUE(web->isLoading());
-  EXPECT_TRUE(delegate->log.empty());
-  loop().drain();
-  EXPECT_EQ(delegate->log, (Log{"start", "finish http://example.test/coupon/explain"}));
-
-  ui::WebView::setLoadsFinishByThemselves(false);
-  web->loadHTMLString("<p>hi</p>", "about:blank");
-  loop().drain();
-  web->failLoad("offline");
-  EXPECT_EQ(web->htmlString(), "<p>hi</p>");
-  EXPECT_EQ(web->requestedURLs(), (Log{"http://example.test/coupon/explain", "about:blank"}));
-  EXPECT_EQ(delegate->log.back(), "fail offline");
-  EXPECT_NE(ui::renderWindow().find("WebView #useRulesWeb url=about:blank"), std::string::npos);
-}
-
 TEST_F(ControlsTest, SpinnersAndImageAnimationsShowWhileRunning) {
   auto spinner = add<ui::ActivityIndicator>("spinner");
   auto images = add<ui::ImageView>("imgLoading");

@@ -62,6 +62,18 @@ class CitiesScreen : public ui::ViewController, public ui::TableViewDataSource, 
                                                               const ui::IndexPath& p) override {
     return p.row == 2 ? ui::CellEditingStyle::None : ui::CellEditingStyle::Delete;
   }
+  std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath& p) override {
+    events.push_back("title " + std::to_string(p.row));
+    return deleteTitle;
+  }
+  void tableViewWillBeginEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+    events.push_back("will edit " + std::to_string(p.row));
+  }
+  void tableViewDidEndEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath& p) override {
+    events.push_back("did end " + std::to_string(p.row));
+  }
+  std::string deleteTitle = "删除";
 
   std::vector<std::vector<std::string>> sections{{"北京", "上海", "广州"}};
   std::vector<std::string> titles{"常用", "其他"};
@@ -150,18 +162,55 @@ TEST_F(TableViewTest, RowsAreSelectedByTapOrIndexAndTheDelegateHearsOnlyTaps) {
   EXPECT_THROW(driver.tap("北京"), ui::DriverError);
 }
 
-TEST_F(TableViewTest, SwipeToDeleteCommitsOnlyEditableDeletableRows) {
+TEST_F(TableViewTest, SwipeShowsTheDeleteButtonAndItsTapCommitsOnce) {
+  screen->deleteTitle = "删除地址";
   show();
   driver.swipeToDelete("tblCities", {0, 1});
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"will edit 1", "title 1"}));
+  EXPECT_EQ(screen->table->rowShowingDeleteConfirmation(), (ui::IndexPath{0, 1}));
+  EXPECT_NE(driver.render().find("Cell [0,1]\n      Label \"上海\"\n      Label \"#1\"\n"
+                                 "      Button #deleteConfirmation \"删除地址\"\n"),
+            std::string::npos)
+      << driver.render();
+  driver.tap("删除地址");
   EXPECT_EQ(texts(), (std::vector<std::string>{"北京", "广州"}));
-  EXPECT_EQ(screen->events, (std::vector<std::string>{"commit 1"}));
+  EXPECT_EQ(screen->events,
+            (std::vector<std::string>{"will edit 1", "title 1", "commit 1", "did end 1"}));
+  EXPECT_FALSE(driver.isShowing("deleteConfirmation"));
+  EXPECT_FALSE(screen->table->tapDeleteConfirmation());
 
-  EXPECT_THROW(driver.swipeToDelete("tblCities", {0, 0}), ui::DriverError);  // cannot edit
+  // The whole gesture in one.
+  screen->events.clear();
+  driver.deleteRow("tblCities", {0, 1});
+  EXPECT_EQ(texts(), (std::vector<std::string>{"北京"}));
+  EXPECT_EQ(screen->events,
+            (std::vector<std::string>{"will edit 1", "title 1", "commit 1", "did end 1"}));
+}
+
+TEST_F(TableViewTest, ATapElsewhereOrAnotherSwipeOnlyEndsEditing) {
   screen->sections[0].push_back("深圳");
-  screen->table->reloadData();
+  show();
+  driver.swipeToDelete("tblCities", {0, 1});
+  driver.selectRow("tblCities", {0, 0});  // hides the button, selects nothing
+  driver.swipeToDelete("tblCities", {0, 1});
+  driver.swipeToDelete("tblCities", {0, 3});
+  EXPECT_EQ(screen->table->rowShowingDeleteConfirmation(), (ui::IndexPath{0, 3}));
+  screen->table->reloadData();  // takes the button away with the old cells
+  EXPECT_FALSE(driver.isShowing("deleteConfirmation"));
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"will edit 1", "title 1", "did end 1", "will edit 1",
+                                                      "title 1", "did end 1", "will edit 3", "title 3"}));
+  EXPECT_EQ(texts().size(), 4u);
+}
+
+TEST_F(TableViewTest, OnlyEditableDeletableRowsShowADeleteButton) {
+  screen->sections[0].push_back("深圳");
+  show();
+  EXPECT_THROW(driver.swipeToDelete("tblCities", {0, 0}), ui::DriverError);  // cannot edit
   EXPECT_THROW(driver.swipeToDelete("tblCities", {0, 2}), ui::DriverError);  // style None
   EXPECT_THROW(driver.swipeToDelete("tblCities", {0, 9}), ui::DriverError);  // no such row
-  EXPECT_EQ(screen->events.size(), 1u);
+  EXPECT_THROW(driver.deleteRow("tblCities", {1, 0}), ui::DriverError);      // no such section
+  EXPECT_TRUE(screen->events.empty());
+  EXPECT_FALSE(driver.isShowing("deleteConfirmation"));
 }
 
 TEST_F(TableViewTest, RendersSectionsHeadersAndBackground) {

@@ -49,8 +49,13 @@ class FormScreen : public ui::ViewController, public ui::TextFieldDelegate, publ
                     std::to_string(range.length) + " \"" + s + "\"");
     return &f != phone.get() || ui::characterCount(f.text()) - range.length + ui::characterCount(s) <= 11;
   }
+  bool textFieldShouldClear(ui::TextField& f) override {
+    log_->push_back("shouldClear " + f.name());
+    return clears;
+  }
   bool textFieldShouldReturn(ui::TextField& f) override {
     log_->push_back("shouldReturn " + f.name());
+    if (&f == search.get()) return returns;
     if (&f == phone.get()) password->becomeFirstResponder();
     if (&f == password.get()) f.resignFirstResponder();
     return true;
@@ -65,8 +70,10 @@ class FormScreen : public ui::ViewController, public ui::TextFieldDelegate, publ
     return true;
   }
 
-  std::shared_ptr<ui::TextField> phone, password, position;
+  std::shared_ptr<ui::TextField> phone, password, position, search;
   std::shared_ptr<ui::TextView> remark;
+  bool clears = true;
+  bool returns = true;
 
  private:
   std::shared_ptr<ui::TextField> field(const std::string& name) {
@@ -162,6 +169,88 @@ TEST_F(TextInputTest, ReturnMovesFocusWithTheKeyboardUpThenClosesIt) {
   EXPECT_FALSE(window()->isKeyboardVisible());
   EXPECT_EQ(window()->firstResponder(), nullptr);
   EXPECT_THROW(driver.typeText("txtPsw", "x\ny"), ui::DriverError);  // editing ended at the return
+}
+
+TEST_F(TextInputTest, TheDelegatesAnswerDecidesWhatReturnDoes) {
+  // A field with an action for the return (the search field of an address picker).
+  auto search = screen->search = std::make_shared<ui::TextField>();
+  search->setName("txtSearch");
+  search->setDelegate(screen);
+  search->addAction([this](ui::Control&) { log->push_back("search"); }, ui::ControlEvent::EditingDidEndOnExit);
+  screen->view()->addSubview(search);
+  driver.typeText("txtSearch", "人民");
+  screen->returns = false;
+  log->clear();
+  driver.pressReturn("txtSearch");
+  EXPECT_EQ(*log, (Log{"shouldReturn txtSearch"}));
+  EXPECT_TRUE(search->isFirstResponder());
+
+  screen->returns = true;
+  log->clear();
+  driver.pressReturn("txtSearch");
+  EXPECT_EQ(*log, (Log{"shouldReturn txtSearch", "search", "didEnd txtSearch",
+                       "post KeyboardWillChangeFrameNotification", "post KeyboardWillHideNotification"}));
+  EXPECT_THROW(driver.pressReturn("txtSearch"), ui::DriverError);  // no keyboard any more
+
+  // Without an action for it, an accepted return leaves the field editing.
+  search->removeAllTargets();
+  driver.tap("txtSearch");
+  log->clear();
+  driver.pressReturn("txtSearch");
+  EXPECT_EQ(*log, (Log{"shouldReturn txtSearch"}));
+  EXPECT_TRUE(search->isFirstResponder());
+}
+
+TEST_F(TextInputTest, TheClearButtonShowsByItsModeAndClearsWhenTheDelegateAgrees) {
+  using Mode = ui::TextFieldViewMode;
+  struct Case {
+    Mode mode;
+    bool editing;
+    bool shows;
+  };
+  const Case cases[] = {
+      {Mode::Never, true, false},        {Mode::Never, false, false},
+      {Mode::WhileEditing, true, true},  {Mode::WhileEditing, false, false},
+      {Mode::UnlessEditing, true, false}, {Mode::UnlessEditing, false, true},
+      {Mode::Always, true, true},        {Mode::Always, false, true},
+  };
+  auto phone = screen->phone;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 2 + c.editing);
+    phone->setClearButtonMode(c.mode);
+    phone->setText("");
+    if (c.editing)
+      phone->becomeFirstResponder();
+    else
+      phone->resignFirstResponder();
+    EXPECT_FALSE(phone->isClearButtonShowing());  // never on an empty field
+    phone->setText("138");
+    EXPECT_EQ(phone->isClearButtonShowing(), c.shows);
+    EXPECT_EQ(driver.render().find("(clear button)") != std::string::npos, c.shows);
+  }
+
+  phone->setClearButtonMode(Mode::Always);
+  phone->resignFirstResponder();
+  screen->clears = false;
+  log->clear();
+  driver.clearText("txtPhone");
+  EXPECT_EQ(phone->text(), "138");
+  screen->clears = true;
+  driver.clearText("txtPhone");
+  EXPECT_EQ(phone->text(), "");
+  EXPECT_EQ(*log, (Log{
+                      "shouldBegin txtPhone",
+                      "didBegin txtPhone",
+                      "phone began",
+                      "post KeyboardWillChangeFrameNotification",
+                      "post KeyboardWillShowNotification to y=352",
+                      "shouldClear txtPhone",
+                      "shouldClear txtPhone",
+                      "phone changed ",
+                      "post TextFieldTextDidChangeNotification from phone",
+                  }));
+  EXPECT_THROW(driver.clearText("txtPhone"), ui::DriverError);  // nothing to clear
+  EXPECT_THROW(driver.clearText("txtPsw"), ui::DriverError);    // no clear button
 }
 
 TEST_F(TextInputTest, SwitchingFieldsKeepsTheKeyboardUp) {

@@ -159,7 +159,7 @@ TEST_F(SettingsAlertTest, FirstButtonOfTag1000OpensTheSettingsPageWhenItCan) {
   alert(1000, delegate)->tapButtonAtIndex(0);
   EXPECT_THAT(app.openedURLs(), ElementsAre(ui::kOpenSettingsURLString));
 
-  app.setOpenableURLSchemes({"http"});
+  app.setSystemVersion("7.1");  // no settings page to open
   alert(1000, delegate)->tapButtonAtIndex(0);
   EXPECT_THAT(app.openedURLs(), ElementsAre(ui::kOpenSettingsURLString));
 }

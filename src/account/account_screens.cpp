@@ -1,5 +1,6 @@
 #include "account/about_vc.h"
 #include "account/account_settings.h"
+#include "account/eidt_user_info_vc.h"
 #include "account/forget_password_vc.h"
 #include "account/login_vc.h"
 #include "account/register_vc.h"
@@ -30,6 +31,7 @@ void registerAccountScreens() {
   registerMainScreen<ForgetPasswordVC>(Ids::kForgetPasswordVC);
   registerMainScreen<UserProtocolVC>(Ids::kUserProtocolVC);
   registerMainScreen<AboutVC_N>(Ids::kAboutVC);
+  registerMainScreen<EidtUserInfoVC>(Ids::kEidtUserInfoVC);
 }
 
 }  // namespace tlvo

@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/views.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -50,6 +51,16 @@ std::shared_ptr<ui::Label> addLabel(ui::View& parent, const std::string& name, c
   label->setText(text);
   parent.addSubview(label);
   return label;
+}
+
+std::shared_ptr<ui::ScrollView> addForm(ui::View& parent, const std::string& name, double contentHeight,
+                                        std::weak_ptr<ui::ScrollViewDelegate> delegate) {
+  auto form = std::make_shared<ui::ScrollView>(ui::screenBounds());
+  form->setName(name);
+  form->setContentSize({ui::screenBounds().width(), contentHeight});
+  form->setDelegate(std::move(delegate));
+  parent.addSubview(form);
+  return form;
 }
 
 std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name, const ui::Rect& frame,

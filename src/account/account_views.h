@@ -12,6 +12,8 @@ class AlertView;
 class AlertViewDelegate;
 class Button;
 class Label;
+class ScrollView;
+class ScrollViewDelegate;
 class TextField;
 class View;
 class ViewController;
@@ -33,6 +35,10 @@ std::shared_ptr<ui::TextField> addField(ui::View& parent, const std::string& nam
                                         const std::string& placeholder = "", bool secure = false);
 std::shared_ptr<ui::Label> addLabel(ui::View& parent, const std::string& name, const ui::Rect& frame,
                                     const std::string& text = "");
+// A scroll view over the whole screen holding a form of the given height; the delegate
+// (when given) hears its scrolling.
+std::shared_ptr<ui::ScrollView> addForm(ui::View& parent, const std::string& name, double contentHeight,
+                                        std::weak_ptr<ui::ScrollViewDelegate> delegate = {});
 // A button that runs `action` on the screen (held weakly) at touch-up-inside.
 std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name, const ui::Rect& frame,
                                       const std::string& title, const std::shared_ptr<ui::ViewController>& screen,

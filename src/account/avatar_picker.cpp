@@ -2,8 +2,8 @@
 
 #include "account/account_views.h"
 #include "account/avatar_core.h"
+#include "platform/ui/asset_library.h"
 #include "platform/ui/view_controller.h"
-#include "platform/ui/views.h"
 
 namespace tlvo {
 
@@ -32,10 +32,46 @@ void AvatarPicker::actionSheetWillDismissWithButtonIndex(ui::ActionSheet&, int b
   }
 }
 
-void AvatarPicker::selectPhotos() {}
+void AvatarPicker::selectPhotos() {
+  present(ui::ImagePickerSourceType::PhotoLibrary);
+}
 
-void AvatarPicker::takePhoto() {}
+void AvatarPicker::takePhoto() {
+  if (!ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {
+    account_views::show(AvatarCore::noCameraAlert(),
+                        std::dynamic_pointer_cast<ui::AlertViewDelegate>(screen_.lock()));
+    return;
+  }
+  present(ui::ImagePickerSourceType::Camera);
+}
 
-void AvatarPicker::show(const std::shared_ptr<ui::ImageView>&, const std::string&) {}
+void AvatarPicker::present(ui::ImagePickerSourceType source) {
+  auto screen = screen_.lock();
+  if (!screen) return;
+  auto picker = std::make_shared<ui::ImagePickerController>();
+  picker->setSourceType(source);
+  picker->setDelegate(weak_from_this());
+  screen->presentViewController(picker, true);
+}
+
+void AvatarPicker::imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                                                      const ui::ImagePickerInfo& info) {
+  if (info.originalImage) {
+    setImage(info.originalImage);
+  } else if (!info.referenceURL.empty()) {
+    ui::AssetsLibrary::assetForURL(info.referenceURL, [weak = weak_from_this()](std::shared_ptr<const ui::Image> image) {
+      if (auto self = weak.lock(); self && image) self->setImage(image);
+    });
+  }
+  picker.dismissViewController(true);
+}
+
+void AvatarPicker::imagePickerControllerDidCancel(ui::ImagePickerController& picker) {
+  picker.dismissViewController(true);
+}
+
+void AvatarPicker::setImage(const std::shared_ptr<const ui::Image>& image) {
+  if (picked_) picked_(image);
+}
 
 }  // namespace tlvo

@@ -26,12 +26,7 @@ void LoginVC::viewDidLoad() {
   BaseVC::viewDidLoad();
   strLoginType = "manual";
   auto me = shared_from_this();
-  auto& root = *view();
-
-  scrLogin = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 568));
-  scrLogin->setName("scrLogin");
-  scrLogin->setContentSize({320, 700});
-  root.addSubview(scrLogin);
+  scrLogin = account_views::addForm(*view(), "scrLogin", 700);
   auto& form = *scrLogin;
 
   addButton(form, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });

@@ -12,6 +12,7 @@
 #include "platform/services/cloud_storage_uploader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
@@ -31,11 +32,7 @@ void RegisterVC::viewDidLoad() {
   navigationItem().setTitle(tableText("UserRegister"));
   setNavBarTitle(tableText("UserRegister"));
 
-  scrollView = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 568));
-  scrollView->setName("scrollView");
-  scrollView->setContentSize({320, 760});
-  scrollView->setDelegate(self<ui::ScrollViewDelegate>());
-  view()->addSubview(scrollView);
+  scrollView = account_views::addForm(*view(), "scrollView", 760, self<ui::ScrollViewDelegate>());
   auto& form = *scrollView;
 
   addButton(form, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });
@@ -64,8 +61,8 @@ void RegisterVC::viewDidLoad() {
   codeButton = std::make_shared<SmsCodeButton>(btnIdentifyingCode, lblCodeTime);
   codeButton->showIdle();
   std::weak_ptr<RegisterVC> weakSelf = self<RegisterVC>();
-  avatarPicker = std::make_shared<AvatarPicker>(me, [weakSelf](const std::string& bytes) {
-    if (auto screen = weakSelf.lock()) screen->setImage(bytes);
+  avatarPicker = std::make_shared<AvatarPicker>(me, [weakSelf](const std::shared_ptr<const ui::Image>& image) {
+    if (auto screen = weakSelf.lock()) screen->setImage(image);
   });
   isPicAdded = false;
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
@@ -88,7 +85,7 @@ void RegisterVC::nextBtnPressed() {
     return;
   }
   view()->endEditing(true);
-  if (isPicAdded && !imageBytes_.empty()) {
+  if (isPicAdded && imgProPic->image()) {
     uploadImage();
   } else {
     registerWithPortrait("");
@@ -99,7 +96,7 @@ void RegisterVC::uploadImage() {
   std::string key = AvatarCore::encodedImageNameMD5(foundation::RunLoop::main().now());
   std::weak_ptr<RegisterVC> weakSelf = self<RegisterVC>();
   services::CloudStorageUploader::put(
-      imageBytes_, key, AccountSettings::uploadToken(), [weakSelf](const foundation::Value& reply) {
+      imgProPic->image()->data(), key, AccountSettings::uploadToken(), [weakSelf](const foundation::Value& reply) {
         auto self = weakSelf.lock();
         auto key = AvatarCore::uploadedKey(reply);
         if (!self || !key) {
@@ -126,9 +123,8 @@ void RegisterVC::uploadAvatar() {
   avatarPicker->choose();
 }
 
-void RegisterVC::setImage(const std::string& imageBytes) {
-  imageBytes_ = imageBytes;
-  avatarPicker->show(imgProPic, imageBytes);
+void RegisterVC::setImage(const std::shared_ptr<const ui::Image>& image) {
+  imgProPic->setImage(image);
   isPicAdded = true;
 }
 

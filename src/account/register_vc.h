@@ -11,6 +11,7 @@
 
 namespace ui {
 class Button;
+class Image;
 class ImageView;
 class Label;
 }  // namespace ui
@@ -38,7 +39,7 @@ class RegisterVC : public BaseVC,
   void back();
 
   // A picked avatar: shown, and uploaded at the next submit.
-  void setImage(const std::string& imageBytes);
+  void setImage(const std::shared_ptr<const ui::Image>& image);
 
   // ui::TextFieldDelegate
   void textFieldDidBeginEditing(ui::TextField& field) override;
@@ -63,8 +64,6 @@ class RegisterVC : public BaseVC,
   RegisterCore::Field fieldOf(const ui::TextField& field) const;
   void uploadImage();
   void registerWithPortrait(const std::string& portrait);
-
-  std::string imageBytes_;
 };
 
 }  // namespace tlvo

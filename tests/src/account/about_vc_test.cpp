@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "account/user_agreement.h"
+#include "platform/services/call_log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_input.h"
@@ -29,8 +30,17 @@ TEST_F(AboutVCTest, EachHotlineTapAddsAnInvisibleWebViewLoadingTheCall) {
   auto about = std::make_shared<tlvo::AboutVC_N>();
   showRoot(std::make_shared<ui::ViewController>());
   delegate->mainNavigationController->pushViewController(about, false);
-  driver.tap("btnCallPhone");
-  driver.tap("btnCallPhone");
+  for (int call = 0; call < 2; ++call) {
+    driver.tap("btnCallPhone");
+    loop().drain();
+    ASSERT_NE(driver.topPanel(), nullptr) << "the phone offers the call";
+    EXPECT_EQ(driver.topPanel()->title(), tlvo::AccountSettings::hotline());
+    driver.pressAlertButton("取消");
+  }
+  auto offers = services::CallLog::shared().callsOf("phone.offer");
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[1].text(), "phone.offer(number=" + tlvo::AccountSettings::hotline() + ")");
+  EXPECT_TRUE(services::CallLog::shared().callsOf("phone.call").empty());
   auto views = webViews(about);
   ASSERT_EQ(views.size(), 2u);
   for (const auto& web : views) {

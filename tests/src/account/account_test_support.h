@@ -14,7 +14,9 @@
 #include "platform/services/cloud_storage_uploader.h"
 #include "platform/ui/render.h"
 #include "sandbox/server.h"
+#include "sandbox/store.h"
 #include "server/afn_helper.h"
+#include "server/login_util.h"
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 
@@ -65,6 +67,17 @@ class AccountScreenTest : public AppDelegateTest {
   void settle() {
     ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().inFlight() == 0; }));
     loop().runUntil([] { return false; }, 0.05);  // a completion may be on its way to the loop
+  }
+  // The demo customer signed in through the login flow (which ends on the home map).
+  void signIn() {
+    tlvo::LoginUtil::loginWithParamAndFromView(
+        {{"phone", sandbox::Store::kDemoPhone}, {"password", sandbox::Store::kDemoPassword}, {"device_type", "ios"}},
+        nullptr);
+    ASSERT_TRUE(waitFor([] {
+      return !foundation::Preferences::standard().objectForKey(tlvo::UserDefaultsKeys::kUserId).is_null();
+    }));
+    settle();
+    sent.clear();
   }
   // How many requests went to a path ("owner/login").
   size_t sentTo(const std::string& path) const {

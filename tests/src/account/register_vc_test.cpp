@@ -15,6 +15,8 @@
 #include "platform/services/call_log.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_picker.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "src/account/account_test_support.h"
@@ -124,7 +126,7 @@ TEST_F(RegisterVCTest, ANewCustomerArrivesSignedInWithThePasswordOnlyInTheCreden
 
 TEST_F(RegisterVCTest, TheAvatarIsUploadedUnderTheTimesDigestFirst) {
   fillInWithCode();
-  screen->setImage(kPng);
+  screen->setImage(ui::Image::fromData(kPng));
   EXPECT_TRUE(screen->isPicAdded);
   std::string key = tlvo::AvatarCore::encodedImageNameMD5(loop().now());
   submitUntilHomeMap();
@@ -142,10 +144,66 @@ TEST_F(RegisterVCTest, TheAvatarIsUploadedUnderTheTimesDigestFirst) {
   EXPECT_THAT(uploads[0].text(), Not(HasSubstr("placeholder-access-key")));
 }
 
+TEST_F(RegisterVCTest, TheAvatarComesFromTheLibraryOrTheCamera) {
+  std::string pictures = foundation::Paths::home() + "/Pictures";
+  ASSERT_TRUE(foundation::Paths::ensureDirectory(pictures));
+  ASSERT_TRUE(foundation::writeFileAtomically(pictures + "/me.png", kPng));
+  auto& settings = foundation::Settings::shared();
+
+  // The sheet's cancel opens nothing; the picker's cancel only closes it.
+  driver.tap("btnAvatar");
+  EXPECT_EQ(driver.topPanel()->title(), "选择照片");
+  driver.pressAlertButton("取消");
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+  driver.tap("btnAvatar");
+  driver.pressAlertButton("从相册取照片");
+  driver.cancelPhotoPicker();
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+  EXPECT_FALSE(screen->isPicAdded);
+
+  driver.tap("btnAvatar");
+  driver.pressAlertButton("从相册取照片");
+  auto picker = driver.visibleScreenAs<ui::ImagePickerController>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->sourceType(), ui::ImagePickerSourceType::PhotoLibrary);
+  driver.pickPhoto("me.png");
+  EXPECT_EQ(driver.visibleScreen(), screen);
+  ASSERT_NE(screen->imgProPic->image(), nullptr);
+  EXPECT_EQ(screen->imgProPic->image()->data(), kPng);
+  EXPECT_TRUE(screen->isPicAdded);
+
+  // A photo handed over by its reference alone is read from the library.
+  settings.set(ui::ImagePickerController::kReferenceOnlySetting, true);
+  screen->imgProPic->setImage(nullptr);
+  driver.tap("btnAvatar");
+  driver.pressAlertButton("从相册取照片");
+  driver.pickPhoto("me.png");
+  EXPECT_EQ(screen->imgProPic->image(), nullptr) << "read on a later turn";
+  loop().drain();
+  ASSERT_NE(screen->imgProPic->image(), nullptr);
+  EXPECT_EQ(screen->imgProPic->image()->data(), kPng);
+  settings.remove(ui::ImagePickerController::kReferenceOnlySetting);
+
+  driver.tap("btnAvatar");
+  driver.pressAlertButton("拍摄照片");
+  picker = driver.visibleScreenAs<ui::ImagePickerController>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->sourceType(), ui::ImagePickerSourceType::Camera);
+  driver.cancelPhotoPicker();
+
+  settings.set(ui::ImagePickerController::kCameraSetting, false);
+  driver.tap("btnAvatar");
+  driver.pressAlertButton("拍摄照片");
+  EXPECT_EQ(alertMessage(), "没有相机可以打开");
+  EXPECT_EQ(driver.topPanel()->buttonTitleAtIndex(0), "OK");
+  EXPECT_EQ(screen->presentedViewController(), nullptr);
+  settings.remove(ui::ImagePickerController::kCameraSetting);
+}
+
 TEST_F(RegisterVCTest, AnUploadWithoutAKeySaysSoAndSendsNoAccountRequest) {
   foundation::Settings::shared().set(tlvo::AccountSettings::kUploadToken, "not-the-token");
   fillInWithCode();
-  screen->setImage(kPng);
+  screen->setImage(ui::Image::fromData(kPng));
   driver.tap("btnSure");
   ASSERT_TRUE(waitFor([&] { return alertCount() == 1; }));
   foundation::Settings::shared().remove(tlvo::AccountSettings::kUploadToken);
@@ -173,6 +231,10 @@ TEST_F(RegisterVCTest, TheHotlineIsOfferedAsACall) {
   const auto& opened = ui::Application::shared().openedURLs();
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "telprompt://" + tlvo::AccountSettings::hotline());
+  ASSERT_NE(driver.topPanel(), nullptr);
+  EXPECT_EQ(driver.topPanel()->title(), tlvo::AccountSettings::hotline()) << "the phone asks before it calls";
+  driver.pressAlertButton("呼叫");
+  EXPECT_EQ(services::CallLog::shared().callsOf("phone.call").size(), 1u);
 }
 
 TEST_F(RegisterVCTest, TheFormScrollsPerFieldAndReturnMovesNamePhonePasswordCode) {

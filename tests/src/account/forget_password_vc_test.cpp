@@ -91,6 +91,16 @@ TEST_F(ForgetPasswordVCTest, TheCodeButtonAsksForAPhoneThenForTheNetwork) {
   EXPECT_EQ(screen->btnIdentifyingCode->currentTitle(), "获取验证码");
 }
 
+TEST_F(ForgetPasswordVCTest, AFailedCodeRequestIsSilentAndTheCountRunsOn) {
+  foundation::Preferences::standard().setIntegerForKey(7, Keys::kVerifyId);
+  server->stop();
+  askForCode(kDemoPhone);
+  EXPECT_EQ(alertCount(), 0);
+  advance(1);
+  EXPECT_EQ(screen->lblCodeTime->text(), "59秒");
+  EXPECT_EQ(foundation::Preferences::standard().objectForKey(Keys::kVerifyId), 7) << "the last id stays";
+}
+
 TEST_F(ForgetPasswordVCTest, AScreenLeftMidCountGoesAndTheCountEndsQuietly) {
   askForCode(kDemoPhone);
   bool released = false;

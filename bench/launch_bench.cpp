@@ -1,6 +1,6 @@
 // Launch to home map with the automatic login against an in-process sandbox, for a customer with
-// a growing number of orders. Reports the time to the home map and the longest main-thread step
-// (one drain of the main run loop, which may hold several tasks: an upper bound per task).
+// a growing number of orders. Reports the time to the home map, the launch call itself, and from
+// the run loop's own figures the longest task, the tasks run and the loop's wake-ups.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/app_delegate.h"
 #include "app/tl_navigation_view_controller.h"
@@ -77,7 +76,7 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
   foundation::Settings::shared().set("app_server.host", "127.0.0.1");
   foundation::Settings::shared().set("app_server.port", server.port());
 
-  double longestStep = 0, launchSteps = 0, drainSteps = 0;
+  double longestStep = 0, launchCalls = 0, longestTasks = 0, tasks = 0, wakeUps = 0;
   int runs = 0;
   for (auto _ : state) {
     foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-launch-bench-"));
@@ -89,29 +88,22 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
     auto delegate = std::make_shared<tlvo::AppDelegate>();
     ui::Application::shared().setDelegate(delegate);
 
+    loop.drain();
+    loop.resetStats();
     const auto start = Clock::now();
-    auto step = Clock::now();
     ui::Application::shared().launch();
-    const double launchStep = millisecondsSince(step);
-    double longest = launchStep;
-    double longestDrain = 0;
-    bool reached = homeMapShown();
-    while (!reached) {
-      step = Clock::now();
-      const size_t ran = loop.drain();
-      if (ran > 0) longestDrain = std::max(longestDrain, millisecondsSince(step));
-      longest = std::max(longest, longestDrain);
-      reached = homeMapShown();
-      if (!reached && ran == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
-      if (millisecondsSince(start) > 20000) {
-        state.SkipWithError("home map not reached");
-        break;
-      }
+    const double launchCall = millisecondsSince(start);
+    if (!loop.runUntil(homeMapShown, 20)) {
+      state.SkipWithError("home map not reached");
+      break;
     }
     state.SetIterationTime(millisecondsSince(start) / 1000.0);
-    longestStep = std::max(longestStep, longest);
-    launchSteps += launchStep;
-    drainSteps += longestDrain;
+    const auto& figures = loop.stats();
+    longestStep = std::max({longestStep, launchCall, figures.longestTask * 1000});
+    launchCalls += launchCall;
+    longestTasks += figures.longestTask * 1000;
+    tasks += static_cast<double>(figures.tasks + figures.timerFirings);
+    wakeUps += static_cast<double>(figures.wakeUps);
     ++runs;
 
     loop.drain();
@@ -121,8 +113,10 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
   state.counters["orders"] = static_cast<double>(cached);
   state.counters["longest_step_ms"] = longestStep;
   if (runs > 0) {
-    state.counters["launch_call_ms"] = launchSteps / runs;
-    state.counters["longest_drain_ms"] = drainSteps / runs;
+    state.counters["launch_call_ms"] = launchCalls / runs;
+    state.counters["longest_task_ms"] = longestTasks / runs;
+    state.counters["tasks"] = tasks / runs;
+    state.counters["wake_ups"] = wakeUps / runs;
   }
   server.stop();
   foundation::Settings::shared().remove("app_server.host");

@@ -9,6 +9,7 @@
 
 #include "account/account_settings.h"
 #include "app/app_delegate.h"
+#include "cli/commands.h"
 #include "cli/shell.h"
 #include "location/tl_location_manager.h"
 #include "platform/foundation/paths.h"
@@ -37,10 +38,11 @@ struct Options {
   std::string settingsFile;
   std::string script;
   std::string server;
+  bool realTime = false;
 };
 
 int usage() {
-  std::cerr << "usage: tlvo [--home DIR] [--settings FILE] [--server URL] [--script FILE]\n";
+  std::cerr << "usage: tlvo [--home DIR] [--settings FILE] [--server URL] [--script FILE [--real-time]]\n";
   return 2;
 }
 
@@ -81,12 +83,16 @@ int main(int argc, char** argv) {
     };
     bool ok = (arg == "--home" && next(options.home)) ||
               (arg == "--settings" && next(options.settingsFile)) ||
-              (arg == "--script" && next(options.script)) || (arg == "--server" && next(options.server));
+              (arg == "--script" && next(options.script)) || (arg == "--server" && next(options.server)) ||
+              (arg == "--real-time" && (options.realTime = true));
     if (!ok) return usage();
   }
 
   auto& loop = foundation::RunLoop::main();
   loop.adoptCurrentThread();
+  // A script runs on virtual time: its waits take no real time and every run is the same.
+  const bool virtualTime = !options.script.empty() && !options.realTime;
+  if (virtualTime) loop.setClock(std::make_shared<foundation::VirtualClock>());
   if (!options.home.empty()) foundation::Paths::setHome(options.home);
 
   auto& settings = foundation::Settings::shared();
@@ -130,6 +136,15 @@ int main(int argc, char** argv) {
   }
 
   cli::Shell shell(std::cout);
+  shell.setVirtualTime(virtualTime);
+  cli::addAppCommands(shell);
+  if (embedded) {
+    cli::addSandboxCommands(shell, *embedded);
+    // A push the sandbox sends this device is on its way until the app has it.
+    loop.setOutsideWorkCheck([server = embedded.get(), token = push::DeviceToken::text()] {
+      return server->pushGateway().deliveryPending(token);
+    });
+  }
   shell.addCommand("offline", "offline | online", [](const std::vector<std::string>&) {
     net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
     return std::string();
@@ -190,6 +205,7 @@ int main(int argc, char** argv) {
   } else {
     status = shell.runInteractive(std::cin);
   }
+  loop.setOutsideWorkCheck(nullptr);
   if (embedded) embedded->stop();
   std::cout << std::flush;
   std::_Exit(status);  // a terminal read may still be blocked on its thread

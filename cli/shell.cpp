@@ -92,6 +92,17 @@ std::string Shell::help() const {
   return text;
 }
 
+void Shell::settle() {
+  foundation::RunLoop::main().settle();
+}
+
+void Shell::catchUp() {
+  if (virtualTime_)
+    settle();
+  else
+    foundation::RunLoop::main().drain();
+}
+
 void Shell::printIfChanged() {
   std::string now = ui::renderWindow();
   if (now == lastPrinted_) return;
@@ -118,7 +129,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
     }
     if (cmd == "expect") {
       std::string text = joinFrom(words, 1);
-      loop.drain();
+      catchUp();
       std::string now = ui::renderWindow();
       if (now.find(text) != std::string::npos) return Outcome::Continue;
       out_ << "expect failed: \"" << text << "\" is not on the window:\n" << now << std::flush;
@@ -126,7 +137,10 @@ Shell::Outcome Shell::execute(const std::string& line) {
     }
     if (cmd == "wait") {
       if (words.size() != 2) throw std::runtime_error("usage: wait SECONDS");
-      loop.runFor(secondsFrom(words[1]));
+      if (virtualTime_)
+        loop.advanceSettled(secondsFrom(words[1]));
+      else
+        loop.runFor(secondsFrom(words[1]));
     } else if (cmd == "tap") {
       if (words.size() < 2) throw std::runtime_error("usage: tap TEXT-OR-NAME");
       driver.tap(joinFrom(words, 1));
@@ -159,13 +173,14 @@ Shell::Outcome Shell::execute(const std::string& line) {
     out_ << "error: " << e.what() << "\n" << std::flush;
     return Outcome::Failed;
   }
-  loop.drain();
+  catchUp();
   printIfChanged();
   return Outcome::Continue;
 }
 
 int Shell::runScript(std::istream& in) {
-  foundation::RunLoop::main().drain();
+  printIfChanged();  // the window as the launch left it
+  catchUp();
   printIfChanged();
   std::string line;
   while (std::getline(in, line)) {

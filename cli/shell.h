@@ -17,6 +17,16 @@ class Shell {
 
   explicit Shell(std::ostream& out);
 
+  // On virtual time (scripts) `wait` moves the main loop's virtual clock, firing what falls due
+  // in order and letting the work each step starts settle first; on real time it lets the
+  // clock run.
+  void setVirtualTime(bool on) { virtualTime_ = on; }
+  bool virtualTime() const { return virtualTime_; }
+  // Lets the work in progress finish: every request in flight, its reply and what follows it.
+  // On virtual time every command ends with it (the network takes no time); on real time a
+  // command ends once what is due has run, and only the verbs that wait for a reply settle.
+  void settle();
+
   // Extra commands (the app adds offline/online, location ...). The handler returns what to
   // print; it throws std::runtime_error for a bad use.
   void addCommand(const std::string& name, const std::string& usage, Command handler);
@@ -34,7 +44,10 @@ class Shell {
 
  private:
   std::ostream& out_;
+  void catchUp();
+
   std::string lastPrinted_;
+  bool virtualTime_ = false;
   std::map<std::string, std::pair<std::string, Command>> extra_;
 };
 

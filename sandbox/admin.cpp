@@ -1,5 +1,6 @@
 #include "sandbox/admin.h"
 
+#include "platform/foundation/run_loop.h"
 #include "sandbox/form.h"
 
 namespace sandbox {
@@ -17,11 +18,14 @@ std::string trimmed(const std::string& path) {
 }  // namespace
 
 Admin::Admin(std::shared_ptr<Dispatcher> dispatcher, std::shared_ptr<PushOutbox> outbox,
-             std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log)
+             std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log, std::weak_ptr<Autopilot> autopilot,
+             PayAmountDue payAmountDue)
     : dispatcher_(std::move(dispatcher)),
       outbox_(std::move(outbox)),
       store_(std::move(store)),
-      log_(std::move(log)) {}
+      log_(std::move(log)),
+      autopilot_(std::move(autopilot)),
+      payAmountDue_(std::move(payAmountDue)) {}
 
 bool Admin::isAdminPath(const std::string& path) {
   return trimmed(path).rfind(kPrefix, 0) == 0;
@@ -35,7 +39,24 @@ Value Admin::handle(const std::string& rawPath, const AppServer::Params& params)
     for (auto& line : log_->lines()) lines.push_back(std::move(line));
     return successReply({{"lines", std::move(lines)}});
   }
-  if (name == "pushes" || name == "push") {
+  if (name == "drivers") {
+    auto answer = Autopilot::answerNamed(form.choice("answer", {"accept", "refuse", "none"}));
+    double delay = form.optionalNumber("delay").value_or(0);
+    if (!form.ok()) return errorReply(kBadParameter, form.fault());
+    if (delay < 0) return errorReply(kBadParameter, "delay is negative");
+    if (autopilot_.expired()) return errorReply(kOrderStateConflict, "no drivers in this sandbox");
+    // The drivers live on the main run loop.
+    auto apply = [autopilot = autopilot_, answer = *answer, delay] {
+      if (auto a = autopilot.lock()) a->setAnswer(answer, delay);
+    };
+    auto& loop = foundation::RunLoop::main();
+    if (loop.isMainThread())
+      apply();
+    else
+      loop.post(apply);
+    return successReply({{"answer", Autopilot::answerName(*answer)}, {"delay", delay}});
+  }
+  if (name == "pushes" || (name == "push" && !form.has("order_id"))) {
     long long ownerId = form.integer("owner_id");
     if (name == "push") {
       long long code = form.integer("msgCode");
@@ -57,6 +78,20 @@ Value Admin::handle(const std::string& rawPath, const AppServer::Params& params)
     if (form.ok()) refused = dispatcher_->accept(orderId, walkerId);
   } else if (name == "refuse") {
     if (form.ok()) refused = dispatcher_->refuse(orderId);
+  } else if (name == "start" || name == "arrive" || name == "load" || name == "finish") {
+    if (form.ok()) {
+      refused = name == "start"    ? dispatcher_->setOut(orderId)
+                : name == "arrive" ? dispatcher_->arrive(orderId)
+                : name == "load"   ? dispatcher_->load(orderId)
+                                   : dispatcher_->finish(orderId);
+    }
+  } else if (name == "pay") {
+    if (form.ok()) refused = payAmountDue_ ? payAmountDue_(orderId) : "no payment service in this sandbox";
+  } else if (name == "push") {
+    long long code = form.integer("msgCode");
+    std::optional<std::string> remark;
+    if (form.has("remark")) remark = form.text("remark");
+    if (form.ok()) refused = dispatcher_->pushAbout(orderId, static_cast<int>(code), remark);
   } else if (name == "advance") {
     long long status = form.integer("status");
     if (form.ok()) refused = dispatcher_->advance(orderId, static_cast<int>(status));

@@ -93,6 +93,9 @@ class AppServer {
   // repeated notification of a recorded trade is accepted again.
   bool recordPayment(long long orderId, const std::string& channel, const std::string& tradeNo, double amount,
                      std::string* reason = nullptr) const;
+  // Alipay's notification that the amount due of the order was paid (the admin control): "" when
+  // recorded, else why not.
+  std::string payAmountDue(long long orderId) const;
 
  private:
   enum class Identity { kNone, kOptional, kRequired };

@@ -190,6 +190,13 @@ bool AppServer::recordPayment(long long orderId, const std::string& channel, con
   return true;
 }
 
+std::string AppServer::payAmountDue(long long orderId) const {
+  auto due = store_->amountDue(orderId);
+  std::string reason;
+  if (!due) return store_->orderRecord(orderId) ? "no bill yet" : "unknown order";
+  return recordPayment(orderId, "alipay", "admin-" + std::to_string(orderId), *due, &reason) ? "" : reason;
+}
+
 // Alipay posts a form: out_trade_no (the order id), trade_no, trade_status, total_fee (yuan). It wants the
 // text "success" back, or it notifies again.
 AppServer::Response AppServer::aliNotify(const Params& params) const {

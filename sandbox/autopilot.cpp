@@ -1,25 +1,41 @@
 #include "sandbox/autopilot.h"
 
+#include <algorithm>
+
 #include "platform/foundation/settings.h"
 
 namespace sandbox {
 
-using foundation::Value;
-
 namespace {
 
 constexpr double kNothingToDo = -1;
-
-int statusOf(const Value& order) {
-  return static_cast<int>(foundation::integerOf(foundation::valueAt(order, "status")));
-}
+constexpr const char* kAnswerSetting = "sandbox.autopilot.answer";
 
 }  // namespace
+
+const char* Autopilot::answerName(Answer answer) {
+  switch (answer) {
+    case Answer::accept:
+      return "accept";
+    case Answer::refuse:
+      return "refuse";
+    case Answer::none:
+      break;
+  }
+  return "none";
+}
+
+std::optional<Autopilot::Answer> Autopilot::answerNamed(const std::string& name) {
+  for (Answer answer : {Answer::accept, Answer::refuse, Answer::none})
+    if (name == answerName(answer)) return answer;
+  return std::nullopt;
+}
 
 Autopilot::Settings Autopilot::Settings::fromSettings() {
   Settings s;
   auto& settings = foundation::Settings::shared();
   const std::pair<const char*, double*> numbers[] = {{"acceptDelay", &s.acceptDelay},
+                                                     {"refuseDelay", &s.refuseDelay},
                                                      {"setOutDelay", &s.setOutDelay},
                                                      {"moveInterval", &s.moveInterval},
                                                      {"speedKmh", &s.speedKmh},
@@ -33,6 +49,8 @@ Autopilot::Settings Autopilot::Settings::fromSettings() {
   }
   settings.registerDefault("sandbox.autopilot.enabled", s.enabled);
   s.enabled = settings.flag("sandbox.autopilot.enabled", s.enabled);
+  settings.registerDefault(kAnswerSetting, answerName(s.answer));
+  s.answer = answerNamed(settings.text(kAnswerSetting)).value_or(s.answer);
   return s;
 }
 
@@ -50,7 +68,9 @@ size_t Autopilot::plannedOrders() const {
 double Autopilot::delayFor(int status) const {
   switch (status) {
     case 1:
-      return settings_.acceptDelay;
+      return settings_.answer == Answer::accept   ? settings_.acceptDelay
+             : settings_.answer == Answer::refuse ? settings_.refuseDelay
+                                                  : kNothingToDo;
     case 2:
       return settings_.setOutDelay;
     case 3:
@@ -73,8 +93,8 @@ void Autopilot::orderChanged(long long orderId) {
     timers_.erase(it);
   }
   if (!settings_.enabled) return;
-  auto order = store_->orderRecord(orderId);
-  double delay = order ? delayFor(statusOf(*order)) : kNothingToDo;
+  auto status = store_->orderStatus(orderId);
+  double delay = status ? delayFor(*status) : kNothingToDo;
   if (delay < 0) return;
   std::weak_ptr<Autopilot> self = weak_from_this();
   timers_[orderId] = foundation::RunLoop::main().after(delay, [self, orderId] {
@@ -89,14 +109,22 @@ void Autopilot::resume() {
   }
 }
 
+void Autopilot::setAnswer(Answer answer, double delay) {
+  settings_.answer = answer;
+  if (answer == Answer::accept) settings_.acceptDelay = std::max(0.0, delay);
+  if (answer == Answer::refuse) settings_.refuseDelay = std::max(0.0, delay);
+  for (long long id : store_->orderIdsWithStatus(1, 1)) orderChanged(id);
+}
+
 void Autopilot::act(long long orderId) {
   timers_.erase(orderId);
-  auto order = store_->orderRecord(orderId);
-  if (!order) return;
+  auto status = store_->orderStatus(orderId);
+  if (!status) return;
   // Each change is heard back through orderChanged, which plans the next step.
-  switch (int status = statusOf(*order)) {
+  switch (*status) {
     case 1:
-      if (!dispatcher_->accept(orderId).empty()) dispatcher_->refuse(orderId);
+      if (settings_.answer != Answer::accept || !dispatcher_->accept(orderId).empty())
+        dispatcher_->refuse(orderId);
       break;
     case 3:
     case 5:
@@ -106,7 +134,7 @@ void Autopilot::act(long long orderId) {
     case 4:
     case 6:
     case 9:
-      dispatcher_->advance(orderId, status + 1);
+      dispatcher_->advance(orderId, *status + 1);
       break;
     default:
       break;

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/foundation/run_loop.h"
 #include "sandbox/app_server.h"
@@ -18,9 +20,17 @@ namespace sandbox {
 // Time is the run loop's, so tests move it with RunLoop::advance. Main thread only.
 class Autopilot : public OrderListener, public std::enable_shared_from_this<Autopilot> {
  public:
+  // How the drivers answer a sent order: the nearest free driver takes it (or nobody when none is
+  // free), nobody takes it, or nobody answers at all (the order stays sent).
+  enum class Answer { accept, refuse, none };
+  static const char* answerName(Answer answer);
+  static std::optional<Answer> answerNamed(const std::string& name);
+
   struct Settings {
     bool enabled = true;
+    Answer answer = Answer::accept;  // "sandbox.autopilot.answer": "accept", "refuse" or "none"
     double acceptDelay = 8;         // from sending to a driver's answer
+    double refuseDelay = 30;        // from sending to nobody taking it, when the answer is refuse
     double setOutDelay = 5;         // cargo: from acceptance to setting out
     double moveInterval = 5;        // between two position reports
     double speedKmh = 36;           // driving speed
@@ -41,6 +51,9 @@ class Autopilot : public OrderListener, public std::enable_shared_from_this<Auto
   void orderChanged(long long orderId) override;
   // Plans every order sent through the server that the drivers still have to act on (after a restart).
   void resume();
+  // A new answer to sent orders, after `delay` seconds (accept and refuse; ignored for none).
+  // Re-plans every order still sending, the seeded ones too, from now.
+  void setAnswer(Answer answer, double delay = 0);
   const Settings& settings() const { return settings_; }
   // The orders with a planned step.
   size_t plannedOrders() const;

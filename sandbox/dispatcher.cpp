@@ -322,6 +322,35 @@ std::string Dispatcher::advance(long long orderId, int status) {
   });
 }
 
+std::string Dispatcher::stepFrom(long long orderId, int status) {
+  return change(orderId, [&](Value& order, Pushes& pushes) -> std::string {
+    if (statusOf(order) != status) return "the order is not in state " + std::to_string(status);
+    if (status == 2 && isTaxi(order)) return "a taxi sets out when it is accepted";
+    return step(order, pushes);
+  });
+}
+
+std::string Dispatcher::pushAbout(long long orderId, int msgCode, const std::optional<std::string>& remark) {
+  auto order = store_->orderRecord(orderId);
+  if (!order) return kUnknownOrder;
+  Value content = {{"walker_type", (*order)["type"]}};
+  if (msgCode == 1001) {
+    const Value& points = foundation::valueAt(*order, "walk_locations");
+    if (!points.is_array() || points.empty()) return "the order has no driver position";
+    for (const char* key : {"latitude", "longitude", "distance"}) content[key] = points.back()[key];
+  } else if (msgCode == 1002) {
+    content["driver_accepted"] = statusOf(*order) == -1 ? 0 : 1;
+  }
+  content["order"] = {{"id", orderId}};
+  if (remark) {
+    content["order"]["remark"] = *remark;
+  } else if (msgCode == 1007) {
+    content["order"]["remark"] = foundation::hasValue(*order, "remark") ? textOf((*order)["remark"]) : "";
+  }
+  push(integerOf((*order)["owner_id"]), msgCode, std::move(content));
+  return "";
+}
+
 std::string Dispatcher::driverCancel(long long orderId, const std::string& remark) {
   return change(orderId, [&](Value& order, Pushes& pushes) -> std::string {
     int status = statusOf(order);

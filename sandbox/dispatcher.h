@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ class Dispatcher {
   std::string advance(long long orderId, int status);
   // The driver gives the order up (-2) with a reason: a 1007 carrying it.
   std::string driverCancel(long long orderId, const std::string& remark);
+  // One step of the driver's, from the state before it only: a cargo driver sets out (2 -> 3,
+  // 1003), reaches the pick-up point (3 -> 4, 1004), has the goods loaded (4 -> 5, 1005), or drives
+  // along every stop to the destination and bills the trip (5 -> 6, 1006).
+  std::string setOut(long long orderId) { return stepFrom(orderId, 2); }
+  std::string arrive(long long orderId) { return stepFrom(orderId, 3); }
+  std::string load(long long orderId) { return stepFrom(orderId, 4); }
+  std::string finish(long long orderId) { return stepFrom(orderId, 5); }
+  // Sends the order's customer a notification about the order, as the service words that code:
+  // 1001 the driver's last position, 1002 whether a driver took it, 1007 the order's remark; a
+  // remark given replaces the order's. The order does not change.
+  std::string pushAbout(long long orderId, int msgCode, const std::optional<std::string>& remark);
   // Sends any payload to a customer.
   void push(long long ownerId, int msgCode, foundation::Value msgContent);
 
@@ -67,6 +79,7 @@ class Dispatcher {
   // One state step (status + 1, or 3 for an accepted taxi) with its records and push.
   std::string step(foundation::Value& order, Pushes& pushes);
   std::string driveLocked(foundation::Value& order, double km, Pushes& pushes);
+  std::string stepFrom(long long orderId, int status);
   void trackPoint(foundation::Value& order, Position at, double distance, Pushes* pushes);
   void setWalker(long long walkerId, Position at, std::optional<bool> available);
   std::string now() const;

@@ -34,17 +34,35 @@ void PushGateway::send(long long customerId, const Value& payload) {
 std::vector<Value> PushGateway::poll(const std::string& deviceToken, double waitSeconds) {
   waitSeconds = std::clamp(waitSeconds, 0.0, kMaxWaitSeconds);
   std::unique_lock lock(mutex_);
+  Polling& polling = polling_[deviceToken];
+  polling.handedOut = false;  // the device is back: what it took last has arrived
+  ++polling.waiting;
   arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
     if (shutdown_) return true;
     auto queue = queues_.find(deviceToken);
     return queue != queues_.end() && !queue->second.empty();
   });
+  --polling.waiting;
+  polling.lastEnded = std::chrono::steady_clock::now();
   std::vector<Value> payloads;
   auto queue = queues_.find(deviceToken);
   if (shutdown_ || queue == queues_.end()) return payloads;
   payloads.assign(queue->second.begin(), queue->second.end());
   queues_.erase(queue);
+  polling.handedOut = true;
   return payloads;
+}
+
+bool PushGateway::deliveryPending(const std::string& deviceToken) const {
+  std::lock_guard lock(mutex_);
+  auto polling = polling_.find(deviceToken);
+  if (polling == polling_.end()) return false;
+  auto queue = queues_.find(deviceToken);
+  bool onItsWay = polling->second.handedOut || (queue != queues_.end() && !queue->second.empty());
+  bool devicePolls = polling->second.waiting > 0 ||
+                     std::chrono::steady_clock::now() - polling->second.lastEnded <
+                         std::chrono::duration<double>(pollingGrace_);
+  return onItsWay && devicePolls;
 }
 
 void PushGateway::shutdown() {

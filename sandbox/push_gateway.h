@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -25,6 +26,9 @@ namespace sandbox {
 class PushGateway {
  public:
   static constexpr double kMaxWaitSeconds = 60;
+  static constexpr double kPollingGraceSeconds = 2;
+
+  explicit PushGateway(double pollingGraceSeconds = kPollingGraceSeconds) : pollingGrace_(pollingGraceSeconds) {}
 
   // An empty token or a customer id of 0 is refused (false).
   bool registerInstallation(long long customerId, const std::string& deviceToken);
@@ -36,6 +40,11 @@ class PushGateway {
   // The payloads queued for the token, taken off its queue; waits up to waitSeconds (real time)
   // for some to arrive. Returns empty at once after shutdown().
   std::vector<foundation::Value> poll(const std::string& deviceToken, double waitSeconds);
+  // Whether payloads for the token are on their way to a device that is polling: queued, or handed
+  // to a poll whose device has not polled again since. A token whose device stopped polling (none
+  // waiting and none ended within the grace, 2 s unless told) has nothing on its way.
+  bool deliveryPending(const std::string& deviceToken) const;
+
   // Wakes every waiting poll and makes later ones return at once, until open() again.
   void shutdown();
   void open();
@@ -49,6 +58,14 @@ class PushGateway {
   std::condition_variable arrived_;
   std::map<long long, std::set<std::string>> tokens_;
   std::map<std::string, std::deque<foundation::Value>> queues_;
+  // Per token: polls waiting now, when the last one ended, and whether it took payloads.
+  struct Polling {
+    int waiting = 0;
+    std::chrono::steady_clock::time_point lastEnded;
+    bool handedOut = false;
+  };
+  std::map<std::string, Polling> polling_;
+  double pollingGrace_;
   bool shutdown_ = false;
 };
 

@@ -68,7 +68,9 @@ Store::Store(const std::string& dataDir)
 Store::~Store() = default;
 
 void Store::createSchema() {
-  db_->script("PRAGMA journal_mode = WAL;");
+  // With the write-ahead log, NORMAL syncs at checkpoints only: a crash of the process loses
+  // nothing, and the drivers' many small writes do not each wait for the disk.
+  db_->script("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
   db_->script(kSchema);
 }
 
@@ -253,6 +255,13 @@ std::vector<long long> Store::orderIdsWithStatus(int lowest, int highest) const 
     ids.push_back(cellInteger(row.at(0)));
   }
   return ids;
+}
+
+std::optional<int> Store::orderStatus(long long orderId) const {
+  auto guard = lock();
+  auto row = db_->queryOne("SELECT status FROM orders WHERE id = ?", {orderId});
+  if (!row) return std::nullopt;
+  return static_cast<int>(cellInteger(row->at(0)));
 }
 
 bool Store::updateOrder(long long orderId, const std::function<bool(Value&)>& change) {

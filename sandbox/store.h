@@ -79,6 +79,8 @@ class Store {
   std::optional<foundation::Value> orderRecord(long long orderId) const;
   std::vector<foundation::Value> ordersOfOwner(long long ownerId) const;  // newest first
   std::vector<long long> orderIdsWithStatus(int lowest, int highest) const;
+  // The order's state without reading its record; nullopt for an unknown order.
+  std::optional<int> orderStatus(long long orderId) const;
   // Runs `change` on the stored record; stores the result when it answers true. False when there is no
   // such order or nothing was changed.
   bool updateOrder(long long orderId, const std::function<bool(foundation::Value&)>& change);

@@ -87,7 +87,7 @@ void Preferences::setDoubleForKey(double value, const std::string& key) {
   change(key, Value(value));
 }
 void Preferences::setFloatForKey(float value, const std::string& key) {
-  change(key, Value(static_cast<double>(value)));
+  change(key, floatValue(value));
 }
 void Preferences::setBoolForKey(bool value, const std::string& key) {
   change(key, Value(value));

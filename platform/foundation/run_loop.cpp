@@ -11,6 +11,22 @@ namespace {
 constexpr double kNever = std::numeric_limits<double>::infinity();
 }
 
+template <class Work>
+void RunLoop::timed(Work&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  stats_.longestTask = std::max(stats_.longestTask, seconds);
+  size_t bucket = 0;
+  while (bucket < Stats::kBucketLimits.size() && seconds >= Stats::kBucketLimits[bucket]) ++bucket;
+  ++stats_.histogram[bucket];
+}
+
+void RunLoop::sleep(std::unique_lock<std::mutex>& lock, std::chrono::duration<double> limit) {
+  wake_.wait_for(lock, limit);
+  ++stats_.wakeUps;
+}
+
 void Timer::invalidate() {
   if (!valid_) return;
   valid_ = false;
@@ -94,9 +110,11 @@ bool RunLoop::fireNextDue(double limit) {
     timer->due_ = next;
     enqueue(timer);
   }
-  timer->fire();
+  ++stats_.timerFirings;
+  timed([&] { timer->fire(); });
   return true;
 }
+
 
 size_t RunLoop::runPosted() {
   std::deque<std::function<void()>> batch;
@@ -104,7 +122,10 @@ size_t RunLoop::runPosted() {
     std::lock_guard lock(mutex_);
     batch.swap(posted_);
   }
-  for (auto& task : batch) task();
+  for (auto& task : batch) {
+    ++stats_.tasks;
+    timed(task);
+  }
   return batch.size();
 }
 
@@ -161,9 +182,10 @@ void RunLoop::runFor(double seconds) {
       continue;
     }
     if (wakeAt == kNever) {
-      wake_.wait(lock);
+      sleep(lock, std::chrono::hours(1));
     } else {
-      wake_.wait_for(lock, std::chrono::duration<double>(wakeAt - now()));
+      sleep(lock, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(wakeAt - now())));
     }
   }
   if (seconds == kNever) return;
@@ -185,9 +207,61 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
           std::chrono::duration<double>(std::max(0.0, due - now())));
       if (due != kNever && untilTimer < left) left = untilTimer;
     }
-    wake_.wait_for(lock, left);
+    sleep(lock, left);
   }
   return done();
+}
+
+void RunLoop::beginOutsideWork() {
+  ++outside_;
+}
+
+void RunLoop::endOutsideWork() {
+  {
+    std::lock_guard lock(mutex_);
+    --outside_;
+  }
+  wake_.notify_all();
+}
+
+void RunLoop::setOutsideWorkCheck(std::function<bool()> pending) {
+  outsideCheck_ = std::move(pending);
+}
+
+bool RunLoop::settle(double realTimeoutSeconds) {
+  // What the check watches changes without waking the loop: look again after this long.
+  constexpr auto kCheckAgain = std::chrono::microseconds(200);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+  for (;;) {
+    drain();
+    bool checked = outsideCheck_ && outsideCheck_();
+    std::unique_lock lock(mutex_);
+    if (!posted_.empty()) continue;
+    if (outside_ == 0 && !checked) return true;
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    if (checked && left > kCheckAgain) left = kCheckAgain;
+    if (!clock_->isVirtual()) {
+      double due = nextDue();
+      if (due != kNever) {
+        auto untilTimer = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::max(0.0, due - now())));
+        if (untilTimer < left) left = untilTimer;
+      }
+    }
+    sleep(lock, left);
+  }
+}
+
+void RunLoop::advanceSettled(double seconds, double realTimeoutSeconds) {
+  auto clock = virtualClock();
+  if (!clock) throw std::logic_error("RunLoop::advanceSettled needs a virtual clock");
+  double target = clock->now() + std::max(0.0, seconds);
+  do {
+    settle(realTimeoutSeconds);
+  } while (fireNextDue(target));
+  if (clock->now() < target) clock->set(target);
+  settle(realTimeoutSeconds);
 }
 
 void RunLoop::reset() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -48,6 +50,20 @@ class Timer {
 // with post(). Timers fire in due-time order, ties in the order they were scheduled.
 class RunLoop {
  public:
+  // What the loop has done since it was made or its figures were reset. Times are real time,
+  // whichever clock the loop runs on.
+  struct Stats {
+    // Upper limits (seconds) of the histogram's buckets; the last bucket takes the rest.
+    static constexpr std::array<double, 4> kBucketLimits = {1e-4, 1e-3, 1e-2, 1e-1};
+
+    uint64_t tasks = 0;         // posted tasks run
+    uint64_t timerFirings = 0;  // timer actions run
+    uint64_t wakeUps = 0;       // times the loop woke after waiting for work
+    double longestTask = 0;     // the longest task or timer action
+    // Tasks and timer actions by their time: under 0.1 ms, 1 ms, 10 ms, 100 ms, and longer.
+    std::array<uint64_t, kBucketLimits.size() + 1> histogram{};
+  };
+
   static RunLoop& main();
 
   RunLoop();
@@ -77,6 +93,24 @@ class RunLoop {
   // that other threads post (the clock does not move on a virtual clock). False on time-out.
   bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
 
+  // Work running on other threads that will post its result here (a request in flight). Safe
+  // from any thread; each begin is matched by one end, after the result has been posted.
+  void beginOutsideWork();
+  void endOutsideWork();
+  size_t outsideWork() const { return outside_.load(); }
+  // Outside work the loop cannot count itself (a push on its way through a server); checked
+  // from the main thread while settling. Null: none.
+  void setOutsideWorkCheck(std::function<bool()> pending);
+  // Runs posted tasks and the timers due now, waiting in real time while outside work is
+  // pending, until nothing is left to run or wait for: every request in flight, its reply and
+  // what the reply starts have finished. The clock does not move on a virtual clock. False when
+  // the real-time limit ran out first.
+  bool settle(double realTimeoutSeconds = kSettleTimeoutSeconds);
+  // Virtual clock only: advance() that settles before each timer fires and at the end, so that
+  // outside work started at one moment finishes at that moment of virtual time.
+  void advanceSettled(double seconds, double realTimeoutSeconds = kSettleTimeoutSeconds);
+  static constexpr double kSettleTimeoutSeconds = 60;
+
   // Virtual clock only: moves time forward, firing due timers in order and draining posted
   // tasks before and after each.
   void advance(double seconds);
@@ -89,6 +123,10 @@ class RunLoop {
   // Drops every timer and task (between tests).
   void reset();
   size_t validTimerCount() const;
+
+  // Main thread only.
+  const Stats& stats() const { return stats_; }
+  void resetStats() { stats_ = {}; }
 
  private:
   friend class Timer;
@@ -106,6 +144,11 @@ class RunLoop {
   void enqueue(const std::shared_ptr<Timer>& timer);
   void forget(Timer* timer);
   size_t runPosted();
+  // Runs one task or timer action, timed into the figures.
+  template <class Work>
+  void timed(Work&& work);
+  // Waits on the wake-up condition for at most `limit`; counts the wake-up.
+  void sleep(std::unique_lock<std::mutex>& lock, std::chrono::duration<double> limit);
   bool fireNextDue(double limit);
   double nextDue();
 
@@ -115,6 +158,9 @@ class RunLoop {
   uint64_t nextSeq_ = 0;
   std::atomic<bool> stopped_ = false;
   std::thread::id mainThread_;
+  std::atomic<size_t> outside_ = 0;
+  std::function<bool()> outsideCheck_;
+  Stats stats_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -16,17 +16,39 @@ const Value& valueAt(const Value& dict, std::string_view key) {
 
 bool hasValue(const Value& dict, std::string_view key) { return !valueAt(dict, key).is_null(); }
 
-std::string formatNumber(double d) {
-  if (std::isnan(d)) return "nan";
-  if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-  if (d == std::trunc(d) && std::fabs(d) < 1e15) {
+namespace {
+
+// Shortest round-trip text of a double or a float (std::to_chars picks the digits by the type).
+template <class Real>
+std::string shortestText(Real r) {
+  if (std::isnan(r)) return "nan";
+  if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
+  if (r == std::trunc(r) && std::fabs(r) < Real(1e15)) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(r));
     return std::string(buf, end);
   }
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
   return std::string(buf, end);
+}
+
+}  // namespace
+
+std::string formatNumber(double d) {
+  return shortestText(d);
+}
+
+std::string formatNumber(float f) {
+  return shortestText(f);
+}
+
+Value floatValue(float f) {
+  if (!std::isfinite(f)) return Value(static_cast<double>(f));
+  std::string text = shortestText(f);
+  double d = 0;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return Value(d);
 }
 
 std::string textOf(const Value& v) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,19 @@ double leadingNumber(std::string_view text);
 // blanks) with Y, y, T, t or a digit 1-9 (after a sign and zeros); anything else false.
 bool boolOf(const Value& v);
 
-// The shortest text that reads back as the same double, integral ones without ".0".
+// Numbers as the app writes them, on the wire and on screen: the shortest text that reads back
+// as the same number in the precision the app holds it, integral ones without ".0". A float gets
+// its own shortest digits, never those of the float widened to a double (31.645f is "31.645",
+// not "31.645000457763672").
 std::string formatNumber(double d);
+std::string formatNumber(float f);
+template <std::integral T>
+std::string formatNumber(T n) {
+  return std::to_string(n);
+}
+// A float held in a Value: the double that the float's shortest text reads as. Whatever writes
+// the Value (form encoding through textOf, JSON) then writes the float's shortest text, and
+// reading it back as a float gives the same float.
+Value floatValue(float f);
 
 }  // namespace foundation

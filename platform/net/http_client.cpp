@@ -281,6 +281,8 @@ HttpClient::~HttpClient() {
   }
   wake();
   if (worker_.joinable()) worker_.join();
+  for (size_t i = 0; i < queued_.size(); ++i) foundation::RunLoop::main().endOutsideWork();
+  inFlight_ -= queued_.size();
   queued_.clear();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -293,6 +295,7 @@ void HttpClient::send(HttpRequest request, Completion completion) {
   auto transfer = std::make_unique<Transfer>(std::move(request));
   transfer->completion = std::move(completion);
   ++inFlight_;
+  foundation::RunLoop::main().beginOutsideWork();
   {
     std::lock_guard lock(mutex_);
     queued_.push_back(std::move(transfer));
@@ -324,7 +327,9 @@ void HttpClient::workerLoop() {
     };
     transfer.reset();
     --inFlight_;
-    foundation::RunLoop::main().post(std::move(task));
+    auto& loop = foundation::RunLoop::main();
+    loop.post(std::move(task));
+    loop.endOutsideWork();  // after the post: the loop sees one or the other
   };
 
   for (;;) {
@@ -367,6 +372,7 @@ void HttpClient::workerLoop() {
 
   for (auto& [easy, transfer] : running) curl_multi_remove_handle(multi, easy);
   inFlight_ -= running.size();
+  for (size_t i = 0; i < running.size(); ++i) foundation::RunLoop::main().endOutsideWork();
 }
 
 }  // namespace net

@@ -12,9 +12,9 @@ namespace {
 using foundation::Value;
 using foundation::valueAt;
 
-// A float reading, kept as the float's exact value.
-double asFloat(const Value& v) {
-  return static_cast<double>(static_cast<float>(foundation::numberOf(v)));
+// A float reading, held as the float's shortest text reads.
+Value asFloat(const Value& v) {
+  return foundation::floatValue(static_cast<float>(foundation::numberOf(v)));
 }
 
 Value walkerLoc(const Value& content, bool taxi) {
@@ -24,7 +24,7 @@ Value walkerLoc(const Value& content, bool taxi) {
   if (!taxi) distance *= 1000.0f;
   loc.push_back(asFloat(valueAt(content, "latitude")));
   loc.push_back(asFloat(valueAt(content, "longitude")));
-  loc.push_back(static_cast<double>(distance));
+  loc.push_back(foundation::floatValue(distance));
   return loc;
 }
 

@@ -80,7 +80,8 @@ struct StoryboardScreenIds {
   }};
 
   // Registers every pair of kAll as a placeholder screen, except the pairs that already
-  // have a real screen registered.
+  // have a real screen registered. The screens handed an order get one that shows it
+  // (OrderPlaceholder).
   static void registerPlaceholders();
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/paths.h"
+#include "platform/foundation/settings.h"
 #include "sandbox/server.h"
 #include "sandbox/time_text.h"
 #include "support/main_loop.h"
@@ -220,6 +221,66 @@ TEST_F(AutopilotTest, ACustomerCancelStopsTheDriver) {
   EXPECT_EQ(server->autopilot().plannedOrders(), 0u);
 }
 
+struct AnswerCase {
+  const char* what;
+  sandbox::Autopilot::Answer answer;
+  double delay;
+  double before;  // seconds after the change when the order is still sent
+  int status;     // at `delay` seconds after the change
+  std::vector<int> pushes;
+};
+
+TEST_F(AutopilotTest, TheDriversAnswerAsSetAndAChangeReplansTheOrdersStillSending) {
+  using Answer = sandbox::Autopilot::Answer;
+  const std::vector<AnswerCase> cases = {
+      {"accept after 20 s", Answer::accept, 20, 19.9, 2, {1002}},
+      {"refuse after 45 s", Answer::refuse, 45, 44.9, -1, {1002}},
+      {"nobody answers", Answer::none, 3600, 3600, 1, {}},
+  };
+  // The seeded order still sending would be planned too (below); the customer cancels it.
+  ASSERT_EQ(as57("owner/order-terminated", {{"order_id", "104"}, {"remark", "x"}})["success"], 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    long long id = send("2");
+    advance(5);  // the answer it was sent under is on its way
+    server->autopilot().setAnswer(c.answer, c.delay);
+    advance(c.before);
+    EXPECT_EQ(status(id), 1);
+    advance(c.delay - c.before);
+    EXPECT_EQ(status(id), c.status);
+    EXPECT_EQ(pushCodes(id), c.pushes);
+    as57("owner/order-terminated", {{"order_id", std::to_string(id)}, {"remark", "x"}});
+    server->autopilot().setAnswer(Answer::none);
+  }
+}
+
+TEST_F(AutopilotTest, TheSeededOrderStillSendingWaitsForAChangeOfAnswer) {
+  advance(3600);
+  EXPECT_EQ(status(104), 1);
+  server->autopilot().setAnswer(sandbox::Autopilot::Answer::accept, 20);
+  advance(19);
+  EXPECT_EQ(status(104), 1);
+  advance(1);
+  EXPECT_EQ(status(104), 2);
+}
+
+TEST(AutopilotSettings, TheAnswerAndItsDelaysAreSettings) {
+  using Answer = sandbox::Autopilot::Answer;
+  auto& settings = foundation::Settings::shared();
+  EXPECT_EQ(sandbox::Autopilot::Settings::fromSettings().answer, Answer::accept);
+  for (const auto& [text, answer] : {std::pair{"refuse", Answer::refuse}, std::pair{"none", Answer::none},
+                                     std::pair{"sometimes", Answer::accept}}) {
+    SCOPED_TRACE(text);
+    settings.set("sandbox.autopilot.answer", text);
+    settings.set("sandbox.autopilot.refuseDelay", 12);
+    auto read = sandbox::Autopilot::Settings::fromSettings();
+    EXPECT_EQ(read.answer, answer);
+    EXPECT_EQ(read.refuseDelay, 12);
+  }
+  settings.remove("sandbox.autopilot.answer");
+  settings.remove("sandbox.autopilot.refuseDelay");
+}
+
 class AdminTest : public AutopilotTest {
  protected:
   sandbox::Server::Options options() override {
@@ -276,6 +337,100 @@ TEST_F(AdminTest, TheControlsMoveAnOrderStepByStep) {
   EXPECT_EQ(order(id)["remark"], "车坏了");
   EXPECT_EQ(order(id)["walker_arrived_at"], "2026-01-01 09:00:00");
   EXPECT_EQ((*server->store().walker(314))["is_available"], 1);
+}
+
+TEST_F(AdminTest, EachDriverStepActsOnlyFromTheStateBeforeIt) {
+  long long id = send("1");
+  std::string orderId = std::to_string(id);
+  struct Step {
+    std::string name;
+    Value errorCode;  // null: done
+    int status;
+  };
+  const std::vector<Step> steps = {
+      {"start", 4011, 1},  {"accept", nullptr, 2}, {"arrive", 4011, 2}, {"start", nullptr, 3},
+      {"load", 4011, 3},   {"arrive", nullptr, 4}, {"finish", 4011, 4}, {"load", nullptr, 5},
+      {"pay", 4011, 5},    {"finish", nullptr, 6}, {"pay", nullptr, 8},
+      {"pay", nullptr, 8},  // the payment service repeating its notification
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name + " at " + std::to_string(status(id)));
+    Value reply = admin(s.name, {{"order_id", orderId}});
+    EXPECT_EQ(reply["error_code"], s.errorCode) << reply.dump();
+    EXPECT_EQ(status(id), s.status);
+  }
+  EXPECT_EQ(pushCodes(id), (std::vector<int>{1002, 1003, 1001, 1004, 1005, 1001, 1006}));
+  Value paid = order(id);
+  EXPECT_EQ(paid["payment_status"], 1);
+  EXPECT_EQ(server->store().amountDue(id), 0);
+  ASSERT_EQ(server->store().payments(id).size(), 1u);
+  EXPECT_EQ(server->store().payments(id)[0]["amount"], paid["bill"]["total"]);
+
+  for (const char* name : {"start", "arrive", "load", "finish", "pay"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(admin(name, {{"order_id", "999"}})["error_code"], 4010);
+    EXPECT_EQ(admin(name, {})["error_code"], 4001);
+  }
+  long long taxi = send("7");
+  ASSERT_EQ(admin("accept", {{"order_id", std::to_string(taxi)}})["success"], 1);
+  EXPECT_EQ(admin("start", {{"order_id", std::to_string(taxi)}})["error_code"], 4011) << "a taxi is on its way";
+  EXPECT_EQ(admin("arrive", {{"order_id", std::to_string(taxi)}})["data"]["order"]["status"], 4);
+}
+
+TEST_F(AdminTest, AGivenPushAboutAnOrderGoesToItsCustomerAndChangesNothing) {
+  struct PushCase {
+    AppServer::Params params;
+    Value content;  // null: refused with 4010 or 4011
+  };
+  const std::vector<PushCase> cases = {
+      {{{"order_id", "102"}, {"msgCode", "1004"}},
+       {{"walker_type", 3}, {"order", {{"id", 102}}}}},
+      {{{"order_id", "102"}, {"msgCode", "1001"}},
+       {{"walker_type", 3},
+        {"latitude", 22.555125},
+        {"longitude", 113.883762},
+        {"distance", 10.2},
+        {"order", {{"id", 102}}}}},
+      {{{"order_id", "102"}, {"msgCode", "1002"}},
+       {{"walker_type", 3}, {"driver_accepted", 1}, {"order", {{"id", 102}}}}},
+      {{{"order_id", "102"}, {"msgCode", "1007"}, {"remark", "车坏了"}},
+       {{"walker_type", 3}, {"order", {{"id", 102}, {"remark", "车坏了"}}}}},
+      {{{"order_id", "104"}, {"msgCode", "1007"}},
+       {{"walker_type", 2}, {"order", {{"id", 104}, {"remark", ""}}}}},
+      {{{"order_id", "104"}, {"msgCode", "1001"}}, nullptr},  // no driver yet
+      {{{"order_id", "999"}, {"msgCode", "1004"}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Value(c.params).dump());
+    server->outbox().clear();
+    Value before = order(102);
+    Value reply = admin("push", c.params);
+    if (c.content.is_null()) {
+      EXPECT_NE(reply["success"], 1);
+      EXPECT_TRUE(server->outbox().sent(Store::kDemoOwnerId).empty());
+      continue;
+    }
+    ASSERT_EQ(reply["success"], 1) << reply.dump();
+    auto sent = server->outbox().sent(Store::kDemoOwnerId);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["taluvo-content"]["msgCode"], std::stoi(c.params.at("msgCode")));
+    EXPECT_EQ(sent[0]["taluvo-content"]["msgContent"], c.content);
+    EXPECT_EQ(order(102), before);
+  }
+}
+
+TEST_F(AdminTest, TheDriversAnswerCanBeSetOverTheControls) {
+  long long id = send("2");
+  Value reply = admin("drivers", {{"answer", "accept"}, {"delay", "20"}});
+  ASSERT_EQ(reply["success"], 1) << reply.dump();
+  EXPECT_EQ(reply["data"], (Value{{"answer", "accept"}, {"delay", 20}}));
+  EXPECT_EQ(status(id), 1) << "the drivers stay off while the autopilot is disabled";
+  for (const AppServer::Params& bad :
+       {AppServer::Params{{"answer", "maybe"}}, AppServer::Params{}, AppServer::Params{{"answer", "refuse"}, {"delay", "-1"}},
+        AppServer::Params{{"answer", "accept"}, {"delay", "soon"}}}) {
+    SCOPED_TRACE(Value(bad).dump());
+    EXPECT_EQ(admin("drivers", bad)["error_code"], 4001);
+  }
 }
 
 TEST_F(AdminTest, AdvancingAllTheWayBillsAndSettlesTheOrder) {

@@ -1,5 +1,7 @@
 // The sandbox's push service: installations by customer, a queue per device token, long polls.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -60,6 +62,40 @@ TEST(PushGatewayTest, AWaitingPollReturnsOnArrivalAndOnShutdown) {
   gateway.open();
   gateway.send(57, Value{{"n", 2}});
   EXPECT_EQ(gateway.poll("A", 0).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the condition comes to hold within a few seconds of real time (threads are at work).
+bool eventually(const std::function<bool()>& holds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(PushGatewayTest, APayloadIsOnItsWayUntilItsPollingDeviceComesBack) {
+  PushGateway gateway(0.5);
+  gateway.registerInstallation(57, "A");
+  gateway.send(57, Value{{"n", 1}});
+  EXPECT_FALSE(gateway.deliveryPending("A")) << "a device that never polled gets nothing";
+
+  // The device polls: it takes the payload, which is on its way until the device polls again.
+  EXPECT_EQ(gateway.poll("A", 0).size(), 1u);
+  EXPECT_TRUE(gateway.deliveryPending("A"));
+  std::thread again([&] { EXPECT_EQ(gateway.poll("A", 10).size(), 1u); });
+  EXPECT_TRUE(eventually([&] { return !gateway.deliveryPending("A"); })) << "the device is back, waiting";
+  gateway.send(57, Value{{"n", 2}});
+  EXPECT_TRUE(gateway.deliveryPending("A")) << "queued for the waiting poll, or taken by it";
+  again.join();
+
+  // A device that stopped polling has nothing on its way.
+  EXPECT_TRUE(eventually([&] { return !gateway.deliveryPending("A"); }));
+  EXPECT_FALSE(gateway.deliveryPending("UNKNOWN"));
 }
 
 }  // namespace

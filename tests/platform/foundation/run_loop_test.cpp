@@ -1,6 +1,8 @@
 #include "platform/foundation/run_loop.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +131,82 @@ TEST_F(RunLoopTest, TasksPostedFromOtherThreadsArriveOnTheMainThread) {
   EXPECT_TRUE(loop().runUntil([&] { return seen == 1; }, 5));
   worker.join();
   EXPECT_TRUE(onMain);
+}
+
+// Work on another thread that answers after a few real milliseconds, as a request does.
+void answerLater(RunLoop& loop, std::function<void()> answer, int milliseconds = 20) {
+  loop.beginOutsideWork();
+  std::thread([&loop, answer = std::move(answer), milliseconds] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    loop.post(answer);
+    loop.endOutsideWork();
+  }).detach();
+}
+
+TEST_F(RunLoopTest, SettledAdvanceHandlesEachAnswerAtTheMomentItsWorkStarted) {
+  // A timer starts work at 1 s whose answer starts more work; a timer at 2 s comes after both.
+  std::vector<std::string> seen;
+  const double start = clock->now();
+  auto note = [&](const std::string& what) { seen.push_back(what + "@" + foundation::formatNumber(clock->now() - start)); };
+  loop().after(1, [&] {
+    note("ask");
+    answerLater(loop(), [&] {
+      note("answer");
+      answerLater(loop(), [&] { note("follow-up"); });
+    });
+  });
+  loop().after(2, [&] { note("timer"); });
+  loop().advanceSettled(3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ask@1", "answer@1", "follow-up@1", "timer@2"}));
+  EXPECT_DOUBLE_EQ(clock->now() - start, 3);
+  EXPECT_EQ(loop().outsideWork(), 0u);
+}
+
+TEST_F(RunLoopTest, SettleWaitsForWhatTheOutsideCheckReportsAndGivesUpAtItsLimit) {
+  std::atomic<bool> onItsWay = true;
+  loop().setOutsideWorkCheck([&] { return onItsWay.load(); });
+  std::thread arrives([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    onItsWay = false;
+  });
+  EXPECT_TRUE(loop().settle(10));
+  arrives.join();
+
+  onItsWay = true;
+  auto begun = std::chrono::steady_clock::now();
+  EXPECT_FALSE(loop().settle(0.05)) << "work that never ends";
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+  loop().setOutsideWorkCheck(nullptr);
+  EXPECT_TRUE(loop().settle(0.05));
+}
+
+TEST_F(RunLoopTest, CountsTasksTimerFiringsAndTheirTimes) {
+  loop().resetStats();
+  auto repeating = loop().schedule(1, true, [](Timer&) {});
+  loop().after(1.5, [] { std::this_thread::sleep_for(std::chrono::milliseconds(3)); });
+  for (int i = 0; i < 4; ++i) loop().post([] {});
+  advance(3);
+  repeating->invalidate();
+  const auto& stats = loop().stats();
+  EXPECT_EQ(stats.tasks, 4u);
+  EXPECT_EQ(stats.timerFirings, 4u);  // 1 s, 1.5 s, 2 s, 3 s
+  EXPECT_GE(stats.longestTask, 0.003);
+  EXPECT_LT(stats.longestTask, 1.0);
+  uint64_t total = 0;
+  for (uint64_t n : stats.histogram) total += n;
+  EXPECT_EQ(total, 8u);
+  EXPECT_GE(stats.histogram[2], 1u) << "the 3 ms timer lands in the bucket from 1 to 10 ms";
+  EXPECT_EQ(stats.wakeUps, 0u) << "a virtual advance never waits";
+
+  // Waiting for an answer from another thread is a wake-up.
+  bool answered = false;
+  answerLater(loop(), [&] { answered = true; });
+  EXPECT_TRUE(loop().settle(10));
+  EXPECT_TRUE(answered);
+  EXPECT_GE(loop().stats().wakeUps, 1u);
+  EXPECT_EQ(loop().stats().tasks, 5u);
+  loop().resetStats();
+  EXPECT_EQ(loop().stats().tasks, 0u);
 }
 
 TEST(RunLoopRealClock, SleepsUntilTheNextTimerAndStops) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/form_encoding.h"
+
 namespace {
 
 using foundation::Value;
@@ -59,6 +61,48 @@ TEST(Value, NumberReading) {
   EXPECT_EQ(foundation::integerOf(Value("9.9")), 9);
   EXPECT_EQ(foundation::integerOf(Value("-9.9")), -9);
   EXPECT_EQ(foundation::integerOf(Value(1234567890123LL)), 1234567890123LL);
+}
+
+}  // namespace
+
+namespace {
+
+// A number as the app holds it, and the text every writer must give: the number itself, a
+// float carried in a Value, a form field; and JSON (which keeps ".0" on whole doubles).
+struct WireCase {
+  const char* what;
+  std::string direct;
+  Value held;
+  std::string text;
+  std::string json;
+};
+
+TEST(Value, NumbersOnTheWireAreTheShortestTextOfTheirOwnPrecision) {
+  using foundation::floatValue;
+  using foundation::formatNumber;
+  const std::vector<WireCase> cases = {
+      {"float", formatNumber(31.645f), floatValue(31.645f), "31.645", "31.645"},
+      {"float position", formatNumber(22.5431f), floatValue(22.5431f), "22.5431", "22.5431"},
+      {"negative float", formatNumber(-114.0579f), floatValue(-114.0579f), "-114.0579", "-114.0579"},
+      {"whole float", formatNumber(1500.0f), floatValue(1500.0f), "1500", "1500.0"},
+      {"double", formatNumber(0.1), Value(0.1), "0.1", "0.1"},
+      {"double of many digits", formatNumber(22.543100357055664), Value(22.543100357055664),
+       "22.543100357055664", "22.543100357055664"},
+      {"integer", formatNumber(57), Value(57), "57", "57"},
+      {"large integer", formatNumber(20260101123456LL), Value(20260101123456LL), "20260101123456",
+       "20260101123456"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.direct, c.text);
+    EXPECT_EQ(foundation::textOf(c.held), c.text);
+    const Value dictionary = {{"v", c.held}};
+    EXPECT_EQ(net::formEncode(dictionary), "v=" + c.text);
+    EXPECT_EQ(dictionary.dump(), "{\"v\":" + c.json + "}");
+  }
+  // A float read back from its text is the same float.
+  for (float f : {31.645f, 22.5431f, 114.0579f, 0.1f, 1e-7f, 3.4e38f})
+    EXPECT_EQ(static_cast<float>(foundation::floatValue(f).get<double>()), f) << f;
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ class PushRoutingTest : public testsupport::AppDelegateTest {
   OrderNotificationLog log;
 };
 
-double f(double d) {
-  return static_cast<float>(d);
+// A float as the app holds it in a notification: its shortest text.
+Value f(double d) {
+  return foundation::floatValue(static_cast<float>(d));
 }
 
 struct RouteCase {

@@ -257,6 +257,17 @@ TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {
   }
 }
 
+TEST_F(LoginUtilTest, CarTypeFetchSendsItsStoredFloatPositionInTheFloatsOwnDigits) {
+  auto& device = location::Device::shared();
+  device.setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
+  device.setLastFix(location::Location(22.5431, 114.0579));
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  LoginUtil::getWalkerTypefromVC(first);
+  settle(1);
+  EXPECT_EQ(Preferences::standard().floatForKey(Keys::kLatitudeNow), 22.5431f);
+  EXPECT_THAT(form("owner/walker-types"), HasSubstr("latitude=22.5431&longitude=114.0579"));
+}
+
 TEST_F(LoginUtilTest, CarTypeFetchWithLocationOffOrOffline) {
   location::Device::shared().setServicesEnabled(false);
   reply("owner/walker-types", carTypes({{1, "小面包"}}));

@@ -7,7 +7,12 @@
 #include <string>
 #include <utility>
 
+#include "app/push_payload.h"
+#include "model/order.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/screen_registry.h"
+#include "platform/ui/views.h"
+#include "tracking/order_carrying.h"
 #include "src/app/app_test_support.h"
 
 namespace {
@@ -35,6 +40,35 @@ TEST_F(StoryboardScreenIdsTest, EveryPairBecomesAPlaceholderUnlessAScreenIsBuilt
     EXPECT_EQ(screen == built, isBuilt);
     EXPECT_EQ(std::dynamic_pointer_cast<ui::PlaceholderViewController>(screen) != nullptr, !isBuilt);
   }
+}
+
+TEST_F(StoryboardScreenIdsTest, AnOrderScreensPlaceholderShowsItsOrderAndTheOrderEventsWhileItShows) {
+  Ids::registerPlaceholders();
+  auto& registry = ui::ScreenRegistry::shared();
+  EXPECT_FALSE(std::dynamic_pointer_cast<tlvo::OrderCarrying>(registry.instantiate(Ids::kMainIPhone, Ids::kAboutVC)));
+  auto screen = registry.instantiate(Ids::kMainIPhone, Ids::kOrderProgressVC);
+  auto carrying = std::dynamic_pointer_cast<tlvo::OrderCarrying>(screen);
+  ASSERT_TRUE(carrying);
+  auto order = std::make_shared<tlvo::Order>();
+  order->id = 102;
+  order->status = 5;
+  carrying->setOrder(order);
+  auto post = [](const char* name, const foundation::Value& info) {
+    foundation::NotificationCenter::defaultCenter().post(name, nullptr, info);
+  };
+
+  post(tlvo::kNotificationOrderStatusChange, {{"orderState", 5}});  // before it shows: unheard
+  delegate->setNavigationControllerRootViewController(screen);
+  EXPECT_TRUE(driver.isShowing("order 102, state 5"));
+  EXPECT_TRUE(driver.isShowing("last event: none"));
+  post(tlvo::kNotificationTaxiDriverCancelOrder, {{"orderId", 102}, {"remark", "车坏了"}});
+  EXPECT_TRUE(driver.isShowing("last event: TaxiDriverCancelOrder orderId=102 remark=车坏了")) << driver.render();
+
+  delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
+  post(tlvo::kNotificationOrderStatusChange, {{"orderState", 6}});
+  EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(screen->view()->subviews().back())->text(),
+            "last event: TaxiDriverCancelOrder orderId=102 remark=车坏了")
+      << "gone from the window, it hears no more";
 }
 
 TEST_F(StoryboardScreenIdsTest, TheLaunchRegistersEveryPair) {

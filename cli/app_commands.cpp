@@ -1,0 +1,196 @@
+// The shell's verbs that act on the app as a whole: signing in as the login screen does, and
+// opening a screen that nothing built reaches yet.
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "app/push_order_util.h"
+#include "app/tl_navigation_view_controller.h"
+#include "cli/commands.h"
+#include "cli/shell.h"
+#include "model/order.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/screen_registry.h"
+#include "server/login_util.h"
+#include "tracking/order_carrying.h"
+
+namespace cli {
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+bool isWholeNumber(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::shared_ptr<tlvo::AppDelegate> appDelegate() {
+  auto app = tlvo::sharedAppDelegate();
+  if (!app) throw std::runtime_error("the app is not running");
+  return app;
+}
+
+// An alert with the message, as the login screen shows it: the localized prompt and "OK".
+void showPrompt(const std::string& key) {
+  std::make_shared<ui::AlertView>("", ui::localizedString(key), std::weak_ptr<ui::AlertViewDelegate>(),
+                                  ui::localizedString("OK"))
+      ->show();
+}
+
+// What the login screen's button does with a phone number and a password.
+std::string login(Shell& shell, const Args& args) {
+  if (args.size() != 2) throw std::runtime_error("usage: login PHONE PASSWORD");
+  auto app = appDelegate();
+  if (!tlvo::AppDelegate::connected()) {
+    std::make_shared<ui::AlertView>(tlvo::LoginUtil::kOfflineTitle, tlvo::LoginUtil::kOfflineMessage,
+                                    std::weak_ptr<ui::AlertViewDelegate>(), std::nullopt, Args{"OK"})
+        ->show();
+    return "";
+  }
+  if (args[0].empty()) {
+    showPrompt("请输入电话号码");
+    return "";
+  }
+  if (args[1].empty()) {
+    showPrompt("请输入密码");
+    return "";
+  }
+  app->showLoadingWithTitle(ui::localizedString("LOGIN"));
+  foundation::Value params = {
+      {"phone", args[0]},
+      {"password", args[1]},
+      {"device_type", "ios"},
+      {"version", foundation::textOf(ui::Application::shared().infoValue("CFBundleShortVersionString"))}};
+  tlvo::LoginUtil::loginWithParamAndFromView(params, ui::Driver().visibleScreen());
+  shell.settle();
+  return "";
+}
+
+struct OpenRequest {
+  std::string storyboard;  // empty: by class name
+  std::string name;        // the identifier, or the class name
+  std::optional<std::string> orderId;
+  bool present = false;
+};
+
+// open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]
+OpenRequest parseOpen(Args args) {
+  const char* usage = "usage: open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]";
+  OpenRequest request;
+  if (!args.empty() && args.back() == "present") {
+    request.present = true;
+    args.pop_back();
+  }
+  if (!args.empty() && isWholeNumber(args.back())) {
+    request.orderId = args.back();
+    args.pop_back();
+  }
+  if (args.size() == 1) {
+    request.name = args[0];
+  } else if (args.size() == 2) {
+    request.storyboard = args[0];
+    request.name = args[1];
+  } else {
+    throw std::runtime_error(usage);
+  }
+  return request;
+}
+
+std::shared_ptr<tlvo::Order> fetchOrder(Shell& shell, const std::string& orderId) {
+  struct Outcome {
+    bool done = false;
+    std::shared_ptr<tlvo::Order> order;
+    std::string error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  tlvo::PushOrderUtil::getOrderDetailWithAndWithAnd(
+      foundation::Value(std::stoll(orderId)),
+      [outcome](const std::vector<std::shared_ptr<tlvo::Order>>& orders) {
+        outcome->done = true;
+        if (!orders.empty()) outcome->order = orders.front();
+      },
+      [outcome](const tlvo::ErrorText& error) {
+        outcome->done = true;
+        outcome->error = error.value_or("");
+      });
+  shell.settle();
+  if (!outcome->done) throw std::runtime_error("order " + orderId + ": no reply");
+  if (!outcome->order)
+    throw std::runtime_error("order " + orderId + ": " + (outcome->error.empty() ? "not found" : outcome->error));
+  return outcome->order;
+}
+
+std::string open(Shell& shell, const Args& args) {
+  OpenRequest request = parseOpen(args);
+  auto app = appDelegate();
+  auto& registry = ui::ScreenRegistry::shared();
+  if (request.storyboard.empty()) throw std::runtime_error("no screen class \"" + request.name + "\" yet");
+  std::shared_ptr<ui::ViewController> screen;
+  try {
+    screen = registry.instantiate(request.storyboard, request.name);
+  } catch (const ui::ScreenNotFound& e) {
+    throw std::runtime_error(e.what());
+  }
+  std::shared_ptr<tlvo::Order> order;
+  if (request.orderId) order = fetchOrder(shell, *request.orderId);
+  if (order) {
+    if (auto carrying = std::dynamic_pointer_cast<tlvo::OrderCarrying>(screen)) carrying->setOrder(order);
+    app->order = order;
+  }
+  if (request.present) {
+    auto over = ui::Driver().visibleScreen();
+    if (!over) throw std::runtime_error("no screen to present over");
+    over->presentViewController(screen, true, nullptr);
+  } else {
+    auto navigation = app->mainNavigationController;
+    if (!navigation) throw std::runtime_error("no navigation stack to push on (open ... present)");
+    navigation->pushViewController(screen, true);
+  }
+  return "";
+}
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The run loop's figures and the process's peak memory.
+std::string stats(const Args& args) {
+  if (!args.empty()) throw std::runtime_error("usage: stats");
+  const auto& s = foundation::RunLoop::main().stats();
+  using Stats = foundation::RunLoop::Stats;
+  std::string text = "run loop: " + std::to_string(s.tasks) + " tasks, " + std::to_string(s.timerFirings) +
+                     " timer firings, " + std::to_string(s.wakeUps) + " wake-ups, longest " +
+                     fixed(s.longestTask * 1000, 3) + " ms\ntask times:";
+  for (size_t i = 0; i < s.histogram.size(); ++i) {
+    text += i < Stats::kBucketLimits.size() ? " under " + foundation::formatNumber(Stats::kBucketLimits[i] * 1000) + " ms "
+                                            : " longer ";
+    text += std::to_string(s.histogram[i]) + (i + 1 < s.histogram.size() ? "," : "");
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return text + "\npeak memory: " + fixed(static_cast<double>(usage.ru_maxrss) / 1024, 1) + " MiB";
+}
+
+}  // namespace
+
+void addAppCommands(Shell& shell) {
+  shell.addCommand("stats", "stats", stats);
+  shell.addCommand("login", "login PHONE PASSWORD",
+                   [&shell](const Args& args) { return login(shell, args); });
+  shell.addCommand("open", "open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]",
+                   [&shell](const Args& args) { return open(shell, args); });
+}
+
+}  // namespace cli

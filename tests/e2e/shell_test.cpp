@@ -1,0 +1,200 @@
+// The shell on virtual time against the embedded sandbox, as a script drives it: a wait fires
+// what falls due in it and lets every request and push settle; login and open reach their
+// screens; the drivers' controls act and their pushes reach the screen on show.
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/commands.h"
+#include "cli/shell.h"
+#include "model/order.h"
+#include "platform/foundation/preferences.h"
+#include "platform/foundation/settings.h"
+#include "platform/push/device_token.h"
+#include "platform/push/push_client.h"
+#include "platform/ui/render.h"
+#include "sandbox/server.h"
+#include "src/app/app_test_support.h"
+
+namespace {
+
+using Outcome = cli::Shell::Outcome;
+
+class ShellEndToEnd : public testsupport::AppDelegateTest {
+ protected:
+  void SetUp() override {
+    AppDelegateTest::SetUp();
+    sandbox::Server::Options options;
+    options.autopilot.answer = sandbox::Autopilot::Answer::none;
+    server = std::make_unique<sandbox::Server>(options);
+    ASSERT_TRUE(server->start());
+    auto& settings = foundation::Settings::shared();
+    settings.set("app_server.host", "127.0.0.1");
+    settings.set("app_server.port", server->port());
+    settings.set(push::kGatewayUrlSetting, server->baseUrl());
+    settings.set(push::kPollSecondsSetting, 5);
+    settings.set(services::kInstallationUrlSetting, server->baseUrl() + "push/installations");
+
+    auto& app = ui::Application::shared();
+    app.setRemoteNotificationDeviceToken(push::DeviceToken::bytes());
+    ASSERT_TRUE(app.launch());
+    pushClient = std::make_unique<push::PushClient>(push::DeviceToken::text());
+    ASSERT_TRUE(pushClient->start());
+
+    shell = std::make_unique<cli::Shell>(out);
+    shell->setVirtualTime(true);
+    cli::addAppCommands(*shell);
+    cli::addSandboxCommands(*shell, *server);
+    loop().setOutsideWorkCheck([this, token = push::DeviceToken::text()] {
+      return server->pushGateway().deliveryPending(token);
+    });
+    shell->settle();  // the launch's guest start
+  }
+  void TearDown() override {
+    loop().setOutsideWorkCheck(nullptr);
+    server->stop();  // ends the device's waiting poll
+    pushClient->stop();
+    auto& settings = foundation::Settings::shared();
+    for (const char* key : {"app_server.host", "app_server.port", push::kGatewayUrlSetting,
+                            push::kPollSecondsSetting, services::kInstallationUrlSetting})
+      settings.remove(key);
+    AppDelegateTest::TearDown();
+  }
+
+  // Runs the lines; each must go on.
+  void run(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) ASSERT_EQ(shell->execute(line), Outcome::Continue) << line << "\n" << out.str();
+  }
+  static bool shows(const std::string& text) { return ui::renderWindow().find(text) != std::string::npos; }
+  // What the shell printed since the last call.
+  std::string said() {
+    std::string text = out.str().substr(read);
+    read = out.str().size();
+    return text;
+  }
+
+  std::unique_ptr<sandbox::Server> server;
+  std::unique_ptr<push::PushClient> pushClient;
+  std::ostringstream out;
+  size_t read = 0;
+  std::unique_ptr<cli::Shell> shell;
+};
+
+TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
+  std::vector<int> fired;
+  auto early = loop().after(1799, [&] { fired.push_back(1799); });
+  auto late = loop().after(1801, [&] { fired.push_back(1801); });
+  const double start = loop().now();
+  auto begun = std::chrono::steady_clock::now();
+  run({"wait 1800"});
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1)) << "half an hour on virtual time";
+  EXPECT_EQ(fired, std::vector<int>{1799});
+  EXPECT_DOUBLE_EQ(loop().now() - start, 1800);
+  run({"wait 1"});
+  EXPECT_EQ(fired, (std::vector<int>{1799, 1801}));
+  EXPECT_EQ(shell->execute("wait soon"), Outcome::Failed);
+}
+
+TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNotAfterNineteen) {
+  auto begun = std::chrono::steady_clock::now();
+  run({"login 13800000000 123456"});
+  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
+  EXPECT_EQ(foundation::Preferences::standard().integerForKey("userid"), 57);
+  ASSERT_TRUE(server->pushGateway().deviceTokens(57).count(push::DeviceToken::text()));
+
+  run({"open Main_iPhone broadcastVC 104"});
+  EXPECT_TRUE(shows("placeholder: Main_iPhone/broadcastVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("order 104, state 1"));
+  ASSERT_TRUE(delegate->order);
+  EXPECT_EQ(foundation::integerOf(delegate->order->id), 104);
+
+  run({"drivers accept 20", "wait 19"});
+  EXPECT_EQ(server->store().order(104)->value("status", 0), 1);
+  EXPECT_FALSE(shows("OrderAcceptedOrNot")) << ui::renderWindow();
+  run({"wait 2"});
+  EXPECT_EQ(server->store().order(104)->value("status", 0), 2);
+  EXPECT_EQ(pushClient->receivedCount(), 1u);
+  EXPECT_TRUE(shows("OrderAcceptedOrNot orderId=104 orderState=2")) << ui::renderWindow();
+
+  // The driver's own steps go out as pushes too, each shown as the command ends.
+  said();
+  run({"driver start 104"});
+  EXPECT_NE(said().find("order 104: state 3"), std::string::npos);
+  EXPECT_TRUE(shows("OrderStatusChange orderId=104 orderState=3")) << ui::renderWindow();
+  run({"driver move 104 22.55 114.12"});
+  EXPECT_TRUE(shows("walkerCoordChange orderId=104 walkerLoc=[22.55,114.12,")) << ui::renderWindow();
+  run({"push 104 1007 \"车坏了\""});
+  EXPECT_TRUE(shows("DriverCancelOrder orderId=104 remark=车坏了")) << ui::renderWindow();
+  EXPECT_EQ(server->store().order(104)->value("status", 0), 3) << "a given push changes nothing";
+
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
+}
+
+struct BadLine {
+  const char* line;
+  const char* says;
+};
+
+TEST_F(ShellEndToEnd, BadUsesAndRefusalsFailWithAReason) {
+  run({"login 13800000000 123456"});
+  const std::vector<BadLine> cases = {
+      {"open", "usage: open"},
+      {"open A B C D", "usage: open"},
+      {"open NoStoryboard noScreen", "no screen"},
+      {"open Main_iPhone orderProgressVC 999", "order 999"},
+      {"drivers maybe", "usage: drivers"},
+      {"drivers accept soon", "usage: drivers"},
+      {"driver fly 104", "usage: driver"},
+      {"driver move 104 22.5", "usage: driver"},
+      {"driver start 104", "start: the order is not in state 2"},
+      {"driver accept 999", "accept: unknown order"},
+      {"push 104", "usage: push"},
+      {"login 13800000000", "usage: login"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    said();
+    EXPECT_EQ(shell->execute(c.line), Outcome::Failed);
+    EXPECT_NE(said().find(c.says), std::string::npos) << out.str();
+  }
+  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << "nothing opened";
+}
+
+TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
+  run({"login 13800000000 wrong"});
+  EXPECT_TRUE(shows("密码错误，请重新输入")) << ui::renderWindow();
+  EXPECT_FALSE(foundation::Preferences::standard().boolForKey("islogin"));
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  run({"alert 0"});
+  net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+  run({"login 13800000000 123456"});
+  EXPECT_TRUE(shows("网络繁忙，请稍后再试.")) << ui::renderWindow();
+  EXPECT_FALSE(foundation::Preferences::standard().boolForKey("islogin"));
+  net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
+  run({"alert 0", "login \"\" 123456"});
+  EXPECT_TRUE(shows("请输入电话号码")) << ui::renderWindow();
+}
+
+TEST_F(ShellEndToEnd, OpenPresentsOverTheScreenOnShowAndStatsReportTheLoop) {
+  run({"login 13800000000 123456", "open Main_iPhone receiptVC 101 present"});
+  EXPECT_TRUE(shows("placeholder: Main_iPhone/receiptVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("order 101, state 10"));
+  auto visible = driver.visibleScreen();
+  ASSERT_TRUE(visible);
+  EXPECT_TRUE(visible->presentingViewController()) << "presented, not pushed";
+
+  said();
+  run({"stats"});
+  std::string stats = said();
+  EXPECT_NE(stats.find("run loop: "), std::string::npos) << stats;
+  EXPECT_NE(stats.find(" tasks, "), std::string::npos) << stats;
+  EXPECT_NE(stats.find("task times: under 0.1 ms "), std::string::npos) << stats;
+  EXPECT_NE(stats.find("peak memory: "), std::string::npos) << stats;
+}
+
+}  // namespace

@@ -162,10 +162,10 @@ int main(int argc, char** argv) {
   });
 
   // The SMS code the embedded sandbox sent last to a phone, typed into a field.
-  shell.addCommand("sms", "sms FIELD PHONE", [&embedded](const std::vector<std::string>& args) {
+  shell.addCommand("sms", "sms FIELD PHONE", [&shell, &embedded](const std::vector<std::string>& args) {
     if (args.size() != 2) throw std::runtime_error("usage: sms FIELD PHONE");
     if (!embedded) throw std::runtime_error("sms reads the embedded sandbox's messages");
-    foundation::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; });
+    shell.settle();  // the code request may still be on its way
     auto code = embedded->store().lastVerifyCode(args[1]);
     if (!code) throw std::runtime_error("no SMS code was sent to " + args[1]);
     ui::Driver().typeText(args[0], code->code);

@@ -51,6 +51,7 @@ void EidtUserInfoVC::viewDidLoad() {
   txtUserMail = addField(form, "txtUserMail", {30, 280, 260, 40}, "邮箱");
   txtUserAddress = addField(form, "txtUserAddress", {30, 330, 260, 40}, "地址");
   for (const auto& field : {txtUserName, txtUserPhone, txtUserMail}) field->setDelegate(self<ui::TextFieldDelegate>());
+  for (const auto& field : {txtUserName, txtUserMail}) field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
 
   txtUserName->setText(stored(Keys::kName));
   txtUserPhone->setText(stored(Keys::kPhoneNumber));

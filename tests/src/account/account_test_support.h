@@ -45,7 +45,7 @@ class AccountScreenTest : public AppDelegateTest {
   }
   void TearDown() override {
     tlvo::AFNHelper::requestLog = nullptr;
-    loop().runUntil([] { return net::HttpClient::shared().inFlight() == 0; });
+    loop().settle(10);
     server->stop();
     auto& settings = foundation::Settings::shared();
     for (const char* key : {"app_server.host", "app_server.port", services::kUploadUrlSetting,
@@ -63,11 +63,8 @@ class AccountScreenTest : public AppDelegateTest {
   }
   // Turns the main loop (the clock stands still) until the condition holds.
   bool waitFor(const std::function<bool()>& done) { return loop().runUntil(done, 10); }
-  // Until every request has been answered and its callback has run.
-  void settle() {
-    ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().inFlight() == 0; }));
-    loop().runUntil([] { return false; }, 0.05);  // a completion may be on its way to the loop
-  }
+  // Until every request has been answered and what its reply starts has run.
+  void settle() { ASSERT_TRUE(loop().settle(10)); }
   // The demo customer signed in through the login flow (which ends on the home map).
   void signIn() {
     tlvo::LoginUtil::loginWithParamAndFromView(

@@ -4,7 +4,7 @@
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libsqlite3-dev libssl-dev libcurl4-openssl-dev \
 	nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	clang libclang-rt-14-dev
+	libicu-dev clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60

@@ -11,7 +11,6 @@
 #include "app/app_delegate.h"
 #include "cli/commands.h"
 #include "cli/shell.h"
-#include "location/tl_location_manager.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -22,7 +21,6 @@
 #include "platform/push/push_client.h"
 #include "platform/services/backend_service.h"
 #include "platform/services/cloud_storage_uploader.h"
-#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/image_picker.h"
@@ -171,18 +169,6 @@ int main(int argc, char** argv) {
     ui::Driver().typeText(args[0], code->code);
     return std::string();
   });
-
-  // Location services: the device's position comes from settings or the shell; the manager's
-  // alerts show as ordinary alerts, and the system version is the application's.
-  location::Device::registerDefaults();
-  tlvo::TLLocationManager::setSystemVersionProvider([] { return ui::Application::shared().systemVersion(); });
-  tlvo::TLLocationManager::setAlertPresenter([](const tlvo::TLLocationAlert& a) {
-    auto alert = std::make_shared<ui::AlertView>(a.title, a.message, std::weak_ptr<ui::AlertViewDelegate>(),
-                                                 a.cancelButtonTitle, a.otherButtonTitles);
-    alert->setTag(a.tag);
-    alert->show();
-  });
-  tlvo::AppDelegate::startLocationServices = [] { tlvo::TLLocationManager::startLocationServices(); };
 
   auto delegate = std::make_shared<tlvo::AppDelegate>();
   auto& app = ui::Application::shared();

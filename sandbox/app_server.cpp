@@ -95,11 +95,11 @@ void AppServer::notifyOrderChanged(long long orderId) const {
 }
 
 std::string AppServer::timeText(double secondsFromNow) const {
-  return chinaTime(clock_->now() + secondsFromNow);
+  return serverTime(clock_->now() + secondsFromNow);
 }
 
 Value AppServer::currentTime() const {
-  return {{"date", timeText()}, {"timezone", "Asia/Shanghai"}, {"timezone_type", 3}};
+  return {{"date", timeText()}, {"timezone", serverTimeZoneName()}, {"timezone_type", 3}};
 }
 
 Value AppServer::withTime(Value order) const {

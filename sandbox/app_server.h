@@ -84,7 +84,7 @@ class AppServer {
 
   Store& store() const { return *store_; }
   SandboxLog& log() const { return *log_; }
-  // The server's time as "yyyy-MM-dd HH:mm:ss" in China Standard Time (UTC+8).
+  // The server's time as "yyyy-MM-dd HH:mm:ss" in its own zone (serverTime).
   std::string timeText(double secondsFromNow = 0) const;
   double now() const { return clock_->now(); }
 

@@ -29,8 +29,8 @@ int statusOf(const Value& order) {
 }
 
 double minutesBetween(const Value& order, const char* from, const char* to, const std::string& now) {
-  auto start = parseChinaTime(order.value(from, ""));
-  auto end = parseChinaTime(foundation::hasValue(order, to) ? order.value(to, "") : now);
+  auto start = parseServerTime(order.value(from, ""));
+  auto end = parseServerTime(foundation::hasValue(order, to) ? order.value(to, "") : now);
   if (!start || !end || *end < *start) return 0;
   return std::round((*end - *start) / 6) / 10;  // one decimal
 }

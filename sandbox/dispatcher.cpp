@@ -42,8 +42,8 @@ double round1(double v) {
 }
 
 double minutesBetween(const Value& order, const char* from, const char* to) {
-  auto start = parseChinaTime(order.value(from, ""));
-  auto end = parseChinaTime(order.value(to, ""));
+  auto start = parseServerTime(order.value(from, ""));
+  auto end = parseServerTime(order.value(to, ""));
   return start && end && *end > *start ? round1((*end - *start) / 60) : 0;
 }
 
@@ -70,7 +70,7 @@ void Dispatcher::setOrderListener(std::weak_ptr<OrderListener> listener) {
 }
 
 std::string Dispatcher::now() const {
-  return chinaTime(clock_->now());
+  return serverTime(clock_->now());
 }
 
 void Dispatcher::push(long long ownerId, int msgCode, Value msgContent) {

@@ -1,34 +1,35 @@
 #include "sandbox/time_text.h"
 
-#include <cstdio>
-#include <ctime>
+#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/settings.h"
+#include "platform/foundation/time_zone.h"
 
 namespace sandbox {
 
 namespace {
-constexpr long kChinaOffsetSeconds = 8 * 3600;
+
+// The formatter of the server's times, in its zone (an unknown name gives the default).
+foundation::DateFormatter formatter() {
+  foundation::DateFormatter f(foundation::kDateTimePattern);
+  auto zone = foundation::TimeZone::named(serverTimeZoneName());
+  if (!zone) zone = foundation::TimeZone::named(kDefaultTimeZone);
+  f.setTimeZone(*zone);
+  return f;
 }
 
-std::string chinaTime(double epochSeconds) {
-  std::time_t t = static_cast<std::time_t>(epochSeconds) + kChinaOffsetSeconds;
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
+}  // namespace
+
+std::string serverTimeZoneName() {
+  const std::string name = foundation::Settings::shared().text(kTimeZoneSetting, kDefaultTimeZone);
+  return foundation::TimeZone::named(name) ? name : std::string(kDefaultTimeZone);
 }
 
-std::optional<double> parseChinaTime(const std::string& text) {
-  std::tm parts{};
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                  &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &consumed) != 6 ||
-      static_cast<size_t>(consumed) != text.size()) {
-    return std::nullopt;
-  }
-  parts.tm_year -= 1900;
-  parts.tm_mon -= 1;
-  return static_cast<double>(timegm(&parts) - kChinaOffsetSeconds);
+std::string serverTime(double epochSeconds) {
+  return formatter().stringFromDate(epochSeconds);
+}
+
+std::optional<double> parseServerTime(const std::string& text) {
+  return formatter().dateFromString(text);
 }
 
 }  // namespace sandbox

@@ -106,7 +106,7 @@ std::string WeChatPay::signedReply(std::map<std::string, std::string> fields) co
 }
 
 AppServer::Response WeChatPay::unifiedOrder(const std::string& body) const {
-  std::string now = chinaTime(clock_->now());
+  std::string now = serverTime(clock_->now());
   auto refuse = [&](const std::string& why) { log_->write(now + " unified order refused: " + why); };
   pugi::xml_document doc;
   pugi::xml_node xml;

@@ -16,6 +16,17 @@ namespace foundation {
 namespace {
 std::mutex gMutex;
 std::string gHome;
+std::string gTightened;  // the home last made owner-only
+
+// The home holds the order cache, with addresses and phone numbers: it is the app's own, as the
+// phone's sandbox is. A folder of ours readable by others is made owner-only; a shared folder
+// (sticky, such as /tmp) or someone else's is left alone.
+void tighten(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (st.st_uid != ::geteuid() || (st.st_mode & S_ISVTX) != 0) return;
+  if ((st.st_mode & 077) != 0) ::chmod(dir.c_str(), st.st_mode & 07700);
+}
 
 std::string defaultHome() {
   if (const char* env = std::getenv("TLVO_HOME"); env && *env) return env;
@@ -37,12 +48,16 @@ void Paths::setHome(const std::string& dir) {
 
 std::string Paths::home() {
   std::string h;
+  bool first = false;
   {
     std::lock_guard lock(gMutex);
     if (gHome.empty()) gHome = defaultHome();
     h = gHome;
+    first = gTightened != h;
+    gTightened = h;
   }
   ensureDirectory(h);
+  if (first) tighten(h);
   return h;
 }
 

@@ -6,7 +6,9 @@ namespace foundation {
 
 // The app's home folder and its standard folders. The home is chosen by the process entry
 // (--home DIR), else by the TLVO_HOME environment variable, else ~/.tlvo. Tests point it
-// at a temporary folder. Folders are created (owner-only) on first use.
+// at a temporary folder. Folders are created (owner-only) on first use. The home is the app's
+// own: at its first use an existing home of ours that others could read is made owner-only
+// (a shared folder with the sticky bit, such as /tmp, is left as it is).
 class Paths {
  public:
   static void setHome(const std::string& dir);

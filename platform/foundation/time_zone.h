@@ -8,23 +8,19 @@
 
 namespace foundation {
 
-// A time zone: a fixed offset from UTC, or the rules of a zone of the system's time-zone
-// database (read from its zoneinfo files; nothing process-global such as TZ or the C
-// library's local time is touched). Cheap to copy.
+// A time zone as ICU serves it: a zone of its database ("Asia/Shanghai", "America/New_York") or
+// a fixed offset from UTC. Nothing process-global (TZ, /etc/localtime, ICU's default zone) is
+// read or changed. Cheap to copy; safe to share between threads.
 class TimeZone {
  public:
-  // "UTC", "GMT", a fixed offset "UTC+08:00", "GMT-5", "UTC+0530", or a zone name of the
-  // database ("Asia/Shanghai", "America/New_York") looked up under TZDIR, else
-  // /usr/share/zoneinfo. nullopt when the name is neither.
+  // "UTC", "GMT", a fixed offset "UTC+08:00", "GMT-5", "UTC+0530" (hours up to 18, minutes
+  // in two digits), or a zone name of ICU's database. nullopt when the name is neither.
   static std::optional<TimeZone> named(const std::string& name);
   // A fixed offset, in seconds east of UTC; named "UTC+hh:mm" ("UTC" for 0).
   static TimeZone fixed(int secondsEastOfUtc);
   static TimeZone utc() { return fixed(0); }
-  // A zone from a zoneinfo file, or from a rule text in the TZ form such as
-  // "EST5EDT,M3.2.0,M11.1.0", under the given name; nullopt when unreadable or malformed.
-  static std::optional<TimeZone> fromZoneinfoFile(const std::string& path, const std::string& name);
-  static std::optional<TimeZone> fromRuleText(const std::string& rule, const std::string& name);
 
+  // The name it was made with.
   const std::string& name() const;
   // The offset in force at the instant (seconds since 1970), in seconds east of UTC.
   int offsetAt(double date) const;
@@ -33,22 +29,34 @@ class TimeZone {
   // (earlier first) when they pass it twice, else one.
   std::vector<int64_t> instantsForLocalTime(int64_t localSeconds) const;
 
+  // The ICU zone underneath (time_zone_icu.h), for the toolkit's formatters.
   struct Rules;
+  const Rules& rules() const { return *rules_; }
 
  private:
   explicit TimeZone(std::shared_ptr<const Rules> rules) : rules_(std::move(rules)) {}
-  static TimeZone fixedNamed(int secondsEastOfUtc, std::string name);
   std::shared_ptr<const Rules> rules_;
 };
 
+// The settings that describe the device, with their defaults: its time zone (the demo city's)
+// and its locale, in which dates are written (month and day names, AM/PM, zone names).
+inline constexpr const char* kDeviceTimeZoneSetting = "device.time_zone";
+inline constexpr const char* kDefaultDeviceTimeZone = "Asia/Shanghai";
+inline constexpr const char* kDeviceLocaleSetting = "device.locale";
+inline constexpr const char* kDefaultDeviceLocale = "en_US";
+
 // The device's time zone, in which dates are read and written unless a formatter is given
-// another. By default the zone of the environment: TZ when set and readable, else
-// /etc/localtime, else UTC. Tests set it per case.
+// another: the zone the setting names, read at each call (a name that is no zone gives the
+// default). The process's environment plays no part, so a machine in any zone reads the
+// server's times the same.
 TimeZone deviceTimeZone();
+// Sets the setting to the zone's name.
 void setDeviceTimeZone(const TimeZone& zone);
-// False (and the zone unchanged) when the name is not a known zone.
+// False (and the setting unchanged) when the name is not a known zone.
 bool setDeviceTimeZone(const std::string& name);
-// Back to the zone of the environment.
+// Back to the default zone.
 void resetDeviceTimeZone();
+// The device's locale identifier ("en_US", "zh_CN"), from the setting.
+std::string deviceLocale();
 
 }  // namespace foundation

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/key_value_file.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/location/location_manager.h"
@@ -25,6 +26,19 @@ foundation::Settings& settings() {
   return foundation::Settings::shared();
 }
 
+// The authorisation a person gave, kept with the device in the current home.
+constexpr const char* kKeptStatusKey = "authorization_status";
+
+foundation::KeyValueFile& kept() {
+  static const auto file = foundation::KeyValueFile::inLibrary("location_authorization.json");
+  return *file;
+}
+
+void keep(foundation::Value status) {
+  kept().set(kKeptStatusKey, std::move(status));
+  kept().save();
+}
+
 }  // namespace
 
 Device& Device::shared() {
@@ -45,6 +59,7 @@ bool Device::servicesEnabled() const {
 }
 
 AuthorizationStatus Device::authorizationStatus() const {
+  if (auto status = statusOf(kept().get(kKeptStatusKey))) return *status;
   foundation::Value v = settings().value(kAuthorizationStatusSetting);
   if (v.is_null()) v = kDefaultStatus;
   return statusOf(v).value_or(AuthorizationStatus::notDetermined);
@@ -72,7 +87,7 @@ void Device::setServicesEnabled(bool enabled) {
 }
 
 void Device::setAuthorizationStatus(AuthorizationStatus status) {
-  settings().set(kAuthorizationStatusSetting, static_cast<int>(status));
+  keep(static_cast<int>(status));
   notifyManagers();
 }
 
@@ -94,6 +109,7 @@ void Device::reset() {
                           kLatitudeSetting, kLongitudeSetting}) {
     settings().remove(key);
   }
+  keep(nullptr);
   lastFix_.reset();
   requests_.clear();
   notifyManagers();

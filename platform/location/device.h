@@ -28,7 +28,10 @@ enum class AuthorizationRequest { whenInUse, always };
 // The switch, the authorisation, the device position and the answer to the permission prompt live in
 // settings, so a settings file can choose how the app starts:
 //   "location.services_enabled"      true
-//   "location.authorization_status"  0 (not determined)
+//   "location.authorization_status"  0 (not determined): the authorisation of a device that has kept
+//                                    none. The authorisation a person gave (the answer to the prompt,
+//                                    or a later change) is kept with the device, in the home folder,
+//                                    and holds at every later launch in that home.
 //   "location.authorization_answer"  4: the status the user picks when the app asks for permission
 //                                    while it is undetermined (applied on a later loop turn); a
 //                                    negative number leaves the prompt unanswered
@@ -70,7 +73,8 @@ class Device {
   // Every authorisation request the app made, in order.
   const std::vector<AuthorizationRequest>& authorizationRequests() const { return requests_; }
 
-  // Back to the settings' values, no last fix, no recorded requests (tests). Location managers stay.
+  // Back to the settings' values, no kept authorisation, no last fix, no recorded requests (tests).
+  // Location managers stay.
   void reset();
 
  private:

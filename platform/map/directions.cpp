@@ -17,7 +17,7 @@ void Directions::registerDefaults() {
 }
 
 Directions::Directions(DirectionsRequest request)
-    : request_(std::move(request)), state_(std::make_shared<int>(0)) {}
+    : request_(std::move(request)), state_(std::make_shared<State>()) {}
 
 std::optional<DirectionsResponse> Directions::answer(const DirectionsRequest& request,
                                                      DirectionsError* error) {
@@ -41,24 +41,34 @@ std::optional<DirectionsResponse> Directions::answer(const DirectionsRequest& re
 }
 
 void Directions::calculateDirectionsWithCompletionHandler(Completion completion) {
-  *state_ = 1;
+  auto& loop = foundation::RunLoop::main();
+  if (state_->calculating) {
+    const DirectionsError busy{kDirectionsBusyError, "Directions Not Available",
+                               "A route is already being calculated."};
+    loop.post([completion = std::move(completion), busy] {
+      if (completion) completion(std::nullopt, busy);
+    });
+    return;
+  }
+  state_->calculating = true;
+  const unsigned long long calculation = ++state_->calculation;
   DirectionsError error;
   auto response = answer(request_, &error);
   std::optional<DirectionsError> failure;
   if (!response) failure = error;
-  foundation::RunLoop::main().post([state = state_, completion = std::move(completion), response, failure] {
-    if (*state != 1) return;
-    *state = 0;
+  loop.post([state = state_, calculation, completion = std::move(completion), response, failure] {
+    if (!state->calculating || state->calculation != calculation) return;
+    state->calculating = false;
     if (completion) completion(response, failure);
   });
 }
 
 void Directions::cancel() {
-  if (*state_ == 1) *state_ = 2;
+  state_->calculating = false;
 }
 
 bool Directions::isCalculating() const {
-  return *state_ == 1;
+  return state_->calculating;
 }
 
 }  // namespace map

@@ -52,13 +52,17 @@ extern const char* const kFailureReasonSetting;
 // Route distance and travel time between two places. A stand-in for a road router that needs no
 // network: one route (two with alternates asked for, the second 10% longer and slower), whose
 // distance is the great-circle distance times the detour factor and whose time is that distance
-// over the average speed. The answer comes on a later turn of the main run loop.
+// over the average speed. The answer comes on a later turn of the main run loop. One object
+// calculates one request at a time: asked again while it calculates, it answers the new request
+// with an error (kDirectionsBusyError) and goes on with the first, as the platform does.
 class Directions {
  public:
   using Completion = std::function<void(const std::optional<DirectionsResponse>& response,
                                         const std::optional<DirectionsError>& error)>;
 
   static void registerDefaults();
+  // The error code of a request made while the object still calculates another.
+  static constexpr int kDirectionsBusyError = 3;
 
   explicit Directions(DirectionsRequest request);
   void calculateDirectionsWithCompletionHandler(Completion completion);
@@ -70,8 +74,12 @@ class Directions {
   static std::optional<DirectionsResponse> answer(const DirectionsRequest& request, DirectionsError* error);
 
  private:
+  struct State {
+    bool calculating = false;
+    unsigned long long calculation = 0;  // which calculation an answer on its way belongs to
+  };
   DirectionsRequest request_;
-  std::shared_ptr<int> state_;  // 0 idle, 1 calculating, 2 cancelled
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace map

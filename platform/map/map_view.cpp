@@ -4,8 +4,67 @@
 #include <cmath>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/location/location_manager.h"
 
 namespace map {
+
+namespace {
+
+MapView::CoordinateTransform& userLocationTransform() {
+  static MapView::CoordinateTransform transform;
+  return transform;
+}
+
+}  // namespace
+
+// The device's fixes for one map, through a location manager of its own.
+class MapView::UserLocationFeed : public location::LocationManagerDelegate {
+ public:
+  explicit UserLocationFeed(std::weak_ptr<MapView> map) : map_(std::move(map)) {
+    manager_->setDesiredAccuracy(location::kLocationAccuracyBest);
+    manager_->setDistanceFilter(location::kDistanceFilterNone);
+  }
+  void start(const std::shared_ptr<UserLocationFeed>& self) {
+    manager_->setDelegate(self);
+    manager_->startUpdatingLocation();
+  }
+  void stop() { manager_->stopUpdatingLocation(); }
+
+  void locationManagerDidUpdateLocations(location::LocationManager&,
+                                         const std::vector<location::Location>& locations) override {
+    auto map = map_.lock();
+    if (!map || locations.empty()) return;
+    const location::Location& fix = locations.back();
+    const auto& transform = userLocationTransform();
+    map->updateUserLocation(transform ? location::Location(transform(fix.coordinate()), fix.altitude(),
+                                                           fix.horizontalAccuracy(), fix.verticalAccuracy(),
+                                                           fix.course(), fix.speed(), fix.timestamp())
+                                      : fix);
+  }
+
+ private:
+  std::weak_ptr<MapView> map_;
+  std::shared_ptr<location::LocationManager> manager_ = location::LocationManager::create();
+};
+
+void MapView::setUserLocationTransform(CoordinateTransform transform) {
+  userLocationTransform() = std::move(transform);
+}
+
+void MapView::setShowsUserLocation(bool on) {
+  showsUserLocation_ = on;
+  if (!on) {
+    if (userLocationFeed_) userLocationFeed_->stop();
+    userLocationFeed_.reset();
+    userLocation_->updating_ = false;
+    return;
+  }
+  if (userLocationFeed_) return;
+  auto self = std::dynamic_pointer_cast<MapView>(weak_from_this().lock());
+  if (!self) return;  // a map no one holds has nothing to feed
+  userLocationFeed_ = std::make_shared<UserLocationFeed>(self);
+  userLocationFeed_->start(userLocationFeed_);
+}
 
 location::Coordinate2D UserLocation::coordinate() const {
   return location_ ? location_->coordinate() : location::Coordinate2D{};
@@ -144,6 +203,7 @@ bool MapView::isUserLocationVisible() const {
 
 void MapView::setUserTrackingMode(UserTrackingMode mode, bool animated) {
   trackingMode_ = mode;
+  if (mode != UserTrackingMode::None && !showsUserLocation_) setShowsUserLocation(true);
   if (mode != UserTrackingMode::None && userLocation_->location_) {
     setCenterCoordinate(userLocation_->coordinate(), animated);
   }

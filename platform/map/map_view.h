@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -178,9 +179,16 @@ class MapView : public ui::View {
   ui::Point convertCoordinateToPointToView(location::Coordinate2D coordinate,
                                            const ui::View* view = nullptr) const;
 
-  // User location.
+  // User location. While the map shows it, the map follows the device as the phone's map does:
+  // its own location updates (no distance filter) bring every fix of the device to
+  // updateUserLocation, once the app may have fixes. Setting a tracking mode other than None
+  // turns it on.
   bool showsUserLocation() const { return showsUserLocation_; }
-  void setShowsUserLocation(bool on) { showsUserLocation_ = on; }
+  void setShowsUserLocation(bool on);
+  // How the map places the device's WGS-84 fix on its own datum (the maps of the service area
+  // show GCJ-02); unchanged until the app sets it.
+  using CoordinateTransform = std::function<location::Coordinate2D(location::Coordinate2D)>;
+  static void setUserLocationTransform(CoordinateTransform transform);
   const std::shared_ptr<UserLocation>& userLocation() const { return userLocation_; }
   bool isUserLocationVisible() const;
   UserTrackingMode userTrackingMode() const { return trackingMode_; }
@@ -239,6 +247,8 @@ class MapView : public ui::View {
   bool pendingAnimated_ = false;
 
   bool showsUserLocation_ = false;
+  class UserLocationFeed;
+  std::shared_ptr<UserLocationFeed> userLocationFeed_;
   std::shared_ptr<UserLocation> userLocation_ = std::make_shared<UserLocation>();
   UserTrackingMode trackingMode_ = UserTrackingMode::None;
   bool zoomEnabled_ = true;

@@ -27,6 +27,12 @@ void Analytics::updateOnlineConfig() {
   CallLog::shared().record("analytics.updateOnlineConfig");
 }
 
+void Analytics::showUpdateAlert(const std::string& message, const std::string& cancelButtonTitle,
+                                const std::string& otherButtonTitle) {
+  CallLog::shared().record("analytics.showUpdateAlert",
+                           {"message=" + message, "cancel=" + cancelButtonTitle, "other=" + otherButtonTitle});
+}
+
 void Analytics::beginLogPageView(const std::string& pageName) {
   CallLog::shared().record("analytics.beginLogPageView", {"page=" + pageName});
 }

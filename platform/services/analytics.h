@@ -16,6 +16,9 @@ class Analytics {
   // Asks the service whether a newer app version exists.
   static void checkUpdate();
   static void updateOnlineConfig();
+  // The service's prompt that a newer version is out, with the app's texts.
+  static void showUpdateAlert(const std::string& message, const std::string& cancelButtonTitle,
+                              const std::string& otherButtonTitle);
   static void beginLogPageView(const std::string& pageName);
   static void endLogPageView(const std::string& pageName);
 };

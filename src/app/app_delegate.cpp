@@ -6,12 +6,17 @@
 #include "app/service_settings.h"
 #include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
+#include "location/coordinate_converter.h"
+#include "location/tl_location_manager.h"
+#include "location/tl_map_view.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
+#include "platform/location/device.h"
+#include "platform/map/map_view.h"
 #include "platform/net/http_client.h"
 #include "platform/services/analytics.h"
 #include "platform/services/backend_service.h"
@@ -25,6 +30,7 @@
 #include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "util/utility_class.h"
 
 namespace tlvo {
 
@@ -66,6 +72,26 @@ void showLoginExpiredAlert() {
   alert->show();
 }
 
+// Location services as the app runs them: started at launch, their alerts shown as alerts
+// (no button does more than close it), the system version the application's.
+void connectLocationSeams() {
+  location::Device::registerDefaults();
+  map::MapView::setUserLocationTransform(
+      [](location::Coordinate2D wgs) { return CoordinateConverter::wgs84ToGcj02(wgs); });
+  if (!TLLocationManager::hasAlertPresenter()) {
+    TLLocationManager::setAlertPresenter([](const TLLocationAlert& a) {
+      auto alert = std::make_shared<ui::AlertView>(a.title, a.message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                                   a.cancelButtonTitle, a.otherButtonTitles);
+      alert->setTag(a.tag);
+      alert->show();
+    });
+  }
+  if (!TLLocationManager::hasSystemVersionProvider())
+    TLLocationManager::setSystemVersionProvider([] { return ui::Application::shared().systemVersion(); });
+  if (!AppDelegate::startLocationServices)
+    AppDelegate::startLocationServices = [] { TLLocationManager::startLocationServices(); };
+}
+
 }  // namespace
 
 std::shared_ptr<AppDelegate> sharedAppDelegate() {
@@ -73,6 +99,7 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 }
 
 void registerStartupScreens() {
+  TLMapView::registerNib();
   registerSubsystemScreens();
   StoryboardScreenIds::registerPlaceholders();
 }
@@ -97,6 +124,7 @@ void AppDelegate::connectSeams() {
   AFNHelper::showFailureOverlay = [](const std::string& text) { showToastMessage(text); };
   ResponseModel::onLoginExpired = [](const std::shared_ptr<ui::ViewController>&) { showLoginExpiredAlert(); };
   registerStartupScreens();
+  connectLocationSeams();
   if (!launchFromRemoteNotification) {
     launchFromRemoteNotification = [](const foundation::Value& notification) {
       if (auto app = sharedAppDelegate()) app->launchFromNotification(notification);
@@ -222,6 +250,24 @@ std::optional<std::string> AppDelegate::applicationCacheDirectoryString() {
   std::string caches = foundation::Paths::caches();
   if (caches.empty()) return std::nullopt;
   return caches;
+}
+
+std::string AppDelegate::applicationDocumentsDirectory() {
+  return UtilityClass::sharedObject().applicationDocumentsDirectoryURL();
+}
+
+bool AppDelegate::locationServicesIsOn() {
+  return TLLocationManager::locationServicesIsOpen();
+}
+
+void AppDelegate::callBackSelectorWithDictionary(const foundation::Value& dictionary) {
+  if (!foundation::numberOf(foundation::valueAt(dictionary, "update"))) return;
+  services::Analytics::showUpdateAlert(ui::localizedString("NEW_VERSIONSSSSS"), ui::localizedString("CANCEL"),
+                                       ui::localizedString("GO_TO_APPSTORE"));
+}
+
+void AppDelegate::didReceiveDeepLink(const std::string& identifier) {
+  alertMsg("Deep-link Data", identifier);
 }
 
 std::shared_ptr<ui::AlertView> AppDelegate::alertMsg(const std::string& title, const std::string& message) {

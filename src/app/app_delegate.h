@@ -43,8 +43,9 @@ class AppDelegate : public ui::ApplicationDelegate,
   float payMoney = 0;             // the amount to pay, in yuan
   std::vector<std::shared_ptr<WalkerType>> walkerTyperArray;
 
-  // Seams filled by later parts of the app; the launch calls them when set.
-  // Starts the location manager (launch step after the bar look).
+  // Seams; the launch connects the app's own unless a host has set its own first.
+  // Starts the location manager (launch step after the bar look): TLLocationManager's start,
+  // whose alerts show as alerts and which reads the application's system version.
   static std::function<void()> startLocationServices;
   // A launch from a remote notification: gets the notification of the launch options.
   // Connected at launch to launchFromNotification() unless already set.
@@ -105,6 +106,20 @@ class AppDelegate : public ui::ApplicationDelegate,
   // An alert with the title and message, no delegate, the single button "OK".
   std::shared_ptr<ui::AlertView> alertMsg(const std::string& title, const std::string& message);
 
+  // Kept with the class; nothing calls them.
+  // The Documents folder as a "file://" URL.
+  static std::string applicationDocumentsDirectory();
+  // Location services on and the app authorised (status above 2).
+  static bool locationServicesIsOn();
+  // When the dictionary's "update" is true: the analytics client's update prompt with the
+  // main-bundle texts "NEW_VERSIONSSSSS", "CANCEL" and "GO_TO_APPSTORE".
+  void callBackSelectorWithDictionary(const foundation::Value& dictionary);
+  // An alert "Deep-link Data" with the link's identifier and the button "OK".
+  void didReceiveDeepLink(const std::string& identifier);
+  void orderProgressSwitch(int) {}
+  void userLoggedIn() {}
+  void onlineConfigCallBack(const foundation::Value&) {}
+
   // Overlays.
   // The full-window loading overlay with the title in upper case; while it is up, a second
   // call only brings it to the front and keeps the first title.
@@ -137,8 +152,8 @@ class AppDelegate : public ui::ApplicationDelegate,
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
 
-// Every storyboard pair of StoryboardScreenIds, registered as a placeholder unless a real
-// screen is registered already.
+// The app's nibs (TLMapView's), the subsystems' screens, and every other storyboard pair of
+// StoryboardScreenIds as a placeholder.
 void registerStartupScreens();
 
 }  // namespace tlvo

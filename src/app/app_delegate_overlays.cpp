@@ -2,26 +2,17 @@
 // small helpers that go with them.
 #include "app/app_delegate.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/unicode_text.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
+#include "util/kivo_style_guide.h"
 
 namespace tlvo {
 
 namespace {
 
-// The style guide's default colour and regular font, which the loading overlay's text takes.
-const ui::Color kOverlayTextColor = ui::Color::rgb(255 / 255.0, 156 / 255.0, 62 / 255.0);
-const ui::Font kOverlayTextFont = ui::Font::named("Open Sans", 13);
-const ui::Font kBoldFont = ui::Font::named("OpenSans-Bold", 13);
-
-// Upper case of the Latin letters; other characters (Chinese text) are kept.
-std::string upperCased(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std::string& title) {
   auto overlay = std::make_shared<ui::View>(bounds);
@@ -42,12 +33,12 @@ std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std:
   auto text = std::make_shared<ui::TextView>(ui::Rect((width - 250) / 2, (height - 60) / 2 + 20, 250, 60));
   text->setTextAlignment(ui::TextAlignment::Center);
   text->setBackgroundColor(ui::Color::clear());
-  text->setText(upperCased(title));
+  text->setText(foundation::uppercaseString(title));
   text->setUserInteractionEnabled(false);
   text->setScrollEnabled(false);
   text->setEditable(false);
-  text->setTextColor(kOverlayTextColor);
-  text->setFont(kOverlayTextFont);
+  text->setTextColor(KivoStyleGuide::colorDefault());
+  text->setFont(KivoStyleGuide::fontRegular());
   overlay->addSubview(text);
   return overlay;
 }
@@ -110,11 +101,11 @@ bool AppDelegate::connected() {
 
 std::shared_ptr<ui::View> AppDelegate::setBoldFontDiscriptor(const std::shared_ptr<ui::View>& control) {
   if (auto button = std::dynamic_pointer_cast<ui::Button>(control)) {
-    button->titleLabel()->setFont(kBoldFont);
+    button->titleLabel()->setFont(KivoStyleGuide::fontRegularBold());
   } else if (auto field = std::dynamic_pointer_cast<ui::TextField>(control)) {
-    field->setFont(kBoldFont);
+    field->setFont(KivoStyleGuide::fontRegularBold());
   } else if (auto label = std::dynamic_pointer_cast<ui::Label>(control)) {
-    label->setFont(kBoldFont);
+    label->setFont(KivoStyleGuide::fontRegularBold());
   }
   return control;
 }

@@ -27,7 +27,7 @@ void BaseViewController::logInAuto() {
   if (auto app = sharedAppDelegate())
     app->showLoadingWithTitle(AppDelegate::connected() ? kOnlineText : kOfflineText);
 
-  LoginUtil::loginWithParamAndFromView(autoLoginParams(), shared_from_this());
+  LoginUtil::autoLoginWithParamAndFromView(autoLoginParams(), shared_from_this());
 }
 
 foundation::Value BaseViewController::autoLoginParams() {

@@ -14,8 +14,9 @@ class BaseViewController : public BaseVC {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  // Shows the overlay, then logs in with the stored phone number and password, or starts as
-  // a guest (empty parameters) when either is missing.
+  // Shows the overlay, then logs in with the stored phone number and password (a stored login
+  // the server refuses is removed and the start goes on as a guest's), or starts as a guest
+  // (empty parameters) when either is missing.
   void logInAuto();
   // {"phone", "password", "device_type": "ios"} from the preferences "phoneNumber" and
   // "password" when both are there, else an empty dictionary (the guest start).

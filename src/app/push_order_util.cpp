@@ -1,20 +1,19 @@
 #include "app/push_order_util.h"
 
 #include "model/order.h"
-#include "platform/foundation/preferences.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "server/afn_helper.h"
 #include "server/response_model.h"
+#include "server/tl_order_api.h"
 
 namespace tlvo {
 
 void PushOrderUtil::getOrderDetailWithAndWithAnd(const foundation::Value& orderId, OrdersBlock success,
                                                  FailureBlock failure) {
-  auto& preferences = foundation::Preferences::standard();
-  foundation::Value params = {{"owner_id", preferences.objectForKey("userid")},
-                              {"token", preferences.objectForKey("usertoken")},
-                              {"order_id", orderId}};
+  // A guest has no identity to send: absent values are left out, as the order requests do.
+  foundation::Value params = TLOrderAPI::identityParams();
+  params["order_id"] = orderId;
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       "owner/order-detail", params,
       [success = std::move(success), failure = std::move(failure)](const foundation::Value& reply,

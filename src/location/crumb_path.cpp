@@ -38,6 +38,21 @@ map::MapRect CrumbPath::addCoordinate(location::Coordinate2D coordinate) {
   return spanned(last, next);
 }
 
+std::vector<map::MapPoint> CrumbPath::points() const {
+  std::shared_lock guard(lock_);
+  return {points_.begin(), points_.begin() + pointCount_};
+}
+
+unsigned CrumbPath::pointCount() const {
+  std::shared_lock guard(lock_);
+  return pointCount_;
+}
+
+unsigned CrumbPath::pointSpace() const {
+  std::shared_lock guard(lock_);
+  return pointSpace_;
+}
+
 CrumbPathView::CrumbPathView(std::shared_ptr<CrumbPath> path)
     : map::OverlayRenderer(path), path_(std::move(path)) {}
 
@@ -48,10 +63,9 @@ map::MapRect CrumbPathView::boundingMapRect() const {
 void CrumbPathView::drawMapRect(const map::MapRect& mapRect, double zoomScale, map::DrawingContext& context) {
   const double lineWidth = map::roadWidthAtZoomScale(zoomScale);
   const map::MapRect clip = map::mapRectInset(mapRect, lineWidth, lineWidth);
-  path_->lockForReading();
-  auto path =
-      newPathForPointsPointCountClipRectZoomScale(path_->points(), path_->pointCount(), clip, zoomScale);
-  path_->unlockForReading();
+  const std::vector<map::MapPoint> points = path_->points();
+  auto path = newPathForPointsPointCountClipRectZoomScale(points.data(), static_cast<unsigned>(points.size()),
+                                                          clip, zoomScale);
   if (!path) return;
   context.strokes.push_back({std::move(*path), ui::Color::rgb(0.12, 0.68, 0.89, 0.9), lineWidth,
                              map::LineCap::Round, map::LineJoin::Round});

@@ -10,8 +10,9 @@
 
 namespace tlvo {
 
-// A growing track drawn as one line. Points are added from any thread under the write lock; the
-// renderer reads them under the read lock.
+// A growing track drawn as one line. Points are added from any thread under the write lock;
+// every reader takes the read lock through the accessors, which hand out copies, so no reader
+// holds a pointer into the array while a writer grows it.
 class CrumbPath : public map::Overlay {
  public:
   explicit CrumbPath(location::Coordinate2D center);
@@ -28,12 +29,10 @@ class CrumbPath : public map::Overlay {
   // A square a quarter of the world wide, centred on the first point, clipped to the world.
   map::MapRect boundingMapRect() const override { return boundingMapRect_; }
 
-  // Readers hold the read lock around these.
-  void lockForReading() const { lock_.lock_shared(); }
-  void unlockForReading() const { lock_.unlock_shared(); }
-  const map::MapPoint* points() const { return points_.data(); }
-  unsigned pointCount() const { return pointCount_; }
-  unsigned pointSpace() const { return pointSpace_; }
+  // The points in use (a copy), their number and the room; each read under the read lock.
+  std::vector<map::MapPoint> points() const;
+  unsigned pointCount() const;
+  unsigned pointSpace() const;
 
  private:
   std::vector<map::MapPoint> points_;

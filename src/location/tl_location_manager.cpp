@@ -133,6 +133,14 @@ void TLLocationManager::setSystemVersionProvider(std::function<std::string()> pr
   systemVersionProvider() = std::move(provider);
 }
 
+bool TLLocationManager::hasAlertPresenter() {
+  return static_cast<bool>(alertPresenter());
+}
+
+bool TLLocationManager::hasSystemVersionProvider() {
+  return static_cast<bool>(systemVersionProvider());
+}
+
 void TLLocationManager::showAlert(const TLLocationAlert& alert) {
   if (alertPresenter()) alertPresenter()(alert);
 }

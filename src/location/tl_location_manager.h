@@ -69,10 +69,12 @@ class TLLocationManager : public location::LocationManagerDelegate,
   const std::shared_ptr<location::LocationManager>& locationManager() const { return locationManager_; }
   location::Geocoder& geocoder() { return geocoder_; }
 
-  // Seams to the app around it. The alert presenter shows an alert (by default nothing is shown); the
-  // system version is the device's version text ("9.2" by default).
+  // Seams to the app around it, which the launch connects. The alert presenter shows an alert
+  // (unset, nothing is shown); the system version is the device's version text ("9.2" unset).
   static void setAlertPresenter(std::function<void(const TLLocationAlert&)> presenter);
   static void setSystemVersionProvider(std::function<std::string()> provider);
+  static bool hasAlertPresenter();
+  static bool hasSystemVersionProvider();
 
   // Compares version texts number by number ("8.10" is after "8.9"; a missing number counts as 0):
   // negative, zero or positive.

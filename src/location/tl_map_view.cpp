@@ -19,14 +19,19 @@ void TLMapView::registerNib() {
     view->btnAnchor = std::make_shared<ui::Button>();
     view->btnAnchor->setName("btnAnchor");
     view->btnAnchor->setFrame({270, 270, 40, 40});
+    view->addSubview(view->btnAnchor);
+    // The current-position button, wired to btnCurrentOnClick (no outlet).
+    auto current = std::make_shared<ui::Button>();
+    current->setName("btnCurrent");
+    current->setFrame({10, 270, 40, 40});
     std::weak_ptr<ui::View> weak = view;
-    view->btnAnchor->addTarget(
+    current->addTarget(
         weak,
         [weak](ui::Control&) {
           if (auto self = std::static_pointer_cast<TLMapView>(weak.lock())) self->btnCurrentOnClick();
         },
         ui::ControlEvent::TouchUpInside);
-    view->addSubview(view->btnAnchor);
+    view->addSubview(current);
     view->awakeFromNib();
     return view;
   });

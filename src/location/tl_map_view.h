@@ -25,7 +25,8 @@ class TLMapView : public ui::View, public map::MapViewDelegate {
  public:
   static constexpr const char* kNibName = "TLMapView";
   // Registers the nib: a 320 x 320 view holding the map, the pin image "main_driver1" (38 x 56,
-  // centred on the map) and the current-position button; awakeFromNib runs on each.
+  // centred on the map), the anchor button and the current-position button "btnCurrent"
+  // (btnCurrentOnClick); awakeFromNib runs on each. The app registers it at launch.
   static void registerNib();
   // A new view: the first object of the nib (in place of a class operation named like the outlet).
   static std::shared_ptr<TLMapView> newMapView();
@@ -44,6 +45,7 @@ class TLMapView : public ui::View, public map::MapViewDelegate {
   // Stores it and moves the map there: region with a 0.001-degree span, then the centre (animated).
   void setPlacemark(const location::Placemark& placemark);
 
+  // The current-position button: starts location services.
   void btnCurrentOnClick();
   void mapViewRegionDidChangeAnimated(map::MapView& mapView, bool animated) override;
 

@@ -35,6 +35,23 @@ bool isMaskedName(std::string name) {
   return false;
 }
 
+// The query of a URL with the values of secret parameters masked.
+std::string maskedQuery(const std::string& query) {
+  std::string out;
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(start, end - start);
+    const size_t equals = pair.find('=');
+    if (start > 0) out += '&';
+    out += equals != std::string::npos && isMaskedName(pair.substr(0, equals)) ? pair.substr(0, equals) + "=***"
+                                                                                 : pair;
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 void AppServerRequest::registerDefaults() {
@@ -84,6 +101,11 @@ net::HttpRequest AppServerRequest::makeImageUpload(const std::string& path, cons
 
 std::string AppServerRequest::describe(const std::string& method, const std::string& url,
                                        const foundation::Value& params) {
+  // A GET carries its parameters in the URL's query: masked there and not repeated.
+  std::string line = method + " ";
+  const size_t query = url.find('?');
+  line += query == std::string::npos ? url : url.substr(0, query + 1) + maskedQuery(url.substr(query + 1));
+  if (method != "POST") return line;
   std::string form;
   for (const auto& pair : net::formPairs(params)) {
     if (!form.empty()) form += '&';
@@ -92,7 +114,7 @@ std::string AppServerRequest::describe(const std::string& method, const std::str
     form += '=';
     form += isMaskedName(pair.name) ? std::string("***") : net::escapeFormComponent(pair.value);
   }
-  return method + " " + url + (form.empty() ? "" : " " + form);
+  return line + (form.empty() ? "" : " " + form);
 }
 
 }  // namespace tlvo

@@ -31,8 +31,9 @@ class AppServerRequest {
   static net::HttpRequest makeImageUpload(const std::string& path, const foundation::Value& params,
                                           std::string jpegData);
 
-  // One line for a request log: "POST <url> <form>", with the values of every parameter whose name
-  // contains "password", "token" or "verify_code" replaced by "***".
+  // One line for a request log: "POST <url> <form>", or "GET <url>" with the parameters in the
+  // URL's query; the values of every parameter whose name contains "password", "token" or
+  // "verify_code" are replaced by "***", in the form and in the query alike.
   static std::string describe(const std::string& method, const std::string& url,
                               const foundation::Value& params);
 };

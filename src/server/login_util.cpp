@@ -20,6 +20,7 @@
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -48,11 +49,11 @@ void showWelcomeToast(const std::string& key, const Value& name) {
   AppDelegate::showToastMessage(ui::localizedString(key) + " " + foundation::textOf(name));
 }
 
-// A login that did not succeed leaves the caller's screen as it is, without the overlay. A
-// registration marks the customer logged in before its login runs, so "islogin" goes back to
-// NO when that login left no customer id and token.
-void loginFailed() {
-  hideLoadingView();
+// A login that did not succeed leaves the caller's screen as it is, without the overlay unless
+// `keepOverlay`. A registration marks the customer logged in before its login runs, so
+// "islogin" goes back to NO when that login left no customer id and token.
+void loginFailed(bool keepOverlay = false) {
+  if (!keepOverlay) hideLoadingView();
   auto& prefs = preferences();
   const bool signedIn =
       !prefs.objectForKey(Keys::kUserId).is_null() && !prefs.objectForKey(Keys::kUserToken).is_null();
@@ -71,16 +72,16 @@ void saveInstallation() {
   installation->saveInBackground();
 }
 
-void loginSucceeded(const std::vector<MappedNode>& nodes, const Value& reply, const Value& params,
-                    const std::shared_ptr<ui::ViewController>& fromView) {
+// Stores the login; false, after the failure alert, when the reply names no customer: that is
+// no login. The car types and the next screen follow.
+bool loginSucceeded(const std::vector<MappedNode>& nodes, const Value& reply, const Value& params) {
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
   const Value& ownerId =
       foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
   if (!owner || ownerId.is_null()) {
-    // A reply that names no customer is not a login.
     showFailureAlert(LoginUtil::loginFailureText(std::nullopt));
     loginFailed();
-    return;
+    return false;
   }
   showWelcomeToast("登陆成功", owner->name);
   LoginUtil::removeLoginInfo();
@@ -100,8 +101,7 @@ void loginSucceeded(const std::vector<MappedNode>& nodes, const Value& reply, co
   saveInstallation();
   LocalTables::storeLoginOrders(nodes.empty() ? std::vector<std::shared_ptr<Order>>{}
                                               : nodes[0].records<Order>());
-  LoginUtil::getWalkerTypefromVC(fromView);
-  hideLoadingView();
+  return true;
 }
 
 bool hasBoth(const Value& params, const char* a, const char* b) {
@@ -123,32 +123,66 @@ void LoginUtil::removeLoginInfo() {
 
 void LoginUtil::loginWithParamAndFromView(const Value& params,
                                           const std::shared_ptr<ui::ViewController>& fromView) {
+  login(params, fromView, false);
+}
+
+void LoginUtil::autoLoginWithParamAndFromView(const Value& params,
+                                              const std::shared_ptr<ui::ViewController>& fromView) {
+  login(params, fromView, true);
+}
+
+void LoginUtil::guestStart() {
+  LocalTables::createWalkerTypesTable();
+  // The next screen becomes the window's root beneath the overlay, so the guest start takes the
+  // overlay down once its car-type request has ended. The splash is no place to stay: a failed
+  // reply goes on to the home map too, which then has no car types.
+  loadCarTypesThenSwitch(hideLoadingView, true);
+}
+
+void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>& fromView,
+                      bool automatic) {
   LocalTables::dropLoginCaches();
   if (!hasBoth(params, "phone", "password")) {
-    LocalTables::createWalkerTypesTable();
-    // The next screen becomes the window's root beneath the overlay, so the guest start takes
-    // the overlay down once its car-type request has ended, whatever the answer.
-    loadCarTypesThenSwitch(hideLoadingView);
+    guestStart();
     return;
   }
+  const bool startedOnline = AppDelegate::connected();
   std::weak_ptr<ui::ViewController> weakView = fromView;
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      kLoginPath, params, [params, weakView](const Value& reply, const std::optional<RequestError>& error) {
+      kLoginPath, params,
+      [params, weakView, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error) {
         if (error) {
-          // The helper has shown its failure overlay; the loading overlay must not stay up.
-          loginFailed();
+          // The helper has shown its failure overlay. A login started offline keeps the overlay
+          // that asks the person to restart; otherwise the overlay must not stay up.
+          loginFailed(!startedOnline);
           return;
         }
+        bool refused = false;
         ResponseModel::
             initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
                 reply, {RecordClass::of<Order>(), RecordClass::of<Owner>()}, {"orders", "owner"},
                 [&](const std::vector<MappedNode>& nodes) {
-                  loginSucceeded(nodes, reply, params, weakView.lock());
+                  refused = !loginSucceeded(nodes, reply, params);
+                  if (refused) return;
+                  // From the splash, lost car types still go on to the home map.
+                  if (automatic) {
+                    loadCarTypesThenSwitch(nullptr, true);
+                  } else {
+                    getWalkerTypefromVC(weakView.lock());
+                  }
+                  hideLoadingView();
                 },
                 [&](const ErrorText& failure) {
                   showFailureAlert(loginFailureText(failure));
                   loginFailed();
+                  refused = true;
                 });
+        // A stored login the server refuses would be refused at every launch: it goes, and the
+        // start goes on as a guest's.
+        if (refused && automatic) {
+          removeLoginInfo();
+          guestStart();
+        }
       });
 }
 
@@ -198,20 +232,26 @@ void LoginUtil::updateProfileParamAndFromView(const Value& params,
 }
 
 void LoginUtil::getWalkerTypefromVC(const std::shared_ptr<ui::ViewController>&) {
-  loadCarTypesThenSwitch(nullptr);
+  loadCarTypesThenSwitch(nullptr, false);
 }
 
 void LoginUtil::getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock success, ErrorBlock failure) {
   fetchCarTypes(std::move(success), std::move(failure), nullptr);
 }
 
-void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended) {
+void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended, bool switchOnFailure) {
+  auto switched = std::make_shared<bool>(false);
   fetchCarTypes(
-      [](const std::vector<std::shared_ptr<WalkerType>>& types) {
+      [switched](const std::vector<std::shared_ptr<WalkerType>>& types) {
         if (!types.empty()) LocalTables::storeCarTypes(types);
+        *switched = true;
         switchTODifferentPage();
       },
-      [](const ErrorText&) {}, std::move(ended));
+      [](const ErrorText&) {},
+      [switched, switchOnFailure, ended = std::move(ended)] {
+        if (switchOnFailure && !*switched) switchTODifferentPage();
+        if (ended) ended();
+      });
 }
 
 void LoginUtil::fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std::function<void()> ended) {
@@ -285,6 +325,25 @@ void LoginUtil::switchTODifferentPage() {
   }
   // The default, and a stack that no longer holds the screen that asked for the login.
   openHomeMap();
+}
+
+void LoginUtil::jumpToSuccessfromView(const std::shared_ptr<ui::ViewController>&) {
+  auto app = sharedAppDelegate();
+  if (!app || !app->mainNavigationController) return;
+  if (auto homeMap = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kOrderMapStoryboard,
+                                                              StoryboardScreenIds::kOrderMapVC))
+    app->mainNavigationController->pushViewController(homeMap, true);
+}
+
+bool LoginUtil::orderQueey() {
+  hideLoadingView();
+  return false;
+}
+
+bool LoginUtil::createDB() {
+  std::vector<ColumnDef> columns;
+  for (SqlName name : tables::kLocationColumns) columns.push_back({name, ColumnType::Untyped});
+  return DbFile::createList(tables::kLocationTable, columns);
 }
 
 std::string LoginUtil::loginFailureText(const ErrorText& error) {

@@ -23,11 +23,20 @@ class LoginUtil {
   static void removeLoginInfo();
 
   // Drops the order and car-type caches, then logs in with the dictionary when it holds both
-  // "phone" and "password", or starts as a guest (car types only). The screen is handed on to
-  // the car-type fetch. A failed login hides the loading overlay; when it leaves no customer id
-  // and token behind, "islogin" goes back to NO.
+  // "phone" and "password", or starts as a guest (car types only; a failed car-type reply still
+  // goes on to the home map, whose car types are then empty). The screen is handed on to the
+  // car-type fetch. A refused login (the server answered with a failure, or named no customer)
+  // alerts and hides the loading overlay; a login lost in transport hides it only when the login
+  // started online. When a failed login leaves no customer id and token behind, "islogin" goes
+  // back to NO.
   static void loginWithParamAndFromView(const foundation::Value& params,
                                         const std::shared_ptr<ui::ViewController>& fromView);
+  // The splash's automatic login with the stored phone and password: as above, and the splash
+  // is never left standing: a stored login the server refuses is removed (as removeLoginInfo
+  // does) after its alert, and the start goes on as a guest start; after a login, a failed
+  // car-type reply goes on to the home map too. A login lost in transport keeps the stored login.
+  static void autoLoginWithParamAndFromView(const foundation::Value& params,
+                                            const std::shared_ptr<ui::ViewController>& fromView);
   // "owner/register", then a login with the registration's phone and password.
   static void registerOwnerWithParamAndFromView(const foundation::Value& params,
                                                 const std::shared_ptr<ui::ViewController>& fromView);
@@ -52,6 +61,14 @@ class LoginUtil {
   // stack too short for that pop, makes the home map the root.
   static void switchTODifferentPage();
 
+  // Kept with the class; nothing calls them.
+  // Pushes the home map ("OrderMapStoryboard" / "orderMapVC") on the main stack, animated.
+  static void jumpToSuccessfromView(const std::shared_ptr<ui::ViewController>& fromView);
+  // Hides the loading overlay; false.
+  static bool orderQueey();
+  // Creates locationTable with its 8 columns, declared without a type.
+  static bool createDB();
+
   // The alert texts of failed replies, by failure text.
   static std::string loginFailureText(const ErrorText& error);
   static std::string registerFailureText(const ErrorText& error);
@@ -73,10 +90,13 @@ class LoginUtil {
   static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
 
  private:
-  // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs on the
-  // turn after the request has ended, answered or not.
-  static void loadCarTypesThenSwitch(std::function<void()> ended);
+  // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs once the
+  // request has ended, answered or not. With `switchOnFailure` a failed reply also goes on.
+  static void loadCarTypesThenSwitch(std::function<void()> ended, bool switchOnFailure);
   static void fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std::function<void()> ended);
+  static void login(const foundation::Value& params, const std::shared_ptr<ui::ViewController>& fromView,
+                    bool automatic);
+  static void guestStart();
 };
 
 }  // namespace tlvo

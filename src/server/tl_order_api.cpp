@@ -27,16 +27,8 @@ void addPreference(Value& params, const char* name, const char* key) {
   if (!value.is_null()) params[name] = std::move(value);
 }
 
-// {"owner_id", "token"} of the signed-in customer.
-Value identity() {
-  Value params = Value::object();
-  addPreference(params, "owner_id", kOwnerIdKey);
-  addPreference(params, "token", kTokenKey);
-  return params;
-}
-
 Value identityWithOrder(const Value& orderId) {
-  Value params = identity();
+  Value params = TLOrderAPI::identityParams();
   params["order_id"] = orderId;
   return params;
 }
@@ -105,7 +97,7 @@ void TLOrderAPI::orderRequestAndWithSuccessBlockAndRequestErrorBlock(const Value
 void TLOrderAPI::couponRequestWithRuningTypeAndWithSuccessBlockAndRequestErrorBlock(TLRunningType type,
                                                                                     NodesBlock success,
                                                                                     ErrorBlock failure) {
-  Value params = identity();
+  Value params = identityParams();
   addPreference(params, "phone", kPhoneKey);
   params["running_type"] = runningTypeText(type);
   sendNode("POST", "coupon/coupon-list", params, Transport::asNoText, RecordClass::of<CouponTicket>(),
@@ -132,23 +124,30 @@ void TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(c
             std::move(failure));
 }
 
-void TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(int orderId, NodesBlock success,
+Value TLOrderAPI::identityParams() {
+  Value params = Value::object();
+  addPreference(params, "owner_id", kOwnerIdKey);
+  addPreference(params, "token", kTokenKey);
+  return params;
+}
+
+void TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success,
                                                           ErrorBlock failure) {
   sendNode("POST", "owner/order-detail", identityWithOrder(orderId), Transport::asNoData,
            RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::orderInProgressSuccessWithAnd(NodesBlock success, ErrorBlock failure) {
-  sendNode("POST", "owner/order-in-progress", identity(), Transport::asNoData, RecordClass::of<Order>(),
+  sendNode("POST", "owner/order-in-progress", identityParams(), Transport::asNoData, RecordClass::of<Order>(),
            "order", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::orderHistoryWithAnd(NodesBlock success, ErrorBlock failure) {
-  sendNode("POST", "owner/history", identity(), Transport::asNoText, RecordClass::of<Order>(), "orders",
+  sendNode("POST", "owner/history", identityParams(), Transport::asNoText, RecordClass::of<Order>(), "orders",
            std::move(success), std::move(failure));
 }
 
-void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(int orderId, ReplyBlock success,
+void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
                                                           ErrorBlock failure) {
   if (orderId == 0) return;
   if (!onlineOrToast()) return;
@@ -156,7 +155,7 @@ void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(int orderId, ReplyBloc
             std::move(success), std::move(failure));
 }
 
-void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(int orderId, const std::string& remark,
+void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark,
                                                      ReplyBlock success, ErrorBlock failure) {
   Value params = identityWithOrder(orderId);
   params["remark"] = remark;

@@ -42,6 +42,9 @@ class TLOrderAPI {
   // The toast of the operations that check the network before they send.
   static constexpr const char* kOfflineText = "网络繁忙，请稍后再试.";
 
+  // {"owner_id", "token"} of the signed-in customer from the preferences, each left out when absent.
+  static foundation::Value identityParams();
+
   // "owner/batch-order-created" with the caller's parameters; plain.
   static void orderRequestAndWithSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
                                                                   ReplyBlock success, ErrorBlock failure);
@@ -61,7 +64,7 @@ class TLOrderAPI {
                                                                             ReplyBlock success,
                                                                             ErrorBlock failure);
   // "owner/order-detail" with "owner_id", "token", "order_id" (a number); node "order" as Order.
-  static void orderDetailWithOrderIDOnSuccessOnFailure(int orderId, NodesBlock success, ErrorBlock failure);
+  static void orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success, ErrorBlock failure);
   // "owner/order-in-progress" with "owner_id", "token"; node "order" as Order (a list of orders when
   // the node is a list).
   static void orderInProgressSuccessWithAnd(NodesBlock success, ErrorBlock failure);
@@ -69,9 +72,9 @@ class TLOrderAPI {
   static void orderHistoryWithAnd(NodesBlock success, ErrorBlock failure);
   // "owner/order-cancelled" with "owner_id", "token", "order_id"; plain. Order id 0: nothing at all.
   // Offline: the toast only.
-  static void orderCancelWithOrderIDOnSuccessOnFailure(int orderId, ReplyBlock success, ErrorBlock failure);
+  static void orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success, ErrorBlock failure);
   // "owner/order-terminated" with "owner_id", "token", "order_id", "remark"; plain.
-  static void terminateOrdeWithIDAndRemarkWithAnd(int orderId, const std::string& remark, ReplyBlock success,
+  static void terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark, ReplyBlock success,
                                                   ErrorBlock failure);
   // "owner/owner-confirmed" with "owner_id", "token" and "order_id" sent as given; node "order" as
   // Order. Offline: nothing at all (no toast).

@@ -1,6 +1,8 @@
 #include "store/tl_order_manager.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "model/order.h"
 #include "model/tl_order_manager_entity.h"
@@ -15,9 +17,14 @@ namespace tlvo {
 
 namespace {
 
+// The class initialisation, once for the database it works on: once per process in the app,
+// whose home never changes, and again for each home a test points the app at. Main thread only.
 void initializeOnce() {
-  static const bool initialized = (TLOrderManager::initialize(), true);
-  (void)initialized;
+  static std::string initializedFor;
+  std::string database = DbFile::sharedInstance().dataFilePath();
+  if (database == initializedFor) return;
+  initializedFor = std::move(database);
+  TLOrderManager::initialize();
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct TLOrderManagerEntity;
 // operations over its rows. Results of the changes are not shown to the customer.
 class TLOrderManager {
  public:
-  // Creates orderTable when it is missing. Runs by itself before the class is first used.
+  // Creates orderTable when it is missing. Runs by itself before the class is first used (in
+  // each home).
   static void initialize();
 
   // One row with 7 columns: order_created_at = now ("yyyy-MM-dd HH:mm:ss"), startAddress,

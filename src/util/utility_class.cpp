@@ -1,13 +1,13 @@
 #include "util/utility_class.h"
 
 #include <cmath>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/foundation/unicode_text.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -16,92 +16,14 @@ namespace tlvo {
 
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-struct LocalTime {
-  int year, month, day, hour, minute, second;
-};
-
-LocalTime localTime(double date) {
-  const auto zone = foundation::deviceTimeZone();
-  const auto t = static_cast<time_t>(std::floor(date)) + zone.offsetAt(date);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
-std::string pad(int value, int width) {
-  std::string s = std::to_string(value);
-  while (static_cast<int>(s.size()) < width) s = "0" + s;
-  return s;
-}
-
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
-
-// Writes a date with a pattern of the platform's letters plus MMMM, MMM, hh, h and a.
+// Writes a date with a pattern of the platform's letters, in the device's zone and locale.
 std::string formatDate(double date, const std::string& format) {
-  const LocalTime t = localTime(date);
-  std::string out;
-  for (size_t i = 0; i < format.size();) {
-    const char c = format[i];
-    if (c == '\'') {
-      const size_t end = format.find('\'', i + 1);
-      if (end == i + 1) {
-        out += '\'';
-      } else {
-        out += format.substr(i + 1, (end == std::string::npos ? format.size() : end) - i - 1);
-      }
-      i = end == std::string::npos ? format.size() : end + 1;
-      continue;
-    }
-    if (!std::isalpha(static_cast<unsigned char>(c))) {
-      out += c;
-      ++i;
-      continue;
-    }
-    size_t n = 1;
-    while (i + n < format.size() && format[i + n] == c) ++n;
-    const int w = static_cast<int>(n);
-    const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    switch (c) {
-      case 'y':
-        out += w == 2 ? pad(t.year % 100, 2) : pad(t.year, w);
-        break;
-      case 'M':
-        if (w >= 4)
-          out += kMonths[t.month - 1];
-        else if (w == 3)
-          out += std::string(kMonths[t.month - 1]).substr(0, 3);
-        else
-          out += pad(t.month, w);
-        break;
-      case 'd':
-        out += pad(t.day, w);
-        break;
-      case 'H':
-        out += pad(t.hour, w);
-        break;
-      case 'h':
-        out += pad(hour12, w);
-        break;
-      case 'm':
-        out += pad(t.minute, w);
-        break;
-      case 's':
-        out += pad(t.second, w);
-        break;
-      case 'a':
-        out += t.hour < 12 ? "AM" : "PM";
-        break;
-      default:
-        break;  // letters with no meaning write nothing
-    }
-    i += n;
-  }
-  return out;
+  return foundation::DateFormatter(format).stringFromDate(date);
+}
+
+// The day of the month in the device's zone.
+int dayOfMonth(double date) {
+  return static_cast<int>(foundation::leadingNumber(formatDate(date, "d")));
 }
 
 const char* ordinalSuffix(int day) {
@@ -127,10 +49,7 @@ UtilityClass& UtilityClass::sharedObject() {
 }
 
 std::string UtilityClass::trimString(const std::string& text) const {
-  size_t b = 0, e = text.size();
-  while (b < e && isSpace(text[b])) ++b;
-  while (e > b && isSpace(text[e - 1])) --e;
-  return text.substr(b, e - b);
+  return foundation::trimmingCharacters(text, foundation::CharacterSet::whitespaceAndNewline);
 }
 
 std::string UtilityClass::removeNull(const foundation::Value& value) const {
@@ -209,15 +128,12 @@ bool UtilityClass::isValidEmailAddress(const std::string& text) const {
 }
 
 bool UtilityClass::isvalidPassword(const std::string& text) const {
-  size_t characters = 0;
-  bool upper = false, digit = false;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++characters;
-    if (isSpace(static_cast<char>(c))) return false;
-    upper = upper || (c >= 'A' && c <= 'Z');
-    digit = digit || (c >= '0' && c <= '9');
+  using foundation::CharacterSet;
+  if (foundation::utf16Length(text) < 8 || !foundation::containsCharacterFrom(text, CharacterSet::uppercaseLetter) ||
+      foundation::containsCharacterFrom(text, CharacterSet::whitespaceAndNewline) ||
+      !foundation::containsCharacterFrom(text, CharacterSet::decimalDigit)) {
+    return false;
   }
-  if (characters < 8 || !upper || !digit) return false;
   for (const char* banned :
        {"!", "#", "€", "%", "&", "/", "(", ")", "[", "]", "=", "?", "$", "§", "*", "'", "@"}) {
     if (text.find(banned) != std::string::npos) return false;
@@ -247,7 +163,7 @@ std::string UtilityClass::DateToStringWithFormate(double date, const std::string
 }
 
 std::string UtilityClass::DateToStringForScanQueue(double date) const {
-  const int day = localTime(date).day;
+  const int day = dayOfMonth(date);
   const char* suffix = "th";
   if (day == 1 || day == 21 || day == 31)
     suffix = "st";
@@ -260,7 +176,7 @@ std::string UtilityClass::DateToStringForScanQueue(double date) const {
 
 std::string UtilityClass::DateToStringWithFormateSufix(double date, const std::string& format) const {
   std::string text = formatDate(date, format);
-  const std::string suffix = ordinalSuffix(localTime(date).day);
+  const std::string suffix = ordinalSuffix(dayOfMonth(date));
   std::string out;
   for (char c : text) {
     if (c == '.')

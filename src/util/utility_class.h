@@ -37,7 +37,8 @@ class UtilityClass {
   double kilometerToMiles(double value) const { return value * 0.62137; }
   double milesToKilometer(double value) const { return value / 0.62137; }
 
-  // White space and line breaks removed at both ends.
+  // White space and line breaks removed at both ends: the platform's set, Unicode's separators
+  // (U+3000 and U+00A0 among them) and the control breaks.
   std::string trimString(const std::string& text) const;
   // Null (or absent), or a text holding "null" anywhere: "". Otherwise the text, trimmed.
   std::string removeNull(const foundation::Value& value) const;
@@ -51,17 +52,18 @@ class UtilityClass {
   ImageInfo scaleAndRotateImage(const ImageInfo& image) const;
 
   bool isValidEmailAddress(const std::string& text) const;
+  // At least 8 characters (as the platform counts them: UTF-16 units), an upper-case letter and a
+  // decimal digit (any script's), no white space or line break, none of "!#€%&/()[]=?$§*'@".
   bool isvalidPassword(const std::string& text) const;
 
   // An alert with the single button "Ok" and no handler.
   void showAlertWithTitleAndMessage(const std::string& title, const std::string& message) const;
 
-  // Dates are seconds since 1970, written and read in the device's time zone.
+  // Dates are seconds since 1970, written and read in the device's time zone and locale.
   std::optional<double> stringToDate(const std::string& text) const;  // "yyyy-MM-dd:HH:mm:ss"
   std::optional<double> stringToDateWithFormate(const std::string& text, const std::string& format) const;
   std::string DateToString(double date) const;  // "yyyy-MM-dd:HH:mm:ss"
-  // Formats take, besides yyyy MM dd HH mm ss (and their one-letter forms): MMMM and MMM (English
-  // month names), hh and h (12-hour clock), a (AM or PM).
+  // Any pattern of the platform's letters (foundation::DateFormatter); "" for an invalid one.
   std::string DateToStringWithFormate(double date, const std::string& format) const;
   // "23rd December 2026, 03:04:05 PM".
   std::string DateToStringForScanQueue(double date) const;

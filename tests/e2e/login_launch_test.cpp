@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/base_view_controller.h"
+#include "e2e/sandbox_app_test.h"
 #include "platform/foundation/preferences.h"
-#include "platform/foundation/settings.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/render.h"
-#include "sandbox/server.h"
-#include "src/app/app_test_support.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
@@ -23,24 +25,8 @@ namespace tables = tlvo::tables;
 
 constexpr long long kDemoCustomer = 57;
 
-class LoginLaunchEndToEnd : public testsupport::AppDelegateTest {
+class LoginLaunchEndToEnd : public testsupport::SandboxAppTest {
  protected:
-  void SetUp() override {
-    AppDelegateTest::SetUp();
-    sandbox::Server::Options options;
-    options.autopilot.enabled = false;
-    server = std::make_unique<sandbox::Server>(options);
-    ASSERT_TRUE(server->start());
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server->port());
-  }
-  void TearDown() override {
-    server->stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
-    AppDelegateTest::TearDown();
-  }
-
   static bool onHomeMap() {
     return ui::renderWindow().find("placeholder: OrderMapStoryboard/orderMapVC") != std::string::npos;
   }
@@ -52,8 +38,6 @@ class LoginLaunchEndToEnd : public testsupport::AppDelegateTest {
   static size_t rowCount(tlvo::SqlName table) {
     return tlvo::DbFile::getAllList(table).value_or(std::vector<tlvo::ListRow>{}).size();
   }
-
-  std::unique_ptr<sandbox::Server> server;
 };
 
 TEST_F(LoginLaunchEndToEnd, StoredPhoneAndPasswordLogInAndOpenTheHomeMap) {
@@ -87,6 +71,45 @@ TEST_F(LoginLaunchEndToEnd, WithoutAPasswordTheAppStartsAsAGuest) {
   EXPECT_FALSE(tlvo::DbFile::getAllList(tables::kOrderTable).has_value());
   EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
   EXPECT_EQ(delegate->loadingView(), nullptr);
+}
+
+// A password changed elsewhere: the stored login is refused once, then gone.
+TEST_F(LoginLaunchEndToEnd, AStoredLoginTheServerRefusesIsRemovedAndTheStartGoesOnAsAGuest) {
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey("not-the-password", Keys::kPassword);
+
+  launchUntilHomeMap();
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), "密码错误，请重新输入");
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPassword).is_null());
+  EXPECT_TRUE(prefs.objectForKey(Keys::kPhoneNumber).is_null());
+  EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+  EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+  driver.pressAlertButton(0);
+
+  relaunch();
+  ASSERT_TRUE(loop().runUntil(onHomeMap, 20)) << ui::renderWindow();
+  EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
+  EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+}
+
+TEST_F(LoginLaunchEndToEnd, AnOfflineStartWithAStoredLoginKeepsTheRestartOverlay) {
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey("123456", Keys::kPassword);
+  net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+  server->stop();  // offline: nothing answers
+
+  ui::Application::shared().launch();
+  ASSERT_TRUE(loop().settle());
+  EXPECT_THAT(ui::renderWindow(), testing::HasSubstr("数据请求失败"));
+  ASSERT_NE(delegate->loadingView(), nullptr);
+  EXPECT_THAT(ui::renderWindow(), testing::HasSubstr(tlvo::BaseViewController::kOfflineText));
+  EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "123456");
+  EXPECT_FALSE(onHomeMap());
 }
 
 }  // namespace

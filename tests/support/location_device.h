@@ -8,12 +8,13 @@
 #include "platform/location/location_manager.h"
 #include "platform/net/reachability.h"
 #include "support/main_loop.h"
+#include "support/temp_home.h"
 
 namespace testsupport {
 
 // The virtual clock plus the location stand-ins in their default state (services on, authorisation
 // undetermined, the device at the default position, the built-in gazetteer, the network reachable),
-// before and after the test.
+// before and after the test, in a home of its own (where the device keeps the authorisation).
 class LocationDeviceTest : public VirtualTimeTest {
  protected:
   void SetUp() override {
@@ -31,6 +32,7 @@ class LocationDeviceTest : public VirtualTimeTest {
     net::Reachability::shared().reset();
   }
   static location::Device& device() { return location::Device::shared(); }
+  TempHome home;
   // The default position moved north by the given metres.
   static location::Coordinate2D northOfDefault(double metres) {
     return {location::Device::kDefaultLatitude + metres / kMetresPerDegree,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/settings.h"
 #include "platform/foundation/time_zone.h"
 
 namespace {
@@ -29,7 +30,10 @@ TimeZone zone(const std::string& name) {
 
 class DeviceZoneTest : public ::testing::Test {
  protected:
-  void TearDown() override { foundation::resetDeviceTimeZone(); }
+  void TearDown() override {
+    foundation::resetDeviceTimeZone();
+    foundation::Settings::shared().remove(foundation::kDeviceLocaleSetting);
+  }
 };
 
 struct ParseCase {
@@ -93,7 +97,7 @@ TEST_F(DeviceZoneTest, StrictDateTimeReadingAcrossZones) {
       {"America/New_York", "2026-11-01 01:00:00", "2026-11-01 06:00:00"},
       {"America/New_York", "2026-11-01 01:30:00", "2026-11-01 06:30:00"},
       {"America/New_York", "2026-11-01 02:00:00", "2026-11-01 07:00:00"},
-      // past the transitions listed in the zone file: its rule text
+      // far ahead, under the zone's lasting rule
       {"America/New_York", "2040-03-11 02:30:00", std::nullopt},
       {"America/New_York", "2040-07-01 12:00:00", "2040-07-01 16:00:00"},
       {"America/New_York", "2040-11-04 01:30:00", "2040-11-04 06:30:00"},
@@ -157,14 +161,44 @@ TEST(DateFormatter, ReadsOtherPatternsStrictly) {
   EXPECT_FALSE(loose.dateFromString("2026-003-4"));
 }
 
-TEST(DateFormatter, UnsupportedPatternsWriteAndReadNothing) {
-  for (const char* pattern : {"yy-MM-dd", "MMM dd", "hh:mm a", "yyyy-MM-dd 'T"}) {
+TEST(DateFormatter, LettersThatArePatternLettersNowhereMakeThePatternInvalid) {
+  for (const char* pattern : {"yyyy-MM-dd 'T", "ddst MMMM", "jj:mm", "yyyy-MM-dd tt"}) {
     SCOPED_TRACE(pattern);
     DateFormatter f(pattern);
     EXPECT_FALSE(f.isValid());
     EXPECT_EQ(f.stringFromDate(0), "");
     EXPECT_FALSE(f.dateFromString(""));
   }
+}
+
+// Every pattern letter is written as the platform writes it for the device's locale and zone.
+TEST_F(DeviceZoneTest, NamesAndZonesAreWrittenForTheDevicesLocale) {
+  struct Case {
+    const char* locale;
+    const char* zone;
+    const char* pattern;
+    const char* date;  // UTC
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"en_US", "Asia/Shanghai", "EEEE, MMMM d, yyyy hh:mm a", "2026-12-22 07:04:05",
+       "Tuesday, December 22, 2026 03:04 PM"},
+      {"en_US", "Asia/Shanghai", "EEE MMM dd Z zzz", "2026-12-22 07:04:05", "Tue Dec 22 +0800 GMT+8"},
+      {"en_US", "America/New_York", "HH:mm zzz Z", "2026-07-04 16:00:00", "12:00 EDT -0400"},
+      {"en_US", "America/New_York", "HH:mm zzz Z", "2026-01-15 17:00:00", "12:00 EST -0500"},
+      {"en_US", "UTC", "h a", "2026-01-01 00:00:00", "12 AM"},
+      {"zh_CN", "Asia/Shanghai", "EEEE a h:mm", "2026-12-22 07:04:05", "星期二 下午 3:04"},
+      {"zh_CN", "Asia/Shanghai", "yyyy-MM-dd HH:mm:ss", "2026-12-22 07:04:05", "2026-12-22 15:04:05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.zone + " " + c.pattern);
+    foundation::Settings::shared().set(foundation::kDeviceLocaleSetting, c.locale);
+    ASSERT_TRUE(foundation::setDeviceTimeZone(c.zone));
+    DateFormatter f(c.pattern);
+    ASSERT_TRUE(f.isValid());
+    EXPECT_EQ(f.stringFromDate(utc(c.date)), c.expected);
+  }
+  foundation::Settings::shared().remove(foundation::kDeviceLocaleSetting);
 }
 
 TEST_F(DeviceZoneTest, FormatterFollowsTheDeviceZoneUnlessGivenOne) {

@@ -1,11 +1,15 @@
 #include "platform/foundation/time_zone.h"
 
+#include <time.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/foundation/settings.h"
 
 namespace {
 
@@ -55,57 +59,42 @@ TEST(TimeZone, LocalTimesInGapsAndOverlaps) {
   EXPECT_EQ(ny->instantsForLocalTime(summerNoon), (std::vector<int64_t>{summerNoon + 4 * 3600}));
 }
 
-// The zone files list transitions up to 2037 and end with the rule that holds after; the
-// rule alone must give the same offsets wherever both apply.
-TEST(TimeZone, RuleTextAgreesWithTheZoneFile) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"America/New_York", "EST5EDT,M3.2.0,M11.1.0"},
-      {"Australia/Sydney", "AEST-10AEDT,M10.1.0,M4.1.0/3"},
-      {"Europe/London", "GMT0BST,M3.5.0/1,M10.5.0"},
-  };
-  const int64_t from = 1230768000;  // 2009-01-01
-  const int64_t to = 2114380800;    // 2037-01-01
-  for (const auto& [name, rule] : cases) {
-    SCOPED_TRACE(name);
-    auto file = TimeZone::named(name);
-    auto text = TimeZone::fromRuleText(rule, name);
-    ASSERT_TRUE(file && text);
-    int mismatches = 0;
-    for (int64_t t = from; t < to && mismatches < 5; t += 3600) {
-      for (int64_t probe : {t - 1, t}) {
-        if (file->offsetAt(static_cast<double>(probe)) != text->offsetAt(static_cast<double>(probe))) {
-          ADD_FAILURE() << "at " << probe;
-          ++mismatches;
-        }
-      }
-    }
-  }
-  EXPECT_FALSE(TimeZone::fromRuleText("EST5EDT,M3.2.0", "bad"));
-  EXPECT_FALSE(TimeZone::fromRuleText("5", "bad"));
-}
-
-// The device zone starts from TZ, which is read, never written.
-TEST(TimeZone, DeviceZoneDefaultsToTheEnvironment) {
+// The device's zone is the setting's, whatever zone the machine or the process's TZ says, so a
+// launch anywhere reads the server's times the same.
+TEST(TimeZone, TheDeviceZoneIsTheSettingWhateverTheEnvironment) {
   const char* saved = std::getenv("TZ");
-  std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;
-  const std::vector<std::tuple<std::string, std::string, int>> cases = {
-      {":Asia/Shanghai", "Asia/Shanghai", 8 * 3600},
-      {"America/New_York", "America/New_York", -5 * 3600},
-      {"<+0330>-3:30", "<+0330>-3:30", 3 * 3600 + 1800},
-      {"", "UTC", 0},
+  const std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;
+  struct Case {
+    const char* tz;       // the process's TZ
+    const char* setting;  // nullptr: not set
+    const char* name;
+    int offset;
   };
-  for (const auto& [tz, name, offset] : cases) {
-    SCOPED_TRACE(tz);
-    ::setenv("TZ", tz.c_str(), 1);
-    foundation::resetDeviceTimeZone();
-    EXPECT_EQ(foundation::deviceTimeZone().name(), name);
-    EXPECT_EQ(foundation::deviceTimeZone().offsetAt(1767225600), offset);
+  const Case cases[] = {
+      {"America/New_York", nullptr, "Asia/Shanghai", 8 * 3600},
+      {"UTC", nullptr, "Asia/Shanghai", 8 * 3600},
+      {"UTC", "America/New_York", "America/New_York", -5 * 3600},
+      {"Asia/Shanghai", "UTC+0530", "UTC+0530", 5 * 3600 + 1800},
+      {"UTC", "Nowhere/Atlantis", "Asia/Shanghai", 8 * 3600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tz) + " / " + (c.setting ? c.setting : "unset"));
+    ::setenv("TZ", c.tz, 1);
+    ::tzset();
+    if (c.setting) {
+      foundation::Settings::shared().set(foundation::kDeviceTimeZoneSetting, c.setting);
+    } else {
+      foundation::resetDeviceTimeZone();
+    }
+    EXPECT_EQ(foundation::deviceTimeZone().name(), c.name);
+    EXPECT_EQ(foundation::deviceTimeZone().offsetAt(1767225600), c.offset);
   }
   if (old) {
     ::setenv("TZ", old->c_str(), 1);
   } else {
     ::unsetenv("TZ");
   }
+  ::tzset();
   foundation::resetDeviceTimeZone();
 }
 

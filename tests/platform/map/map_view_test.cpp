@@ -8,6 +8,7 @@
 
 #include "platform/foundation/settings.h"
 #include "platform/map/directions.h"
+#include "support/location_device.h"
 #include "support/main_loop.h"
 
 namespace {
@@ -46,10 +47,12 @@ class Recorder : public map::MapViewDelegate {
   }
 };
 
-class MapViewTest : public testsupport::VirtualTimeTest {
+// The device is in its default state: authorisation undetermined, so no fix reaches a map until a
+// test grants it.
+class MapViewTest : public testsupport::LocationDeviceTest {
  protected:
   void SetUp() override {
-    VirtualTimeTest::SetUp();
+    LocationDeviceTest::SetUp();
     map = std::make_shared<map::MapView>(ui::Rect(0, 0, 320, 480));
     recorder = std::make_shared<Recorder>();
     map->setDelegate(recorder);
@@ -143,6 +146,67 @@ TEST_F(MapViewTest, FollowingRecentresOnEachFixAfterTellingTheDelegate) {
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"user", "will(1)", "did(1)"}));
   EXPECT_NEAR(map->centerCoordinate().latitude, 22.55, 1e-9);
   EXPECT_TRUE(map->isUserLocationVisible());
+}
+
+TEST_F(MapViewTest, AMapShowingTheUserLocationFollowsTheDevice) {
+  struct Case {
+    const char* what;
+    map::UserTrackingMode mode;
+    bool recentres;
+  };
+  const Coordinate2D moved{22.5512, 114.0637};
+  for (const Case c : {Case{"following", map::UserTrackingMode::Follow, true},
+                       Case{"only showing", map::UserTrackingMode::None, false}}) {
+    SCOPED_TRACE(c.what);
+    resetLocation();
+    map = std::make_shared<map::MapView>(ui::Rect(0, 0, 320, 480));
+    map->setDelegate(recorder);
+    map->setRegion(map::makeRegion({22.6, 114.1}, 0.005, 0.005));
+    map->setShowsUserLocation(true);
+    map->setUserTrackingMode(c.mode);
+    loop().drain();
+    recorder->calls.clear();
+    EXPECT_FALSE(map->userLocation()->location()) << "no fix before the app may have one";
+
+    device().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
+    loop().drain();
+    ASSERT_TRUE(map->userLocation()->location());
+    EXPECT_EQ(map->userLocation()->coordinate(), device().position());
+
+    recorder->calls.clear();
+    ASSERT_TRUE(device().setPosition(moved));  // what the shell's "location LAT LNG" does
+    loop().drain();
+    EXPECT_EQ(map->userLocation()->coordinate(), moved);
+    const auto centre = map->centerCoordinate();
+    if (c.recentres) {
+      EXPECT_EQ(recorder->calls, (std::vector<std::string>{"user", "will(1)", "did(1)"}));
+      EXPECT_NEAR(centre.latitude, moved.latitude, 1e-9);
+      EXPECT_NEAR(centre.longitude, moved.longitude, 1e-9);
+    } else {
+      EXPECT_EQ(recorder->calls, std::vector<std::string>{"user"});
+      EXPECT_NEAR(centre.latitude, 22.6, 1e-9);
+    }
+
+    // Once it no longer shows the user's location the map hears nothing more.
+    map->setUserTrackingMode(map::UserTrackingMode::None);
+    map->setShowsUserLocation(false);
+    recorder->calls.clear();
+    ASSERT_TRUE(device().setPosition(shenzhen));
+    loop().drain();
+    EXPECT_TRUE(recorder->calls.empty());
+    EXPECT_EQ(map->userLocation()->coordinate(), moved);
+  }
+}
+
+TEST_F(MapViewTest, TheUserLocationIsPlacedOnTheMapsDatum) {
+  map::MapView::setUserLocationTransform([](Coordinate2D c) { return Coordinate2D{c.latitude + 0.001, c.longitude}; });
+  device().setAuthorizationStatus(location::AuthorizationStatus::authorizedAlways);
+  map->setUserTrackingMode(map::UserTrackingMode::Follow);
+  loop().drain();
+  map::MapView::setUserLocationTransform(nullptr);
+  EXPECT_TRUE(map->showsUserLocation());
+  EXPECT_NEAR(map->userLocation()->coordinate().latitude, device().position().latitude + 0.001, 1e-12);
+  EXPECT_NEAR(map->centerCoordinate().latitude, device().position().latitude + 0.001, 1e-9);
 }
 
 TEST_F(MapViewTest, NoDidChangeReachesAMapThatIsGone) {
@@ -259,6 +323,32 @@ TEST_F(DirectionsTest, AnInjectedFailureCarriesItsReasonAndCancelledRequestsAnsw
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->failureReason, "路线不可用");
   EXPECT_EQ(cancelledCalls, 0);
+}
+
+TEST_F(DirectionsTest, ASecondRequestWhileCalculatingIsAnsweredWithAnErrorAndTheFirstStillAnswers) {
+  map::Directions directions(request);
+  std::vector<std::string> answers;
+  auto record = [&](const char* which) {
+    return [&answers, which](const std::optional<map::DirectionsResponse>& response,
+                             const std::optional<map::DirectionsError>& error) {
+      answers.push_back(std::string(which) + (response ? " route" : "") +
+                        (error ? " error " + std::to_string(error->code) : ""));
+    };
+  };
+  directions.calculateDirectionsWithCompletionHandler(record("first"));
+  directions.calculateDirectionsWithCompletionHandler(record("second"));
+  EXPECT_TRUE(answers.empty()) << "nothing answers inside the call";
+  loop().drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"first route", "second error 3"}));
+  EXPECT_FALSE(directions.isCalculating());
+
+  // Once answered, or cancelled, the object takes a new request; a cancelled answer stays away.
+  answers.clear();
+  directions.calculateDirectionsWithCompletionHandler(record("cancelled"));
+  directions.cancel();
+  directions.calculateDirectionsWithCompletionHandler(record("third"));
+  loop().drain();
+  EXPECT_EQ(answers, (std::vector<std::string>{"third route"}));
 }
 
 }  // namespace

@@ -11,10 +11,16 @@
 #include "app/base_view_controller.h"
 #include "app/service_settings.h"
 #include "app/tl_navigation_view_controller.h"
+#include "location/coordinate_converter.h"
+#include "location/tl_location_manager.h"
+#include "location/tl_map_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
+#include "platform/location/device.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/notifications.h"
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
@@ -172,6 +178,7 @@ TEST_F(SettingsAlertTest, OtherButtonsTagsAndAlertsWithoutDelegateDoNothing) {
 }
 
 TEST_F(AppLaunchTest, ANewRootStackReplacesTheOldOne) {
+  tlvo::registerStartupScreens();
   delegate->mainLogin();
   std::weak_ptr<ui::NavigationController> first = delegate->mainNavigationController;
   auto screen = std::make_shared<ui::ViewController>();
@@ -182,6 +189,7 @@ TEST_F(AppLaunchTest, ANewRootStackReplacesTheOldOne) {
   EXPECT_EQ(delegate->mainNavigationController->navigationBar()->backgroundImageName(), "bg_btn_small");
   EXPECT_EQ(delegate->mainNavigationController->navigationBar()->titleTextAttributes().foregroundColor,
             ui::Color::white(1));
+  ASSERT_TRUE(loop().settle());  // the splash's guest start ends here
 }
 
 TEST_F(AppLaunchTest, GlobalStateStartsEmpty) {
@@ -259,6 +267,91 @@ TEST_F(AppLaunchTest, AnExpiredLoginShowsTheAlertWhoseButtonOpensTheLoginScreen)
   EXPECT_EQ(top->storyboardName(), "Main_iPhone");
   EXPECT_EQ(top->storyboardIdentifier(), "loginVC");
   EXPECT_EQ(window()->rootViewController(), delegate->mainNavigationController);
+}
+
+// The phone keeps the answer a person gave to the permission prompt: only the first launch in a
+// home asks, and warns.
+TEST_F(AppLaunchTest, LocationStartsAtLaunchAndOnlyTheFirstLaunchInAHomeAsks) {
+  auto& device = location::Device::shared();
+  device.reset();  // a device that was never asked
+  ui::Application::shared().launch();
+  loop().drain();
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "定位服务已关闭");
+  EXPECT_EQ(device.authorizationRequests().size(), 2u);  // when in use, then always
+  EXPECT_EQ(device.authorizationStatus(), location::AuthorizationStatus::authorizedWhenInUse);
+  driver.pressAlertButton("我知道了");
+
+  relaunch();
+  loop().drain();
+  EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
+  EXPECT_EQ(device.authorizationRequests().size(), 2u);
+  EXPECT_TRUE(tlvo::AppDelegate::locationServicesIsOn());
+
+  // A person who refused is not asked again either, but warned at each launch.
+  device.setAuthorizationStatus(location::AuthorizationStatus::denied);
+  relaunch();
+  loop().drain();
+  alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "定位服务已关闭");
+  EXPECT_EQ(device.authorizationStatus(), location::AuthorizationStatus::denied);
+  EXPECT_FALSE(tlvo::AppDelegate::locationServicesIsOn());
+}
+
+TEST_F(AppLaunchTest, TheCentrePinMapComesFromTheAppsNibAndFollowsTheDevice) {
+  ui::Application::shared().launch();
+  ASSERT_TRUE(loop().settle());
+  auto view = tlvo::TLMapView::newMapView();
+  ASSERT_NE(view, nullptr);
+  auto screen = std::make_shared<ui::ViewController>();
+  delegate->setNavigationControllerRootViewController(screen);
+  delegate->hideLoadingView();
+  screen->view()->addSubview(view);
+  ASSERT_TRUE(view->mapView->showsUserLocation());
+  loop().drain();
+
+  // The map shows the service area's datum: the device's fix, converted.
+  for (const location::Coordinate2D where : {location::Device::shared().position(),
+                                             location::Coordinate2D{22.5512, 114.0637}}) {
+    ASSERT_TRUE(location::Device::shared().setPosition(where));  // the shell's "location LAT LNG"
+    loop().drain();
+    const auto shown = tlvo::CoordinateConverter::wgs84ToGcj02(where);
+    EXPECT_NEAR(view->mapView->centerCoordinate().latitude, shown.latitude, 1e-9);
+    EXPECT_NEAR(view->mapView->centerCoordinate().longitude, shown.longitude, 1e-9);
+  }
+
+  // The launch's location start ended with its first batch; the current-position button starts
+  // it again. The anchor button stays hidden.
+  const auto& manager = tlvo::TLLocationManager::sharedManager()->locationManager();
+  EXPECT_FALSE(manager->isUpdatingLocation());
+  driver.tap("btnCurrent");
+  EXPECT_TRUE(manager->isUpdatingLocation());
+  EXPECT_THROW(driver.tap("btnAnchor"), ui::DriverError);
+}
+
+TEST_F(AppLaunchTest, OperationsNothingCalls) {
+  EXPECT_EQ(tlvo::AppDelegate::applicationDocumentsDirectory(),
+            "file://" + foundation::Paths::documents() + "/");
+
+  for (const auto& [dictionary, prompts] :
+       std::vector<std::pair<foundation::Value, bool>>{{{{"update", true}}, true},
+                                                       {{{"update", 0}}, false},
+                                                       {foundation::Value::object(), false}}) {
+    services::CallLog::shared().clear();
+    delegate->callBackSelectorWithDictionary(dictionary);
+    EXPECT_EQ(services::CallLog::shared().names(),
+              prompts ? std::vector<std::string>{"analytics.showUpdateAlert"} : std::vector<std::string>{})
+        << dictionary;
+  }
+
+  delegate->didReceiveDeepLink("promo-42");
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "Deep-link Data");
+  EXPECT_EQ(alert->message(), "promo-42");
+  EXPECT_EQ(alert->numberOfButtons(), 1);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "app/app_delegate.h"
+#include "location/tl_location_manager.h"
+#include "platform/location/device.h"
+#include "platform/map/map_view.h"
 #include "platform/net/reachability.h"
 #include "platform/services/backend_service.h"
 #include "platform/services/call_log.h"
@@ -15,18 +18,33 @@
 namespace testsupport {
 
 // A fresh UI layer with the app's delegate installed (not launched), empty service records,
-// and the start-up seams cleared again afterwards.
+// and the start-up seams cleared again afterwards. The device has given the app location
+// permission before (so a launch shows no location alert), in the test's own home.
 class AppDelegateTest : public UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
     services::CallLog::shared().clear();
     net::Reachability::shared().reset();
+    location::Device::shared().reset();
+    location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
     delegate = std::make_shared<tlvo::AppDelegate>();
     ui::Application::shared().setDelegate(delegate);
   }
+  // A new process in the same home: a fresh UI layer and delegate, then the launch. The
+  // preferences, the database and what the device keeps stay.
+  void relaunch() {
+    ui::resetForTesting();
+    delegate = std::make_shared<tlvo::AppDelegate>();
+    ui::Application::shared().setDelegate(delegate);
+    ui::Application::shared().launch();
+  }
   void TearDown() override {
     tlvo::AppDelegate::startLocationServices = nullptr;
+    tlvo::TLLocationManager::setAlertPresenter(nullptr);
+    tlvo::TLLocationManager::setSystemVersionProvider(nullptr);
+    tlvo::TLLocationManager::stopLocationServices();
+    map::MapView::setUserLocationTransform(nullptr);
     tlvo::AppDelegate::launchFromRemoteNotification = nullptr;
     tlvo::AFNHelper::showFailureOverlay = nullptr;
     tlvo::ResponseModel::onLoginExpired = nullptr;
@@ -37,6 +55,7 @@ class AppDelegateTest : public UITest {
     services::CallLog::shared().clear();
     loop().drain();
     delegate.reset();
+    location::Device::shared().reset();
     UITest::TearDown();
   }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "src/app/app_test_support.h"
+#include "util/kivo_style_guide.h"
 
 namespace {
 
@@ -57,6 +58,15 @@ TEST_F(OverlayTest, LoadingOverlayKeepsItsFirstTitleUntilHidden) {
   delegate->showLoadingWithTitle("加载数据中。。。。");
   EXPECT_THAT(ui::renderWindow(), HasSubstr("TextView \"加载数据中。。。。\""));
   EXPECT_THAT(ui::renderWindow(), HasSubstr("Image (animating)"));
+
+  // Upper case as the platform writes it, for every script; the style guide's colour and font.
+  delegate->hideLoadingView();
+  delegate->showLoadingWithTitle("straße über ǆ 登陆");
+  EXPECT_THAT(ui::renderWindow(), HasSubstr("TextView \"STRASSE ÜBER Ǆ 登陆\""));
+  auto text = std::dynamic_pointer_cast<ui::TextView>(delegate->loadingView()->subviews().back());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->textColor(), tlvo::KivoStyleGuide::colorDefault());
+  EXPECT_EQ(text->font(), tlvo::KivoStyleGuide::fontRegular());
 }
 
 TEST_F(OverlayTest, WindowHudShowsItsTextAndIsKept) {

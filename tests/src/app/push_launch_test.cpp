@@ -56,6 +56,7 @@ class PushLaunchTest : public testsupport::AppDelegateTest {
           std::lock_guard lock(mutex);
           requests.push_back(request.params.count("order_id") ? request.get_param_value("order_id") : "?");
           owner = request.get_param_value("owner_id") + "/" + request.get_param_value("token");
+          identitySent = request.has_param("owner_id") || request.has_param("token");
           response.set_content(reply.dump(), "application/json");
         });
     server.start();
@@ -90,6 +91,7 @@ class PushLaunchTest : public testsupport::AppDelegateTest {
   std::mutex mutex;
   std::vector<std::string> requests;
   std::string owner;
+  bool identitySent = false;
   Value reply = {{"success", 1}, {"data", {{"order", {{"id", 102}, {"status", 4}}}}}};
   std::vector<OpenedScreen> opened;
   std::vector<foundation::Notification> posted;
@@ -114,6 +116,15 @@ TEST_F(PushLaunchTest, TheLaunchLooksTheOrderUpAndOpensItsScreen) {
   EXPECT_EQ(posted[0].userInfo, (Value{{"orderState", 4}, {"orderId", 102}}));
 }
 
+TEST_F(PushLaunchTest, AGuestLooksTheOrderUpWithoutIdentity) {
+  foundation::Preferences::standard().removeObjectForKey("userid");
+  foundation::Preferences::standard().removeObjectForKey("usertoken");
+  delegate->launchFromNotification(notification(1004));
+  waitForScreen();
+  EXPECT_EQ(requests, std::vector<std::string>{"102"});
+  EXPECT_FALSE(identitySent);
+}
+
 TEST_F(PushLaunchTest, StaleOrUnreadableLaunchNotificationsAreIgnored) {
   Value noContent = notification(1004);
   noContent.erase("taluvo-content");
@@ -122,7 +133,7 @@ TEST_F(PushLaunchTest, StaleOrUnreadableLaunchNotificationsAreIgnored) {
   for (const Value& n : {notification(1004, 1800), noContent, badTime, Value::object()}) {
     delegate->launchFromNotification(n);
   }
-  loop().runUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(loop().settle());  // a request sent would be answered by now
   EXPECT_EQ(requestCount(), 0u);
   EXPECT_TRUE(opened.empty());
 }

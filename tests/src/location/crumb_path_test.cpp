@@ -1,6 +1,7 @@
 #include "location/crumb_path.h"
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,9 +57,23 @@ TEST(CrumbPathTest, GrowsPastAThousandPointsKeepingEarlierOnes) {
   }
   EXPECT_EQ(path.pointCount(), 1001u);
   EXPECT_EQ(path.pointSpace(), 2000u);
-  path.lockForReading();
-  for (unsigned i = 0; i < path.pointCount(); ++i) ASSERT_EQ(path.points()[i], expected[i]) << i;
-  path.unlockForReading();
+  EXPECT_EQ(path.points(), expected);
+}
+
+TEST(CrumbPathTest, ReadersSeeAWholePrefixWhileAnotherThreadAddsAndGrows) {
+  CrumbPath path(kStart);
+  std::thread writer([&] {
+    for (int i = 1; i <= 3000; ++i) path.addCoordinate(north(kStart, 10.0 * i));
+  });
+  for (size_t seen = 1; seen < 3001;) {
+    const std::vector<map::MapPoint> points = path.points();
+    ASSERT_GE(points.size(), seen);
+    ASSERT_EQ(points.back(), map::mapPointForCoordinate(north(kStart, 10.0 * (points.size() - 1))));
+    seen = points.size();
+  }
+  writer.join();
+  EXPECT_EQ(path.pointCount(), 3001u);
+  EXPECT_EQ(path.pointSpace(), 4000u);
 }
 
 TEST(CrumbPathViewTest, BuildsThePathFromVisibleStepsLongEnough) {
@@ -86,7 +101,7 @@ TEST(CrumbPathViewTest, BuildsThePathFromVisibleStepsLongEnough) {
                                                                           map::mapRectMake(0, 100, 5, 5), 1));
 }
 
-TEST(CrumbPathViewTest, DrawsOneRoundCappedLineUnderTheReadLock) {
+TEST(CrumbPathViewTest, DrawsOneRoundCappedLine) {
   auto path = std::make_shared<CrumbPath>(kStart);
   path->addCoordinate(north(kStart, 50));
   CrumbPathView view(path);

@@ -9,7 +9,6 @@
 #include "platform/location/gazetteer.h"
 #include "platform/ui/application.h"
 #include "support/location_device.h"
-#include "support/temp_home.h"
 
 namespace {
 
@@ -35,7 +34,6 @@ class MapScreensTest : public testsupport::LocationDeviceTest {
   void settle() {
     for (int i = 0; i < 5; ++i) advance(0.5);
   }
-  testsupport::TempHome home;
 };
 
 TEST_F(MapScreensTest, CentrePinMapReportsThePlaceUnderThePinOncePerMove) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "model/tl_order_manager_entity.h"
 #include "model/used_route.h"
 #include "model/walker_type.h"
+#include "platform/foundation/time_zone.h"
 #include "server/common_tools.h"
 
 namespace tlvo {
@@ -224,22 +224,8 @@ TEST(OtherRecords, MapFromTheirReplies) {
 
 class OrderManagerEntityTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    savedTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (savedTz_)
-      setenv("TZ", savedTz_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> savedTz_;
+  void SetUp() override { ASSERT_TRUE(foundation::setDeviceTimeZone("UTC")); }
+  void TearDown() override { foundation::resetDeviceTimeZone(); }
 };
 
 TEST_F(OrderManagerEntityTest, FromATableRow) {

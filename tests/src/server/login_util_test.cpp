@@ -86,6 +86,7 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
       auto reply = replies.find(request.path);
       if (reply == replies.end()) {
         response.status = 500;
+        response.set_content("", "text/plain");
         return;
       }
       response.set_content(reply->second.dump(), "application/json");
@@ -117,13 +118,8 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
     std::lock_guard lock(mutex);
     return requests.size();
   }
-  // Turns the loop until `count` requests have been answered and their callbacks ran.
-  void settle(size_t count) {
-    ASSERT_TRUE(loop().runUntil([&] { return requestCount() >= count; }, 10));
-    for (int i = 0; i < 50; ++i) {
-      loop().runUntil([] { return false; }, 0.01);
-    }
-  }
+  // Turns the loop until every request has been answered and its reply handled.
+  static void settle() { ASSERT_TRUE(loop().settle()); }
 
   void login() {
     LoginUtil::loginWithParamAndFromView(
@@ -155,7 +151,7 @@ TEST_F(LoginUtilTest, LoginStoresTheCustomerSecretsOnlyInTheCredentialStore) {
   reply("owner/login", envelope({{"orders", orders(0)}, {"owner", owner()}}));
   reply("owner/walker-types", carTypes({{1, "小面包"}}));
   login();
-  settle(2);
+  settle();
 
   EXPECT_EQ(prefs.objectForKey(Keys::kUserToken), "tok-secret-1");
   EXPECT_EQ(prefs.objectForKey(Keys::kName), "张三");
@@ -192,6 +188,15 @@ TEST_F(LoginUtilTest, LoginStoresTheCustomerSecretsOnlyInTheCredentialStore) {
   EXPECT_TRUE(prefs.objectForKey(Keys::kUserToken).is_null());
 }
 
+// The toast sits on the screen the login came from; with the car types lost, that screen stays.
+TEST_F(LoginUtilTest, ASuccessfulLoginWelcomesTheCustomerByName) {
+  reply("owner/login", envelope({{"orders", orders(0)}, {"owner", owner()}}));
+  login();
+  settle();
+  EXPECT_THAT(ui::renderWindow(), HasSubstr("Toast \"登陆成功 张三\""));
+  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+}
+
 TEST_F(LoginUtilTest, LoginCachesEveryOrderAndKeepsSavedRoutes) {
   ASSERT_TRUE(tlvo::LocalTables::createLocationTable());
   ASSERT_TRUE(tlvo::DbFile::insertList(tables::kLocationTable, tables::kLocationColumns,
@@ -204,9 +209,8 @@ TEST_F(LoginUtilTest, LoginCachesEveryOrderAndKeepsSavedRoutes) {
     SCOPED_TRACE(count);
     reply("owner/login", envelope({{"orders", orders(count)}, {"owner", owner()}}));
     reply("owner/walker-types", carTypes({{1, "小面包"}}));
-    const size_t before = requestCount();
     login();
-    settle(before + 2);
+    settle();
 
     auto cached = rows(tables::kOrderTable);
     ASSERT_EQ(cached.size(), static_cast<size_t>(count));
@@ -222,7 +226,7 @@ TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {
   tlvo::LocalTables::createWalkerTypesTable();
   reply("owner/walker-types", carTypes({{3, "中面包"}, {1, "小面包"}, {7, "出租车"}}));
   LoginUtil::getWalkerTypefromVC(first);
-  settle(1);
+  settle();
   auto stored = rows(tables::kWalkerTypesTable);
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[0][6], "3");  // typeId
@@ -236,7 +240,7 @@ TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {
   delegate->setNavigationControllerRootViewController(first);
   reply("owner/walker-types", carTypes({}));
   LoginUtil::getWalkerTypefromVC(first);
-  settle(2);
+  settle();
   EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 3u);
   EXPECT_TRUE(onHomeMap());
 
@@ -249,9 +253,8 @@ TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {
     } else {
       reply("owner/walker-types", answer);
     }
-    const size_t before = requestCount();
     LoginUtil::getWalkerTypefromVC(first);
-    settle(before + 1);
+    settle();
     EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 3u);
     EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
   }
@@ -263,7 +266,7 @@ TEST_F(LoginUtilTest, CarTypeFetchSendsItsStoredFloatPositionInTheFloatsOwnDigit
   device.setLastFix(location::Location(22.5431, 114.0579));
   reply("owner/walker-types", carTypes({{1, "小面包"}}));
   LoginUtil::getWalkerTypefromVC(first);
-  settle(1);
+  settle();
   EXPECT_EQ(Preferences::standard().floatForKey(Keys::kLatitudeNow), 22.5431f);
   EXPECT_THAT(form("owner/walker-types"), HasSubstr("latitude=22.5431&longitude=114.0579"));
 }
@@ -273,7 +276,7 @@ TEST_F(LoginUtilTest, CarTypeFetchWithLocationOffOrOffline) {
   reply("owner/walker-types", carTypes({{1, "小面包"}}));
   LoginUtil::getWalkerTypefromVC(first);
   EXPECT_EQ(alertMessage(), "您的地图定位没有打开");
-  settle(1);
+  settle();
   EXPECT_THAT(form("owner/walker-types"), HasSubstr("longitude=0"));
   driver.pressAlertButton(0);
 
@@ -287,7 +290,7 @@ TEST_F(LoginUtilTest, CarTypeFetchWithLocationOffOrOffline) {
   EXPECT_EQ(alert->message(), "网络繁忙，请稍后再试.");
   EXPECT_EQ(alert->cancelButtonIndex(), -1);
   EXPECT_EQ(alert->numberOfButtons(), 1);
-  loop().runUntil([] { return false; }, 0.1);
+  settle();
   EXPECT_EQ(requestCount(), 1u);
   EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
 }
@@ -350,7 +353,7 @@ TEST_F(LoginUtilTest, FailureTextsByErrorCode) {
 TEST_F(LoginUtilTest, FailedLoginAlertsAndHidesTheOverlay) {
   reply("owner/login", failure(4007));
   login();
-  settle(1);
+  settle();
   EXPECT_EQ(alertMessage(), "密码错误，请重新输入");
   EXPECT_EQ(delegate->loadingView(), nullptr);
   EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
@@ -358,17 +361,79 @@ TEST_F(LoginUtilTest, FailedLoginAlertsAndHidesTheOverlay) {
   EXPECT_FALSE(tlvo::DbFile::getAllList(tables::kOrderTable).has_value());
 }
 
-TEST_F(LoginUtilTest, LoginLostInTransportHidesTheOverlay) {
-  login();
-  settle(1);
-  EXPECT_EQ(delegate->loadingView(), nullptr);
-  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+TEST_F(LoginUtilTest, LoginLostInTransportKeepsTheStoredLoginAndTheOverlayOnlyWhenStartedOffline) {
+  auto& prefs = Preferences::standard();
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online);
+    prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+    prefs.setObjectForKey("123456", Keys::kPassword);
+    net::Reachability::shared().setStatus(online ? net::Reachability::Status::reachable
+                                                 : net::Reachability::Status::notReachable);
+    delegate->showLoadingWithTitle("x");
+    LoginUtil::autoLoginWithParamAndFromView(
+        {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, first);
+    settle();
+    EXPECT_EQ(delegate->loadingView() != nullptr, !online);
+    EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+    EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "123456");
+    EXPECT_EQ(requests, std::vector<std::string>(online ? 1 : 2, "/owner/login"));
+  }
+}
+
+TEST_F(LoginUtilTest, RefusedLogin) {
+  struct Case {
+    const char* what;
+    Value reply;
+    const char* alert;
+  };
+  Value nameless = owner();
+  nameless.erase("id");
+  const Case cases[] = {
+      {"wrong password", failure(4007), "密码错误，请重新输入"},
+      {"no such name", failure(4005), "这个登陆名不存在！"},
+      {"reply without a customer id", envelope({{"orders", orders(1)}, {"owner", nameless}}), "登陆失败！"},
+  };
+  auto& prefs = Preferences::standard();
+  for (const auto& c : cases) {
+    for (bool automatic : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (automatic ? ", automatic" : ", from a screen"));
+      delegate->setNavigationControllerRootViewController(first);
+      delegate->showLoadingWithTitle("x");
+      prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+      prefs.setObjectForKey("654321", Keys::kPassword);
+      reply("owner/login", c.reply);
+      reply("owner/walker-types", carTypes({{1, "小面包"}}));
+      const Value params = {{"phone", "13800000000"}, {"password", "654321"}, {"device_type", "ios"}};
+      if (automatic) {
+        LoginUtil::autoLoginWithParamAndFromView(params, first);
+      } else {
+        LoginUtil::loginWithParamAndFromView(params, first);
+      }
+      settle();
+
+      EXPECT_EQ(alertMessage(), c.alert);
+      EXPECT_EQ(delegate->loadingView(), nullptr);
+      EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+      EXPECT_TRUE(prefs.objectForKey(Keys::kUserId).is_null());
+      if (automatic) {
+        // The stored login goes, and the start goes on as a guest's.
+        EXPECT_TRUE(prefs.objectForKey(Keys::kPassword).is_null());
+        EXPECT_TRUE(prefs.objectForKey(Keys::kPhoneNumber).is_null());
+        EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
+        EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
+      } else {
+        EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "654321");
+        EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+      }
+      driver.pressAlertButton(0);
+    }
+  }
 }
 
 TEST_F(LoginUtilTest, GuestStartLoadsCarTypesOnly) {
   reply("owner/walker-types", carTypes({{1, "小面包"}}));
   LoginUtil::loginWithParamAndFromView({{"phone", "13800000000"}}, first);
-  settle(1);
+  settle();
   EXPECT_EQ(requests, std::vector<std::string>{"/owner/walker-types"});
   EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
   EXPECT_TRUE(onHomeMap());
@@ -376,11 +441,29 @@ TEST_F(LoginUtilTest, GuestStartLoadsCarTypesOnly) {
   EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
 }
 
-TEST_F(LoginUtilTest, GuestStartWhoseCarTypesAreLostHidesTheOverlay) {
-  LoginUtil::loginWithParamAndFromView(Value::object(), first);
-  settle(1);
-  EXPECT_EQ(delegate->loadingView(), nullptr);
-  EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+// The splash is no place to stay: car types that do not come still lead on to the home map.
+TEST_F(LoginUtilTest, FromTheSplashLostCarTypesStillLeadToTheHomeMap) {
+  const Value stored = {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}};
+  for (bool guest : {true, false}) {
+    for (bool transport : {true, false}) {
+      SCOPED_TRACE(std::string(guest ? "guest" : "signed in") + (transport ? ", lost" : ", refused"));
+      delegate->setNavigationControllerRootViewController(first);
+      delegate->showLoadingWithTitle("x");
+      reply("owner/login", envelope({{"orders", orders(0)}, {"owner", owner()}}));
+      if (transport) {
+        std::lock_guard lock(mutex);
+        replies.erase("/owner/walker-types");
+      } else {
+        reply("owner/walker-types", failure(5000));
+      }
+      LoginUtil::autoLoginWithParamAndFromView(guest ? Value::object() : stored, first);
+      settle();
+      EXPECT_EQ(delegate->loadingView(), nullptr);
+      EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
+      EXPECT_TRUE(rows(tables::kWalkerTypesTable).empty());
+      EXPECT_EQ(Preferences::standard().boolForKey(Keys::kIsLogin), !guest);
+    }
+  }
 }
 
 TEST_F(LoginUtilTest, RegistrationLogsInWithItsPhoneAndPassword) {
@@ -389,7 +472,7 @@ TEST_F(LoginUtilTest, RegistrationLogsInWithItsPhoneAndPassword) {
   reply("owner/walker-types", carTypes({{1, "小面包"}}));
   LoginUtil::registerOwnerWithParamAndFromView(
       {{"phone", "13800000000"}, {"password", "123456"}, {"name", "张三"}, {"verify_code", "1234"}}, first);
-  settle(3);
+  settle();
   EXPECT_THAT(form("owner/login"), HasSubstr("password=123456"));
   EXPECT_EQ(Preferences::standard().objectForKey(Keys::kUserId), 57);
   EXPECT_TRUE(onHomeMap());
@@ -406,10 +489,9 @@ TEST_F(LoginUtilTest, RegistrationWhoseLoginFailsIsNotLoggedIn) {
     } else {
       reply("owner/login", failure(4005));
     }
-    const size_t before = requestCount();
     LoginUtil::registerOwnerWithParamAndFromView(
         {{"phone", "13800000000"}, {"password", "123456"}, {"name", "张三"}}, first);
-    settle(before + 2);
+    settle();
     EXPECT_THAT(ui::renderWindow(), HasSubstr("注册成功 张三"));
     EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
     EXPECT_EQ(delegate->loadingView(), nullptr);
@@ -420,7 +502,7 @@ TEST_F(LoginUtilTest, RegistrationWhoseLoginFailsIsNotLoggedIn) {
 TEST_F(LoginUtilTest, RegistrationFailureAlerts) {
   reply("owner/register", failure(4002));
   LoginUtil::registerOwnerWithParamAndFromView({{"phone", "13800000000"}, {"password", "1"}}, first);
-  settle(1);
+  settle();
   EXPECT_EQ(alertMessage(), "当前手机号码已被注册!");
   EXPECT_EQ(delegate->loadingView(), nullptr);
   EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
@@ -431,7 +513,7 @@ TEST_F(LoginUtilTest, ProfileUpdateStoresTheDictionary) {
   prefs.setObjectForKey("http://old.jpg", Keys::kPortrait);
   reply("/owner/update-profile", envelope(nullptr));
   LoginUtil::updateProfileParamAndFromView({{"phone", "139"}, {"name", "李四"}, {"email", "x@y.cn"}}, first);
-  settle(1);
+  settle();
   EXPECT_EQ(prefs.objectForKey(Keys::kPhone), "139");
   EXPECT_EQ(prefs.objectForKey(Keys::kName), "李四");
   EXPECT_EQ(prefs.objectForKey(Keys::kEmail), "x@y.cn");
@@ -440,9 +522,27 @@ TEST_F(LoginUtilTest, ProfileUpdateStoresTheDictionary) {
 
   reply("/owner/update-profile", failure(4008));
   LoginUtil::updateProfileParamAndFromView({{"name", "王五"}}, first);
-  settle(2);
+  settle();
   EXPECT_EQ(alertMessage(), "验证码错误，请重新生成验证码");
   EXPECT_EQ(prefs.objectForKey(Keys::kName), "李四");
+}
+
+TEST_F(LoginUtilTest, OperationsNothingCalls) {
+  LoginUtil::jumpToSuccessfromView(first);
+  advance(1);
+  auto stack = delegate->mainNavigationController->viewControllers();
+  ASSERT_EQ(stack.size(), 2u);
+  EXPECT_EQ(stack[1]->storyboardName(), "OrderMapStoryboard");
+  EXPECT_EQ(stack[1]->storyboardIdentifier(), "orderMapVC");
+
+  EXPECT_FALSE(LoginUtil::orderQueey());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+
+  // The saved routes' table with its eight columns, made once.
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(LoginUtil::createDB());
+  ASSERT_TRUE(tlvo::DbFile::insertList(tables::kLocationTable, tables::kLocationColumns,
+                                       std::vector<std::string>(8, "route")));
+  EXPECT_EQ(rows(tables::kLocationTable).size(), 1u);
 }
 
 }  // namespace

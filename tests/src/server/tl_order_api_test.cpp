@@ -417,6 +417,26 @@ TEST_F(TLOrderAPITest, CancellingOrderZeroDoesNothingEvenOffline) {
   }
 }
 
+TEST_F(TLOrderAPITest, OrderIdsBeyondThirtyTwoBitsAreSentWhole) {
+  signIn();
+  constexpr long long kId = 4294967398;  // 2^32 + 102: cut to 32 bits it would name order 102
+  const std::function<void(const Record&)> calls[] = {
+      [](const Record& o) { TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(kId, nodesInto(o), errorInto(o)); },
+      [](const Record& o) { TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(kId, replyInto(o), errorInto(o)); },
+      [](const Record& o) {
+        TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(kId, "x", replyInto(o), errorInto(o));
+      },
+  };
+  for (const auto& call : calls) {
+    logged.clear();
+    auto o = std::make_shared<Outcome>();
+    call(o);
+    EXPECT_TRUE(loop().runUntil([&] { return o->calls() > 0; }));
+    EXPECT_THAT(sentLine(), HasSubstr("order_id=4294967398&"));
+    EXPECT_EQ(o->successes, 0) << "order 102 must not answer for it";
+  }
+}
+
 TEST(TLRunningTypeTest, TextsAreTheServersNames) {
   EXPECT_STREQ(tlvo::runningTypeText(tlvo::TLRunningType::Train), "train");
   EXPECT_STREQ(tlvo::runningTypeText(tlvo::TLRunningType::Taxi), "taxi");

@@ -1,6 +1,8 @@
 #include "store/tl_order_manager.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,7 +31,6 @@ class TLOrderManagerTest : public storetest::StoreTest {
     foundation::RunLoop::main().adoptCurrentThread();
     foundation::RunLoop::main().setClock(clock_);
     prefs().removeObjectForKey("userid");
-    TLOrderManager::initialize();
   }
   void TearDown() override {
     prefs().removeObjectForKey("userid");
@@ -41,6 +42,24 @@ class TLOrderManagerTest : public storetest::StoreTest {
 
   std::shared_ptr<foundation::VirtualClock> clock_;
 };
+
+// Nothing here creates orderTable: the helper does, before its first use in a home.
+TEST_F(TLOrderManagerTest, TheTableIsThereBeforeAnyFirstUse) {
+  const std::vector<std::pair<const char*, std::function<void()>>> firstUses = {
+      {"save", [] { TLOrderManager::saveOrderWithStartAddressEndAddressPhoneOrderID("A", "B", "139", 1); }},
+      {"delete", [] { TLOrderManager::deleteOrderWithID("1"); }},
+      {"update", [] { TLOrderManager::updateOrderWithIDStatus("1", 2); }},
+      {"list", [] { TLOrderManager::orderWithStatus(0); }},
+  };
+  for (const auto& [what, use] : firstUses) {
+    SCOPED_TRACE(what);
+    StoreTest::TearDown();
+    StoreTest::SetUp();
+    ASSERT_FALSE(dbExists());
+    use();
+    EXPECT_EQ(tableNames(), std::vector<std::string>{"orderTable"});
+  }
+}
 
 TEST_F(TLOrderManagerTest, NewOrderRowHasSevenCellsAndStatusZero) {
   prefs().setObjectForKey(57, "userid");

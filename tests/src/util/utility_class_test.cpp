@@ -35,8 +35,23 @@ TEST(UtilityClassTest, ValidatesPasswords) {
   for (const Case c :
        {Case{"Abcdefg1", true}, Case{"Abcdefg1!", false}, Case{"abcdefg1", false}, Case{"Abcd efg1", false},
         Case{"Abcdefgh", false}, Case{"Abcdef1", false}, Case{"Abcdefg1\n", false}, Case{"Abcdefg1€", false},
-        Case{"Abcdefg1§", false}, Case{"Abcdefg1@", false}, Case{"Abcdefg1-_.", true}}) {
+        Case{"Abcdefg1§", false}, Case{"Abcdefg1@", false}, Case{"Abcdefg1-_.", true},
+        // capitals, digits, blanks and lengths as the platform counts them
+        Case{"Ébcdefg1", true}, Case{"Ａbcdefg1", true}, Case{"Ωbcdefg1", true}, Case{"Abcdefg١", true},
+        Case{"Abcdefg３", true}, Case{"Abc\u3000efg1", false}, Case{"Abc\u00A0efg1", false},
+        Case{"Abcde1😀", true}, Case{"Abcd1😀", false}, Case{"ábcdefg1", false}}) {
     EXPECT_EQ(u().isvalidPassword(c.text), c.valid) << c.text;
+  }
+}
+
+TEST(UtilityClassTest, TrimsTheUnicodeBlanksAndLineBreaks) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  };
+  for (const Case c : {Case{"\u3000深圳市\u00A0", "深圳市"}, Case{"\u2028 a b \u0085\r\n", "a b"},
+                       Case{"\t\u2003", ""}, Case{"\u200Bx", "\u200Bx"}, Case{"", ""}}) {
+    EXPECT_EQ(u().trimString(c.text), c.trimmed) << c.text;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "account/eidt_user_info_vc.h"
 #include "account/forget_password_vc.h"
 #include "account/login_vc.h"
+#include "account/my_info_vc.h"
 #include "account/register_vc.h"
 #include "app/subsystem_screens.h"
 #include "platform/ui/screen_registry.h"
@@ -32,6 +33,8 @@ void registerAccountScreens() {
   registerMainScreen<UserProtocolVC>(Ids::kUserProtocolVC);
   registerMainScreen<AboutVC_N>(Ids::kAboutVC);
   registerMainScreen<EidtUserInfoVC>(Ids::kEidtUserInfoVC);
+  // A tab of a storyboard that no code opens: reachable by its class name.
+  ui::ScreenRegistry::shared().registerClass(MyInfoVC::kClassName, [] { return std::make_shared<MyInfoVC>(); });
 }
 
 }  // namespace tlvo

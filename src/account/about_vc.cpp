@@ -18,7 +18,7 @@ using account_views::addLabel;
 void AboutVC_N::viewDidLoad() {
   auto me = shared_from_this();
   auto& root = *view();
-  addButton(root, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });
+  account_views::addBackButton(root, me, [this] { back(); });
   addLabel(root, "", {80, 25, 160, 30}, "关于我们");
   addLabel(root, "", {30, 200, 100, 30}, "客服热线");
   lblPhone = addLabel(root, "lblPhone", {130, 200, 160, 30}, AccountSettings::hotline());
@@ -54,7 +54,7 @@ void UserProtocolVC::viewDidLoad() {
   auto title = account_views::tableText("UserProtocol");
   navigationItem().setTitle(title);
   setNavBarTitle(title);
-  addButton(root, "btnBack", {10, 25, 44, 30}, "<", shared_from_this(), [this] { back(); });
+  account_views::addBackButton(root, shared_from_this(), [this] { back(); });
   addLabel(root, "", {80, 25, 160, 30}, title);
   txvUserProtocol = std::make_shared<ui::TextView>(ui::Rect(10, 64, 300, 494));
   txvUserProtocol->setName("txvUserProtocol");

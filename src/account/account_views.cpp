@@ -75,6 +75,14 @@ std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name,
   return button;
 }
 
+void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen, std::function<void()> action) {
+  addButton(parent, "btnBack", {10, 25, 44, 30}, "<", screen, action);
+  auto item = std::make_shared<ui::BarButtonItem>("<");
+  item->setName("btnBack");
+  item->addTarget(screen, [action = std::move(action)](ui::BarButtonItem&) { action(); });
+  screen->navigationItem().setLeftBarButtonItem(item);
+}
+
 void pushOnMainStack(const std::string& identifier) {
   auto app = sharedAppDelegate();
   if (!app || !app->mainNavigationController) return;

@@ -44,6 +44,10 @@ std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name,
                                       const std::string& title, const std::shared_ptr<ui::ViewController>& screen,
                                       std::function<void()> action);
 
+// The screen's back button, named "btnBack": in its view's top left corner, where it shows
+// while the navigation bar is hidden, and as the bar's left item while the bar shows.
+void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen, std::function<void()> action);
+
 // Pushes the "Main_iPhone" screen of the identifier on the main navigation stack, animated.
 void pushOnMainStack(const std::string& identifier);
 // Pops the main navigation stack, animated.

@@ -37,7 +37,7 @@ void EidtUserInfoVC::viewDidLoad() {
   scrollView = account_views::addForm(*view(), "scrollView", 640, self<ui::ScrollViewDelegate>());
   auto& form = *scrollView;
 
-  addButton(form, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });
+  account_views::addBackButton(form, me, [this] { back(); });
   account_views::addLabel(form, "", {80, 25, 160, 30}, "个人资料");
   addButton(form, "btnOK", {260, 25, 50, 30}, "保存", me, [this] { OK(); });
   imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 80, 80, 80));

@@ -28,7 +28,7 @@ void ForgetPasswordVC::viewDidLoad() {
   navigationItem().setTitle(tableText("ForgetPassword"));
   setNavBarTitle(tableText("ForgetPassword"));
 
-  addButton(root, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });
+  account_views::addBackButton(root, me, [this] { back(); });
   txtPhoneNumber = addField(root, "txtPhoneNumber", {30, 100, 260, 40}, tableText("PhoneNumber"));
   txtPhoneNumber->setKeyboardType(ui::KeyboardType::PhonePad);
   txtCode = addField(root, "txtCode", {30, 150, 150, 40}, tableText("SMS CAPTCHA"));

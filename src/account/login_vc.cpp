@@ -29,7 +29,7 @@ void LoginVC::viewDidLoad() {
   scrLogin = account_views::addForm(*view(), "scrLogin", 700);
   auto& form = *scrLogin;
 
-  addButton(form, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });
+  account_views::addBackButton(form, me, [this] { back(); });
   txtPhone = addField(form, "txtPhone", {30, 200, 260, 40}, tableText("PleaseEnterYourPhoneNumber"));
   txtPhone->setKeyboardType(ui::KeyboardType::PhonePad);
   txtPsw = addField(form, "txtPsw", {30, 250, 260, 40}, tableText("PleaseEnterPassword"), true);

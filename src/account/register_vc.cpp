@@ -35,7 +35,7 @@ void RegisterVC::viewDidLoad() {
   scrollView = account_views::addForm(*view(), "scrollView", 760, self<ui::ScrollViewDelegate>());
   auto& form = *scrollView;
 
-  addButton(form, "btnBack", {10, 25, 44, 30}, "<", me, [this] { back(); });
+  account_views::addBackButton(form, me, [this] { back(); });
   btnRegister = addButton(form, "btnRegister", {80, 25, 160, 30}, tableText("UserRegister"), me, [] {});
   AppDelegate::setBoldFontDiscriptor(btnRegister);
   imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 70, 80, 80));

@@ -74,6 +74,7 @@ class AccountScreenTest : public AppDelegateTest {
       return !foundation::Preferences::standard().objectForKey(tlvo::UserDefaultsKeys::kUserId).is_null();
     }));
     settle();
+    advance(tlvo::AppDelegate::kToastSeconds);  // the welcome toast goes
     sent.clear();
   }
   // How many requests went to a path ("owner/login").

@@ -163,7 +163,7 @@ TEST_F(ForgetPasswordVCTest, AWrongCodeLeavesThePasswordAndSaysItFailed) {
 }
 
 TEST_F(ForgetPasswordVCTest, ReturnWalksTheFieldsFromTheOrigin) {
-  tlvo::setFrameY(*screen->view(), -80);
+  tlvo::setFrameY(*screen->view(), -20);
   driver.tap("txtPhoneNumber");
   driver.pressReturn("txtPhoneNumber");
   EXPECT_EQ(screen->view()->frame().origin.y, 0);

@@ -21,6 +21,7 @@
 #include "sandbox/server.h"
 #include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ void addOrders(sandbox::Server& server, int count) {
 bool homeMapShown() {
   auto app = tlvo::sharedAppDelegate();
   if (!app || !app->mainNavigationController) return false;
-  return std::dynamic_pointer_cast<ui::PlaceholderViewController>(
-             app->mainNavigationController->topViewController()) != nullptr;
+  auto top = app->mainNavigationController->topViewController();
+  return top && top->storyboardIdentifier() == tlvo::StoryboardScreenIds::kOrderMapVC;
 }
 
 void BM_LaunchToHomeMap(benchmark::State& state) {

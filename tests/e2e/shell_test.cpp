@@ -103,7 +103,7 @@ TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
 TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNotAfterNineteen) {
   auto begun = std::chrono::steady_clock::now();
   run({"login 13800000000 123456"});
-  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
   EXPECT_EQ(foundation::Preferences::standard().integerForKey("userid"), 57);
   ASSERT_TRUE(server->pushGateway().deviceTokens(57).count(push::DeviceToken::text()));
 
@@ -162,7 +162,7 @@ TEST_F(ShellEndToEnd, BadUsesAndRefusalsFailWithAReason) {
     EXPECT_EQ(shell->execute(c.line), Outcome::Failed);
     EXPECT_NE(said().find(c.says), std::string::npos) << out.str();
   }
-  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << "nothing opened";
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << "nothing opened";
 }
 
 TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {

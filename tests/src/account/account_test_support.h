@@ -91,6 +91,8 @@ class AccountScreenTest : public AppDelegateTest {
     return "";
   }
   bool showing(const std::string& text) const { return ui::renderWindow().find(text) != std::string::npos; }
+  // A login or registration ends on the home map.
+  bool onHomeMap() const { return showing("Screen OrderMapStoryboard/orderMapVC"); }
   std::string alertMessage() const {
     auto alert = std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());
     return alert ? alert->message() : "";

@@ -31,7 +31,6 @@ class LoginVCTest : public testsupport::AccountScreenTest {
     AccountScreenTest::SetUp();
     screen = showRoot(std::make_shared<tlvo::LoginVC>());
   }
-  bool onHomeMap() const { return showing("placeholder: OrderMapStoryboard/orderMapVC"); }
 
   std::shared_ptr<tlvo::LoginVC> screen;
 };

@@ -47,7 +47,6 @@ class RegisterVCTest : public testsupport::AccountScreenTest {
     settle();
     driver.typeText("txtCode", lastCode(kNewPhone));
   }
-  bool onHomeMap() const { return showing("placeholder: OrderMapStoryboard/orderMapVC"); }
   void submitUntilHomeMap() {
     driver.tap("btnSure");
     ASSERT_TRUE(waitFor([&] { return onHomeMap() && delegate->loadingView() == nullptr; })) << ui::renderWindow();

@@ -93,7 +93,8 @@ TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
   const double start = loop().now();
   auto begun = std::chrono::steady_clock::now();
   run({"wait 1800"});
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1)) << "half an hour on virtual time";
+  // Any bound far below the half hour shows the clock was virtual; a tight one fails on a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10)) << "half an hour on virtual time";
   EXPECT_EQ(fired, std::vector<int>{1799});
   EXPECT_DOUBLE_EQ(loop().now() - start, 1800);
   run({"wait 1"});

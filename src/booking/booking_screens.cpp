@@ -4,12 +4,15 @@
 #include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "booking/common_route_vc.h"
+#include "booking/edit_routes_info_vc.h"
+#include "booking/estimate_cost_vc.h"
 #include "booking/modify_route_vc.h"
+#include "booking/order_info_vc.h"
 #include "booking/order_map_vc.h"
 #include "booking/order_vc.h"
-#include "booking/tl_search_location_view_controller.h"
 #include "booking/side_menu_cells.h"
 #include "booking/taxi_info_view_controller.h"
+#include "booking/tl_search_location_view_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -36,6 +39,11 @@ void registerBookingScreens() {
   registry.registerClass("TLSearchLocationViewController",
                          [] { return std::make_shared<TLSearchLocationViewController>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kChooseRoutesVC, [] { return std::make_shared<ChooseRoute>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kOrderInfoVC, [] { return std::make_shared<OrderInfoVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kEditRoutesInfoVC, [] { return std::make_shared<EditRoutesInfoVC>(); });
+  registry.registerScreen(Ids::kEstimateCostViewController, Ids::kEstimateCostViewControllerId,
+                          [] { return std::make_shared<EstimateCostVC>(); });
+  registry.registerScreen(Ids::kMainIPhone, Ids::kEstimateCostVC, [] { return std::make_shared<EstimateCostVC>(); });
 }
 
 }  // namespace tlvo

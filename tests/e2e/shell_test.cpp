@@ -196,7 +196,7 @@ TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
   // A screen made by class name, pushed with the order handed to the app.
   visible->dismissViewController(false);
   run({"open TLOrderManagerViewController 102"});
-  EXPECT_TRUE(shows("placeholder: TLOrderManagerViewController")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen TLOrderManagerViewController \"订单管理\"")) << ui::renderWindow();
   EXPECT_EQ(delegate->mainNavigationController->viewControllers().size(), 2u);
   EXPECT_EQ(foundation::integerOf(delegate->order->id), 102);
 

@@ -16,7 +16,13 @@ class CityCell : public ui::TableViewCell {
  public:
   explicit CityCell(int* made) : ui::TableViewCell(ui::CellStyle::Subtitle, "city") { ++*made; }
   void prepareForReuse() override { ++reused; }
+  // A card cell stands 5 pt in from its row's left, right and top.
+  ui::Rect frameInRow(const ui::Rect& slot) const override {
+    if (!card) return slot;
+    return {slot.minX() + 5, slot.minY() + 5, slot.width() - 10, slot.height() - 5};
+  }
   int reused = 0;
+  bool card = false;
 };
 
 // A screen with a table of cities in sections; rows can be deleted except the first.
@@ -38,6 +44,7 @@ class CitiesScreen : public ui::ViewController, public ui::TableViewDataSource, 
                                                                     const ui::IndexPath& p) override {
     auto cell = t.dequeueReusableCell<CityCell>("city");
     if (!cell) cell = std::make_shared<CityCell>(&made);
+    cell->card = cards;
     cell->textLabel()->setText(sections[p.section][p.row]);
     cell->detailTextLabel()->setText("#" + std::to_string(p.row));
     return cell;
@@ -80,6 +87,7 @@ class CitiesScreen : public ui::ViewController, public ui::TableViewDataSource, 
   std::vector<std::string> events;
   std::shared_ptr<ui::TableView> table;
   int made = 0;
+  bool cards = false;
 };
 
 class TableViewTest : public testsupport::UITest {
@@ -107,6 +115,17 @@ TEST_F(TableViewTest, LoadsAtItsFirstLayoutOnScreen) {
   EXPECT_EQ(screen->table->contentSize().height, 22 + 3 * 40);  // titled header, three rows
   driver.render();
   EXPECT_EQ(screen->table->reloadCount(), 1);  // nothing new to load
+}
+
+TEST_F(TableViewTest, ACellMayTakeLessThanItsRowAndTheNextRowStillFollowsTheFullHeight) {
+  screen->cards = true;
+  show();
+  const auto cells = screen->table->visibleCells();
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0]->frame(), (ui::Rect{5, 22 + 5, 310, 35}));
+  EXPECT_EQ(cells[1]->frame(), (ui::Rect{5, 22 + 40 + 5, 310, 35}));
+  EXPECT_EQ(cells[1]->contentView()->frame(), (ui::Rect{0, 0, 310, 35}));
+  EXPECT_EQ(screen->table->contentSize().height, 22 + 3 * 40);
 }
 
 TEST_F(TableViewTest, ReloadHandsCellsBackForReuse) {

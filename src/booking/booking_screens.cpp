@@ -1,5 +1,7 @@
 #include "app/subsystem_screens.h"
 #include "booking/broadcast_view_controller.h"
+#include "booking/choose_pay_way_core.h"
+#include "booking/choose_pay_way_vc.h"
 #include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "booking/edit_routes_info_vc.h"
@@ -34,6 +36,7 @@ void registerBookingScreens() {
   registry.registerScreen(Ids::kEstimateCostViewController, Ids::kEstimateCostViewControllerId,
                           [] { return std::make_shared<EstimateCostVC>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kEstimateCostVC, [] { return std::make_shared<EstimateCostVC>(); });
+  registry.registerClass(choose_pay_way::kClassName, [] { return std::make_shared<ChoosePayWayVC>(); });
 }
 
 }  // namespace tlvo

@@ -277,6 +277,15 @@ TEST_F(SingleDestinationFormTest, CountDownOnTheVirtualClock) {
   EXPECT_EQ(form->waitTimeTitleLable->text(), "等待时间");
   EXPECT_EQ(form->countDownLabel->text(), "180");
   EXPECT_EQ(form->timingView->frame(), form->view()->bounds());
+  EXPECT_EQ(form->timingView->alpha(), 0.7);
+  // Centred on the view's width, worked out in floats.
+  const float w = static_cast<float>(form->view()->bounds().width());
+  EXPECT_EQ(form->waitTimeTitleLable->frame(), ui::Rect((w - 150) / 2, 120, 150, 50));
+  EXPECT_EQ(form->countDownLabel->frame(), ui::Rect((w - 80) / 2, 200, 80, 80));
+  EXPECT_EQ(form->cancelOrderRequestBtn->frame(), ui::Rect((w - 200) / 2, 350, 200, 40));
+  EXPECT_EQ(form->waitTimeTitleLable->font().size, 24);
+  EXPECT_EQ(form->countDownLabel->font().size, 46);
+  EXPECT_EQ(form->countDownLabel->textColor(), ui::Color::orange());
   EXPECT_TRUE(form->btnOK->isEnabled());
   // The overlay shields the form.
   EXPECT_THROW(driver.tap("btnTip4"), ui::DriverError);
@@ -464,6 +473,12 @@ TEST_F(SingleDestinationFormTest, RemarkPlaceholderScrollAndReturn) {
   EXPECT_EQ(form->txvRemarks->text(), "轻");
   EXPECT_EQ(form->scrChoosePayWay->contentOffset().y, 0);
   EXPECT_FALSE(form->txvRemarks->isFirstResponder());
+  // The destination field: another text input scrolls to the top; its return closes the keyboard.
+  driver.tap("txvRemarks");
+  driver.tap("txtEndRoute");
+  EXPECT_EQ(form->scrChoosePayWay->contentOffset().y, 0);
+  driver.pressReturn("txtEndRoute");
+  EXPECT_FALSE(form->txtEndRoute->isFirstResponder());
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "app/app_delegate.h"
 #include "app/push_order_util.h"
 #include "app/tl_navigation_view_controller.h"
+#include "booking/choose_pay_way_core.h"
+#include "booking/choose_pay_way_vc.h"
+#include "booking/order_map_core.h"
+#include "booking/order_map_vc.h"
 #include "cli/commands.h"
 #include "cli/shell.h"
 #include "model/order.h"
@@ -159,6 +163,35 @@ std::string open(Shell& shell, const Args& args) {
   return "";
 }
 
+// single-destination before_trip|after_trip: nothing in the app opens the single-destination
+// form, so this presents it from the home map with what the order button would hand over (the
+// position text, the pick-up point and the selected car type), for a cargo car type only.
+std::string singleDestination(const Args& args) {
+  if (args.size() != 1 || (args[0] != tlvo::choose_pay_way::kBeforeTrip && args[0] != tlvo::choose_pay_way::kAfterTrip))
+    throw std::runtime_error("usage: single-destination before_trip|after_trip");
+  auto app = appDelegate();
+  auto map = ui::Driver().visibleScreenAs<tlvo::OrderMapVC>();
+  if (!map) throw std::runtime_error("single-destination: not on the home map");
+  auto type = tlvo::order_map::typeAt(app->walkerTyperArray, map->waType);
+  const std::string address = map->txtPosition->text();
+  switch (tlvo::order_map::orderForm(type, address)) {
+    case tlvo::order_map::OrderForm::Cargo:
+      break;
+    case tlvo::order_map::OrderForm::Taxi:
+      throw std::runtime_error("single-destination: the taxi has its own form");
+    default:
+      throw std::runtime_error("single-destination: no car type or no position yet");
+  }
+  auto form = std::dynamic_pointer_cast<tlvo::ChoosePayWayVC>(
+      ui::ScreenRegistry::shared().instantiateClass(tlvo::choose_pay_way::kClassName));
+  form->setWalkerType(type);
+  form->setStartAddress(address);
+  form->setStartCoordinate(map->theCoordinate);
+  form->payMode = args[0];
+  map->presentViewController(form, true, nullptr);
+  return "";
+}
+
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -191,6 +224,7 @@ void addAppCommands(Shell& shell) {
                    [&shell](const Args& args) { return login(shell, args); });
   shell.addCommand("open", "open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]",
                    [&shell](const Args& args) { return open(shell, args); });
+  shell.addCommand("single-destination", "single-destination before_trip|after_trip", singleDestination);
 }
 
 }  // namespace cli

@@ -1,6 +1,8 @@
 #include "app/subsystem_screens.h"
 #include "booking/add_route_vc.h"
 #include "booking/broadcast_view_controller.h"
+#include "booking/choose_pay_way_core.h"
+#include "booking/choose_pay_way_vc.h"
 #include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "booking/common_route_vc.h"
@@ -44,6 +46,7 @@ void registerBookingScreens() {
   registry.registerScreen(Ids::kEstimateCostViewController, Ids::kEstimateCostViewControllerId,
                           [] { return std::make_shared<EstimateCostVC>(); });
   registry.registerScreen(Ids::kMainIPhone, Ids::kEstimateCostVC, [] { return std::make_shared<EstimateCostVC>(); });
+  registry.registerClass(choose_pay_way::kClassName, [] { return std::make_shared<ChoosePayWayVC>(); });
 }
 
 }  // namespace tlvo

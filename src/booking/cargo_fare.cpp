@@ -22,9 +22,9 @@ float floatReading(const foundation::Value& value) {
   return static_cast<float>(foundation::numberOf(value));
 }
 
-float estimate(double distance, float perKilometre, float base, long long tip) {
-  const float d = static_cast<float>(distance);
-  const float t = static_cast<float>(tip);
+namespace {
+
+float estimateOf(float d, float perKilometre, float base, float t) {
   if (d > kIncludedKilometres) {
     const float beyond = d - kIncludedKilometres;
     const float distancePrice = beyond * perKilometre;
@@ -32,6 +32,16 @@ float estimate(double distance, float perKilometre, float base, long long tip) {
     return withBase + t;
   }
   return base + t;
+}
+
+}  // namespace
+
+float estimate(double distance, float perKilometre, float base, long long tip) {
+  return estimateOf(static_cast<float>(distance), perKilometre, base, static_cast<float>(tip));
+}
+
+float singleDestinationEstimate(double metres, float perKilometre, float base, float tip) {
+  return estimateOf(static_cast<float>(metres / 1000), perKilometre, base, tip);
 }
 
 float distancePart(float total, float base, long long tip) {

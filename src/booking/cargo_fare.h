@@ -23,6 +23,9 @@ double distanceOf(const std::vector<double>& legKilometres);
 float floatReading(const foundation::Value& value);
 // The estimate: beyond 5 km, (d - 5) x price per km + base + tip; otherwise base + tip.
 float estimate(double distance, float perKilometre, float base, long long tip);
+// The single-destination form's estimate from the route's metres: k = metres / 1000 narrowed to a
+// float, with no rounding of the leg; then as above with k and a float tip.
+float singleDestinationEstimate(double metres, float perKilometre, float base, float tip);
 // The distance part of an estimate: (total - base) - tip, in single precision (a tiny negative
 // is possible and kept).
 float distancePart(float total, float base, long long tip);

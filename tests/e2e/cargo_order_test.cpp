@@ -46,13 +46,8 @@ class CargoOrderEndToEnd : public testsupport::SandboxAppTest {
   void SetUp() override {
     SandboxAppTest::SetUp();
     tlvo::AFNHelper::requestLog = [this](const std::string& line) { sent.push_back(line); };
-    auto& prefs = foundation::Preferences::standard();
-    prefs.setObjectForKey("13900000000", Keys::kPhoneNumber);
-    prefs.setObjectForKey("654321", Keys::kPassword);
-    ui::Application::shared().launch();
-    ASSERT_TRUE(loop().runUntil([] { return foundation::Preferences::standard().boolForKey(Keys::kIsLogin); }, 20));
-    loop().settle();
-    prefs.setObjectForKey("深圳市", Keys::kCityNow);
+    ASSERT_TRUE(launchSignedIn("13900000000", "654321"));
+    foundation::Preferences::standard().setObjectForKey("深圳市", Keys::kCityNow);
   }
   void TearDown() override {
     tlvo::AFNHelper::requestLog = nullptr;

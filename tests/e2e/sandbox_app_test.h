@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "sandbox/server.h"
 #include "src/app/app_test_support.h"
+#include "store/user_defaults_keys.h"
 
 namespace testsupport {
 
@@ -26,6 +28,18 @@ class SandboxAppTest : public AppDelegateTest {
     foundation::Settings::shared().remove("app_server.host");
     foundation::Settings::shared().remove("app_server.port");
     AppDelegateTest::TearDown();
+  }
+
+  // Launches the app with a saved login, which it signs in with; true once signed in.
+  bool launchSignedIn(const char* phone, const char* password) {
+    auto& prefs = foundation::Preferences::standard();
+    prefs.setObjectForKey(phone, tlvo::UserDefaultsKeys::kPhoneNumber);
+    prefs.setObjectForKey(password, tlvo::UserDefaultsKeys::kPassword);
+    ui::Application::shared().launch();
+    const bool signedIn = loop().runUntil(
+        [] { return foundation::Preferences::standard().boolForKey(tlvo::UserDefaultsKeys::kIsLogin); }, 20);
+    loop().settle();
+    return signedIn;
   }
 
   std::unique_ptr<sandbox::Server> server;

@@ -63,4 +63,28 @@ TEST(CargoFare, DistancePartOfAGivenTotal) {
   EXPECT_EQ(fare::yuanText(fare::distancePart(80.5f, 30.0f, 20)), "30.50元");
 }
 
+// The single-destination form counts the route's metres / 1000 as a float, not rounded to two
+// decimals as a cargo leg is: the float's own digits make the total, printed as the app prints a
+// float.
+TEST(CargoFare, SingleDestinationEstimateFromMetres) {
+  struct Case {
+    const char* what;
+    double metres;
+    float perKilometre, base, tip;
+    const char* total;
+  };
+  const std::vector<Case> cases = {
+      {"12.34 km, 2 per km, base 30, tip 20", 12340, 2, 30, 20, "64.68"},
+      {"exactly 5 km", 5000, 2, 30, 20, "50"},
+      {"5000.0001 m narrows to 5 km", 5000.0001, 2, 30, 20, "50"},
+      {"half a metre more is charged", 5000.5, 2, 30, 20, "50.001"},
+      {"a leg would count 12.35 km, the float does not", 12345.6, 2, 30, 0, "44.6912"},
+      {"under 5 km", 300, 2, 30, 80, "110"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(foundation::formatNumber(fare::singleDestinationEstimate(c.metres, c.perKilometre, c.base, c.tip)),
+              c.total)
+        << c.what;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -92,7 +93,8 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     preferences.setObjectForKey("tok", "usertoken");
 
     server.http.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
+      answersReleased.wait(lock, [this] { return !holdingAnswers; });
       response.set_content(replies[request.path.substr(1)].dump(), "application/json");
     });
     server.start();
@@ -114,6 +116,7 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     delegate->mainNavigationController = nullptr;
     window()->setRootViewController(nullptr);
     loop().drain();
+    holdAnswers(false);
     server.stop();
     foundation::Settings::shared().remove("app_server.host");
     foundation::Settings::shared().remove("app_server.port");
@@ -124,6 +127,15 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     AppDelegateTest::TearDown();
   }
 
+  // While held, the server keeps every request waiting for its answer: a test can act while a
+  // request is surely out, whatever the speed of the connection.
+  void holdAnswers(bool hold) {
+    {
+      std::lock_guard lock(mutex);
+      holdingAnswers = hold;
+    }
+    answersReleased.notify_all();
+  }
   void reply(const std::string& path, const Value& body) {
     std::lock_guard lock(mutex);
     replies[path] = body;
@@ -189,6 +201,8 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
 
   testsupport::HttpTestServer server;
   std::mutex mutex;
+  std::condition_variable answersReleased;
+  bool holdingAnswers = false;
   std::map<std::string, Value> replies;
   std::vector<std::pair<double, std::string>> sent;
   double start = 0;
@@ -381,8 +395,10 @@ TEST_F(BroadcastScreenTest, APollAnswerAfterGoingBackDoesNothing) {
   for (Kind kind : {Kind::Cargo, Kind::Taxi}) {
     reply("owner/order-detail", orderReply(2));
     openPushed(kind);
-    advance(10);  // the poll is out
+    holdAnswers(true);
+    advance(10);  // the poll is out, its answer held back
     driver.tap("btnBack");
+    holdAnswers(false);
     settle();
     EXPECT_TRUE(visibleIsHomeMap());
     EXPECT_EQ(visibleProgress(), nullptr);

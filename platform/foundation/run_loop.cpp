@@ -233,11 +233,19 @@ bool RunLoop::settle(double realTimeoutSeconds) {
   constexpr auto kCheckAgain = std::chrono::microseconds(200);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
   for (;;) {
-    drain();
-    bool checked = outsideCheck_ && outsideCheck_();
+    runPosted();
+    const bool checked = outsideCheck_ && outsideCheck_();
+    const bool pending = outside_ > 0 || checked;
+    // Work posts its answer before it ends: an answer that came since the tasks above ran is seen
+    // here, and runs before any timer.
+    if (std::lock_guard lock(mutex_); !posted_.empty()) continue;
+    // On a virtual clock the network takes no time: the answer of work started at this moment,
+    // and what it starts, come before a timer due at the same moment.
+    if (!(pending && clock_->isVirtual()) && fireNextDue(now())) continue;
     std::unique_lock lock(mutex_);
     if (!posted_.empty()) continue;
-    if (outside_ == 0 && !checked) return true;
+    if (!pending) return true;
+    if (outside_ == 0 && !checked) continue;  // it ended meanwhile: what is due now may run
     auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return false;
     if (checked && left > kCheckAgain) left = kCheckAgain;

@@ -103,8 +103,10 @@ class RunLoop {
   void setOutsideWorkCheck(std::function<bool()> pending);
   // Runs posted tasks and the timers due now, waiting in real time while outside work is
   // pending, until nothing is left to run or wait for: every request in flight, its reply and
-  // what the reply starts have finished. The clock does not move on a virtual clock. False when
-  // the real-time limit ran out first.
+  // what the reply starts have finished. The clock does not move on a virtual clock, and there a
+  // timer due now waits until no outside work is pending, so that the order of a reply and a
+  // timer of the same moment never depends on how fast the reply came. False when the
+  // real-time limit ran out first.
   bool settle(double realTimeoutSeconds = kSettleTimeoutSeconds);
   // Virtual clock only: advance() that settles before each timer fires and at the end, so that
   // outside work started at one moment finishes at that moment of virtual time.

@@ -84,12 +84,7 @@ class ScriptedAppServer {
 // Runs what is due on the main run loop now, and every request in flight to its reply and what
 // follows from it, without waiting on the wall clock.
 inline void settleRequests() {
-  auto& loop = foundation::RunLoop::main();
-  auto& http = net::HttpClient::shared();
-  do {
-    loop.runUntil([&] { return http.inFlight() == 0; }, 20);
-    loop.drain();
-  } while (http.inFlight() != 0);
+  foundation::RunLoop::main().settle(20);
 }
 
 }  // namespace testsupport

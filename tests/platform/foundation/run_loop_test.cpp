@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,40 @@ TEST_F(RunLoopTest, SettledAdvanceHandlesEachAnswerAtTheMomentItsWorkStarted) {
   EXPECT_EQ(seen, (std::vector<std::string>{"ask@1", "answer@1", "follow-up@1", "timer@2"}));
   EXPECT_DOUBLE_EQ(clock->now() - start, 3);
   EXPECT_EQ(loop().outsideWork(), 0u);
+}
+
+TEST_F(RunLoopTest, ATimerDueWhenWorkStartsComesAfterItsAnswerHoweverFastTheAnswerIs) {
+  // Two timers of the same moment: the first asks, the second must see the answer, whether it
+  // is posted before the loop looks again or long after.
+  for (int milliseconds : {0, 1, 30}) {
+    std::vector<std::string> seen;
+    loop().after(1, [&] {
+      seen.push_back("ask");
+      answerLater(loop(), [&] { seen.push_back("answer"); }, milliseconds);
+    });
+    loop().after(1, [&] { seen.push_back("tick"); });
+    loop().advanceSettled(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"ask", "answer", "tick"})) << milliseconds << " ms";
+  }
+  // The answer posted, and the work ended, just as the loop looks whether any is pending.
+  std::vector<std::string> seen;
+  bool asked = false;
+  loop().after(1, [&] {
+    seen.push_back("ask");
+    loop().beginOutsideWork();
+    asked = true;
+  });
+  loop().after(1, [&] { seen.push_back("tick"); });
+  loop().setOutsideWorkCheck([&] {
+    if (std::exchange(asked, false)) {
+      loop().post([&] { seen.push_back("answer"); });
+      loop().endOutsideWork();
+    }
+    return false;
+  });
+  loop().advanceSettled(1);
+  loop().setOutsideWorkCheck(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ask", "answer", "tick"}));
 }
 
 TEST_F(RunLoopTest, SettleWaitsForWhatTheOutsideCheckReportsAndGivesUpAtItsLimit) {

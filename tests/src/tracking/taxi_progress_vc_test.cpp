@@ -146,9 +146,11 @@ TEST_F(TaxiProgressTest, WaitingCounterFollowsTheServerAtEachPollAndStopsForTheR
   EXPECT_EQ(screen->lblEackedTime->text(), "01:36");
   detail(rideJson(4, {{"walker_arrived_at", "2016-01-01 10:00:00"},
                       {"current_time", serverTime("2016-01-01 11:02:05")}}));
+  // The poll at 10 s sets it to the server's difference, which the tick of that moment shows.
   wait(8);
-  advance(1);
   EXPECT_EQ(screen->lblEackedTime->text(), "01:02:05");
+  wait(1);
+  EXPECT_EQ(screen->lblEackedTime->text(), "01:02:06");
 
   server->reply("taxi/running-detail",
                 ScriptedAppServer::success({{"distance", 3.14159}, {"running_time", 7}}));

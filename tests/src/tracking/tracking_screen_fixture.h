@@ -61,12 +61,8 @@ class TrackingScreens : public Base {
   }
   // Runs what is due now, and every request in flight to its reply and what follows from it.
   static void settle() { settleRequests(); }
-  // Moves virtual time, letting each request finish first.
-  void wait(double seconds) {
-    settle();
-    this->advance(seconds);
-    settle();
-  }
+  // Moves virtual time; a request answers at the moment it went out, before the next timer.
+  void wait(double seconds) { this->loop().advanceSettled(seconds); }
   // The alert in front, or null.
   std::shared_ptr<ui::AlertView> alert() const {
     return std::dynamic_pointer_cast<ui::AlertView>(this->driver.topPanel());

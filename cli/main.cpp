@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     pointAppServerAt(embedded->baseUrl());
     settings.set(push::kGatewayUrlSetting, embedded->baseUrl());
     settings.set(services::kInstallationUrlSetting, embedded->baseUrl() + "push/installations");
+    cli::pointPaymentsAt(*embedded);
     std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
   }
 

@@ -1,6 +1,7 @@
 #include "app/service_settings.h"
 
 #include "platform/foundation/settings.h"
+#include "platform/services/wallet.h"
 
 namespace tlvo {
 
@@ -32,6 +33,7 @@ void ServiceSettings::registerDefaults() {
   };
   auto& settings = foundation::Settings::shared();
   for (const auto& d : kDefaults) settings.registerDefault(d.key, d.value, d.secret);
+  services::registerWalletDefaults();
 }
 
 }  // namespace tlvo

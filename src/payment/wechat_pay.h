@@ -36,7 +36,8 @@ using WXFields = std::map<std::string, std::string, NumericKeyLess>;
 class payRequsestHandler {
  public:
   // Sends the XML body to the URL (POST) and gives the reply's bytes, or nullopt without a reply.
-  using Transport = std::function<std::optional<std::string>(const std::string& url, const std::string& body)>;
+  using Transport =
+      std::function<std::optional<std::string>(const std::string& url, const std::string& body)>;
   // The app's own: synchronous on the calling thread, 5.0 s, "Content-Type: text/xml", "charset: UTF-8".
   static Transport httpTransport();
 
@@ -82,6 +83,9 @@ namespace wechat_pay {
 
 inline constexpr const char* kPrepayFailedTitle = "提示信息";
 inline constexpr const char* kPrepayFailedMessage = "获取prepayid失败！";
+// Posted by the application delegate when the WeChat app answers a pay request; user info
+// {"errCode": N}. The pay screen makes its button usable again when N is not 0.
+inline constexpr const char* kPayEndedNotification = "WeChatPayEnded";
 
 // "%.0f" of the amount times 100 taken in single precision.
 std::string fen(float yuan);

@@ -20,6 +20,7 @@
 #include "store/user_defaults_keys.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "util/view_helpers.h"
 
 namespace tlvo {
 
@@ -38,21 +39,6 @@ std::string labelText(const Value& v) {
   return v.is_null() ? "" : foundation::textOf(v);
 }
 
-template <class V>
-std::shared_ptr<V> addView(const std::shared_ptr<ui::View>& parent, const char* name, const ui::Rect& frame) {
-  auto view = std::make_shared<V>(frame);
-  view->setName(name);
-  parent->addSubview(view);
-  return view;
-}
-
-std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, const ui::Rect& frame,
-                                    const std::string& text = "") {
-  auto label = addView<ui::Label>(parent, name, frame);
-  label->setText(text);
-  return label;
-}
-
 }  // namespace
 
 OrderProgressVC::OrderProgressVC() = default;
@@ -66,16 +52,7 @@ OrderProgressVC::~OrderProgressVC() {
 std::shared_ptr<ui::Button> OrderProgressVC::addButton(const std::shared_ptr<ui::View>& parent, const char* name,
                                                        const char* title, const ui::Rect& frame,
                                                        void (OrderProgressVC::*action)()) {
-  auto button = addView<ui::Button>(parent, name, frame);
-  if (title) button->setTitle(title);
-  auto weak = weakSelf();
-  button->addTarget(
-      weak,
-      [weak, action](ui::Control&) {
-        if (auto self = weak.lock()) ((*self).*action)();
-      },
-      ui::ControlEvent::TouchUpInside);
-  return button;
+  return addActionButton(weakSelf(), parent, name, title, frame, action);
 }
 
 void OrderProgressVC::buildLayout() {
@@ -84,18 +61,18 @@ void OrderProgressVC::buildLayout() {
   const double W = screen.width(), H = screen.height();
   root->setFrame(screen);
 
-  mapView = addView<map::MapView>(root, "mapView", ui::Rect(0, 0, W, H));
+  mapView = addNamedView<map::MapView>(root, "mapView", ui::Rect(0, 0, W, H));
 
-  driverInfoView = addView<ui::ImageView>(root, "driverInfoView", ui::Rect(0, 20, W, kCardHeight));
+  driverInfoView = addNamedView<ui::ImageView>(root, "driverInfoView", ui::Rect(0, 20, W, kCardHeight));
   driverInfoView->setImageName("driver_card_bg");
   driverInfoView->setUserInteractionEnabled(true);
-  imgDriverPhoto = addView<ui::ImageView>(driverInfoView, "imgDriverPhoto", ui::Rect(0, 0, W, 80));
-  imgDriverPhoto2 = addView<ui::ImageView>(driverInfoView, "imgDriverPhoto2", ui::Rect(10, 10, 60, 60));
-  lblDriverName = addLabel(driverInfoView, "lblDriverName", ui::Rect(80, 8, 140, 20));
-  lblDriverCarNum = addLabel(driverInfoView, "lblDriverCarNum", ui::Rect(80, 30, 140, 20));
-  lblDriverScore = addLabel(driverInfoView, "lblDriverScore", ui::Rect(80, 52, 60, 20));
+  imgDriverPhoto = addNamedView<ui::ImageView>(driverInfoView, "imgDriverPhoto", ui::Rect(0, 0, W, 80));
+  imgDriverPhoto2 = addNamedView<ui::ImageView>(driverInfoView, "imgDriverPhoto2", ui::Rect(10, 10, 60, 60));
+  lblDriverName = addNamedLabel(driverInfoView, "lblDriverName", ui::Rect(80, 8, 140, 20));
+  lblDriverCarNum = addNamedLabel(driverInfoView, "lblDriverCarNum", ui::Rect(80, 30, 140, 20));
+  lblDriverScore = addNamedLabel(driverInfoView, "lblDriverScore", ui::Rect(80, 52, 60, 20));
   addButton(driverInfoView, "btnCall", "联系司机", ui::Rect(W - 90, 20, 80, 40), &OrderProgressVC::callPhone);
-  orderProgressView = addView<ui::View>(driverInfoView, "orderProgressView", ui::Rect(0, 80, W, 64));
+  orderProgressView = addNamedView<ui::View>(driverInfoView, "orderProgressView", ui::Rect(0, 80, W, 64));
   const double stepWidth = W / 5;
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -111,35 +88,35 @@ void OrderProgressVC::buildLayout() {
   }
   btnOrderState = addButton(driverInfoView, "btnOrderState", nullptr, ui::Rect(10, 150, W - 20, 40),
                             &OrderProgressVC::orderProgress);
-  lblRemark = addLabel(driverInfoView, "lblRemark", ui::Rect(10, 200, W - 20, 30));
+  lblRemark = addNamedLabel(driverInfoView, "lblRemark", ui::Rect(10, 200, W - 20, 30));
   addButton(root, "btnShowRoutes", "路线", ui::Rect(W - 60, 20 + kCardHeight + 10, 50, 30), &OrderProgressVC::showRoutes);
   addButton(root, "btnZoomAdd", "+", ui::Rect(W - 50, 330, 40, 40), &OrderProgressVC::zoomAdd);
   addButton(root, "btnZoomMinus", "-", ui::Rect(W - 50, 375, 40, 40), &OrderProgressVC::zoomMinus);
 
   // Bottom panel, as the layout places it before the payment mode moves it.
-  loadTimeView = addView<ui::View>(root, "loadTimeView",
+  loadTimeView = addNamedView<ui::View>(root, "loadTimeView",
                                    ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight - kLoadTimeHeight, W, kLoadTimeHeight));
-  lblLoadTime = addLabel(loadTimeView, "lblLoadTime", ui::Rect(10, 5, W - 20, 30));
-  timeAndMilesView = addView<ui::View>(root, "timeAndMilesView",
+  lblLoadTime = addNamedLabel(loadTimeView, "lblLoadTime", ui::Rect(10, 5, W - 20, 30));
+  timeAndMilesView = addNamedView<ui::View>(root, "timeAndMilesView",
                                        ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight, W, kTimeAndMilesHeight));
-  lblOrderTime = addLabel(timeAndMilesView, "lblOrderTime", ui::Rect(10, 5, W / 2 - 10, 40));
-  lblOrdermiles = addLabel(timeAndMilesView, "lblOrdermiles", ui::Rect(W / 2, 5, W / 2 - 10, 40));
+  lblOrderTime = addNamedLabel(timeAndMilesView, "lblOrderTime", ui::Rect(10, 5, W / 2 - 10, 40));
+  lblOrdermiles = addNamedLabel(timeAndMilesView, "lblOrdermiles", ui::Rect(W / 2, 5, W / 2 - 10, 40));
   btnCancel = addButton(root, "btnCancel", "取消订单", ui::Rect(0, H - kCancelHeight, W, kCancelHeight),
                         &OrderProgressVC::cancelOrder);
-  payView = addView<ui::View>(root, "payView", ui::Rect(0, H - kPayViewHeight, W, kPayViewHeight));
+  payView = addNamedView<ui::View>(root, "payView", ui::Rect(0, H - kPayViewHeight, W, kPayViewHeight));
   addButton(payView, "btnPay", "去支付", ui::Rect(10, 8, W - 20, 44), &OrderProgressVC::startPay);
-  confirmView = addView<ui::View>(root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
+  confirmView = addNamedView<ui::View>(root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
   addButton(confirmView, "btnConfirm", "确认发货", ui::Rect(10, 8, W - 20, 44), &OrderProgressVC::confirmBtnClick);
 
   // Route panel.
-  RoutesView = addView<ui::View>(root, "RoutesView", ui::Rect(0, 0, W, H));
+  RoutesView = addNamedView<ui::View>(root, "RoutesView", ui::Rect(0, 0, W, H));
   RoutesView->setHidden(true);
-  maskView = addView<ui::View>(RoutesView, "maskView", ui::Rect(0, 0, W, H));
-  orderInfo = addView<ui::View>(root, "orderInfo", ui::Rect(20, 120, W - 40, 130));
-  lblStart = addLabel(orderInfo, "lblStart", ui::Rect(10, 10, 40, 20), "起点");
-  lblStartRoute = addLabel(orderInfo, "lblStartRoute", ui::Rect(55, 10, W - 105, 40));
-  lblEnd = addLabel(orderInfo, "lblEnd", ui::Rect(10, 60, 40, 20), "终点");
-  lblEndRoute = addLabel(orderInfo, "lblEndRoute", ui::Rect(55, 60, W - 105, 40));
+  maskView = addNamedView<ui::View>(RoutesView, "maskView", ui::Rect(0, 0, W, H));
+  orderInfo = addNamedView<ui::View>(root, "orderInfo", ui::Rect(20, 120, W - 40, 130));
+  lblStart = addNamedLabel(orderInfo, "lblStart", ui::Rect(10, 10, 40, 20), "起点");
+  lblStartRoute = addNamedLabel(orderInfo, "lblStartRoute", ui::Rect(55, 10, W - 105, 40));
+  lblEnd = addNamedLabel(orderInfo, "lblEnd", ui::Rect(10, 60, 40, 20), "终点");
+  lblEndRoute = addNamedLabel(orderInfo, "lblEndRoute", ui::Rect(55, 60, W - 105, 40));
   addButton(orderInfo, "btnHiddenOrderInfo", "关闭", ui::Rect(W - 100, 100, 50, 25), &OrderProgressVC::hiddenOrderInfo);
 
   btnBack = addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30), &OrderProgressVC::btnBackOnClick);

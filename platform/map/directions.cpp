@@ -8,6 +8,7 @@ namespace map {
 const char* const kDetourFactorSetting = "map.directions.detour_factor";
 const char* const kAverageSpeedSetting = "map.directions.average_speed";
 const char* const kFailureReasonSetting = "map.directions.failure_reason";
+const char* const kNoRouteReason = "A route to the destination from its current location was not found.";
 
 void Directions::registerDefaults() {
   auto& s = foundation::Settings::shared();
@@ -26,6 +27,12 @@ std::optional<DirectionsResponse> Directions::answer(const DirectionsRequest& re
   const std::string reason = s.text(kFailureReasonSetting);
   if (!reason.empty()) {
     if (error) *error = {2, "Directions Not Available", reason};
+    return std::nullopt;
+  }
+  // A router finds no road to 0,0 (a place never chosen), out in the ocean.
+  const auto atOrigin = [](const location::Coordinate2D& c) { return c.latitude == 0 && c.longitude == 0; };
+  if (atOrigin(request.source.coordinate) || atOrigin(request.destination.coordinate)) {
+    if (error) *error = {kDirectionsNotFoundError, "Directions Not Available", kNoRouteReason};
     return std::nullopt;
   }
   const double factor = s.number(kDetourFactorSetting, 1.3);

@@ -48,6 +48,8 @@ struct DirectionsError {
 extern const char* const kDetourFactorSetting;
 extern const char* const kAverageSpeedSetting;
 extern const char* const kFailureReasonSetting;
+// The failure reason of a request with an end at 0,0.
+extern const char* const kNoRouteReason;
 
 // Route distance and travel time between two places. A stand-in for a road router that needs no
 // network: one route (two with alternates asked for, the second 10% longer and slower), whose
@@ -63,6 +65,8 @@ class Directions {
   static void registerDefaults();
   // The error code of a request made while the object still calculates another.
   static constexpr int kDirectionsBusyError = 3;
+  // The error code when no route joins the two places (an end at 0,0, where no road goes).
+  static constexpr int kDirectionsNotFoundError = 5;
 
   explicit Directions(DirectionsRequest request);
   void calculateDirectionsWithCompletionHandler(Completion completion);

@@ -177,7 +177,9 @@ struct HttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string caFile = settings.text(kCaFileSetting);
     if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());  // libcurl copies it
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Compressed replies, but not brotli: a server that compresses with it at its default
+    // quality (the sandbox does) spends some 25 ms on every JSON reply for a few bytes saved.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);

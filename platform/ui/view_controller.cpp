@@ -236,7 +236,8 @@ std::vector<std::shared_ptr<ViewController>> ViewController::presentationChain()
 void ViewController::dropPresentations() {
   for (const auto& vc : presentationChain()) {
     vc->presented_.reset();
-    vc->presenting_.reset();
+    // This screen keeps its own presenter: only what stands over it is undone.
+    if (vc.get() != this) vc->presenting_.reset();
     vc->viewRemovedForPresentation_ = false;
   }
 }

@@ -64,6 +64,23 @@ class SearchRouteMapPicking {
   virtual void setTag(std::string tag) = 0;
 };
 
+// Receives the route chosen in the saved-routes list opened for choosing (`type` 2): its start and
+// its destination, each a coordinate (WGS-84) and an address.
+class CommonRouteChooseDelegate {
+ public:
+  virtual ~CommonRouteChooseDelegate() = default;
+  virtual void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
+      location::Coordinate2D startCoord, const std::string& startAddress, location::Coordinate2D endCoord,
+      const std::string& endAddress) = 0;
+};
+
+// The saved-routes list opened for choosing: who hears the chosen route (held weakly).
+class CommonRouteChoosing {
+ public:
+  virtual ~CommonRouteChoosing() = default;
+  virtual void setChooseDelegate(std::weak_ptr<CommonRouteChooseDelegate> delegate) = 0;
+};
+
 // Posted by the location search when a place is chosen, without a sender; the user info holds
 // the placemark (location::Placemark::toValue) under kLocationUpdatedInfoKey (the key the location
 // manager's notification uses too).

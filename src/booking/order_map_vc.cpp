@@ -150,6 +150,7 @@ void OrderMapVC::viewDidLoad() {
   // 10. The handle.
   m_oneWidth = slider().oneWidth();
   m_carBtnWidth = static_cast<int>(frameWidth(*btnSelectCar));
+  connectHandle();
   showIconOfSlot(waType);
   if (auto s = slider(); !s.empty()) {
     setFrameX(*btnSelectCar, s.handleXForSlot(waType));

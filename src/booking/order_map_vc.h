@@ -15,6 +15,7 @@
 #include "platform/location/placemark.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
 
@@ -23,9 +24,6 @@ class Timer;
 }
 namespace location {
 class Geocoder;
-}
-namespace ui {
-class GestureRecognizer;
 }
 
 namespace tlvo {
@@ -47,6 +45,7 @@ class OrderMapVC : public BaseVC,
                    public map::MapViewDelegate,
                    public location::LocationManagerDelegate,
                    public ui::AlertViewDelegate,
+                   public ui::GestureRecognizerDelegate,
                    public ui::TextFieldDelegate,
                    public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
@@ -118,7 +117,6 @@ class OrderMapVC : public BaseVC,
   void tapGestureAction();
   // A pan of a menu recogniser; x is the finger in the screen's view.
   void panGestureAction(ui::GestureRecognizer& recognizer);
-  void panAt(int phase, double x);
   bool needToLogin();
   void wantOrder();
   void wantOrderProcess();
@@ -132,6 +130,12 @@ class OrderMapVC : public BaseVC,
   // location::LocationManagerDelegate
   void locationManagerDidUpdateLocations(location::LocationManager& manager,
                                          const std::vector<location::Location>& locations) override;
+  // ui::GestureRecognizerDelegate: the menu's recognisers go before any other that sees the touch
+  // (the map's own pan among them).
+  bool gestureRecognizerShouldBeRequiredToFailByGestureRecognizer(ui::GestureRecognizer&,
+                                                                  ui::GestureRecognizer&) override {
+    return true;
+  }
   // ui::AlertViewDelegate
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
   // ui::TextFieldDelegate
@@ -208,6 +212,8 @@ class OrderMapVC : public BaseVC,
   void buildSlider();
   void buildCarInfoPanel();
   void buildSideMenu();
+  // The handle's touch events: dragMoving while a finger drags it, dragEnded when it lifts.
+  void connectHandle();
   // The screen as a weak reference for completions.
   std::weak_ptr<OrderMapVC> weakSelf() { return std::static_pointer_cast<OrderMapVC>(shared_from_this()); }
   // The icon of slot s (1-based), or the default icon.

@@ -64,7 +64,6 @@ void OrderMapVC::buildSideMenu() {
   const double H = ui::screenBounds().height(), W = ui::screenBounds().width();
   blurView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, W, H));
   blurView->setName("blurView");
-  blurView->setUserInteractionEnabled(true);
   view()->addSubview(blurView);
   tblSideMenu = std::make_shared<ui::TableView>(ui::Rect(0, 0, kMenuWidth, H));
   tblSideMenu->setName("tblSideMenu");
@@ -80,6 +79,19 @@ void OrderMapVC::buildSideMenu() {
 }
 
 void OrderMapVC::addGesture() {
+  auto pan = [this](std::shared_ptr<ui::PanGestureRecognizer> recognizer, bool screenDecides) {
+    recognizer->addTarget(weak_from_this(), [this](ui::GestureRecognizer& g) { panGestureAction(g); });
+    if (screenDecides) recognizer->setDelegate(self<ui::GestureRecognizerDelegate>());
+    return recognizer;
+  };
+  // The open menu is dragged by itself; the closed one from the screen's left edge.
+  tblSideMenu->addGestureRecognizer(pan(std::make_shared<ui::PanGestureRecognizer>(), false));
+  auto edge = std::make_shared<ui::ScreenEdgePanGestureRecognizer>();
+  edge->setEdges(ui::RectEdge::Left);
+  view()->addGestureRecognizer(pan(edge, true));
+  // The dim view takes touches: a drag moves the menu, a tap closes it.
+  blurView->setUserInteractionEnabled(true);
+  blurView->addGestureRecognizer(pan(std::make_shared<ui::PanGestureRecognizer>(), true));
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
   tap->addTarget(weak_from_this(), [this](ui::GestureRecognizer&) { tapGestureAction(); });
   blurView->addGestureRecognizer(tap);
@@ -91,31 +103,22 @@ void OrderMapVC::tapGestureAction() {
 
 void OrderMapVC::panGestureAction(ui::GestureRecognizer& recognizer) {
   const double x = recognizer.locationInView(view().get()).x;
+  const double width = frameWidth(*tblSideMenu);
+  menu::PanStep step;
   switch (recognizer.state()) {
     case ui::GestureState::Began:
-      panAt(0, x);
+      step = menu::panBegan(panMemory(), sideMenuState, x);
       break;
     case ui::GestureState::Changed:
-      panAt(1, x);
+      step = menu::panChanged(panMemory(), sideMenuState, x, frameX(*tblSideMenu), width);
       break;
     case ui::GestureState::Ended:
     case ui::GestureState::Cancelled:
-      panAt(2, x);
+      step = menu::panEnded(sideMenuState, frameX(*tblSideMenu), width);
       break;
     default:
-      break;
+      return;
   }
-}
-
-void OrderMapVC::panAt(int phase, double x) {
-  const double width = frameWidth(*tblSideMenu);
-  menu::PanStep step;
-  if (phase == 0)
-    step = menu::panBegan(panMemory(), sideMenuState, x);
-  else if (phase == 1)
-    step = menu::panChanged(panMemory(), sideMenuState, x, frameX(*tblSideMenu), width);
-  else
-    step = menu::panEnded(sideMenuState, frameX(*tblSideMenu), width);
   if (step.movesMenu) setFrameX(*tblSideMenu, step.menuX);
   if (step.stateChanged) setSideMenuState(step.state);
 }

@@ -169,6 +169,21 @@ void OrderMapVC::showIconOfSlot(int slot) {
   selectCarTpe->setImageURL(url);
 }
 
+void OrderMapVC::connectHandle() {
+  // x is the finger in the slider area; events sent by code (no touch) act at the handle's centre.
+  auto fingerX = [this](const ui::Touch* touch) {
+    if (touch) return touch->locationInView(selectCarView.get()).x;
+    return btnSelectCar->superview()->convertPointToView(btnSelectCar->center(), selectCarView.get()).x;
+  };
+  // A finger that drifts off the handle while dragging still drags it.
+  btnSelectCar->addTarget(
+      weak_from_this(), [this, fingerX](ui::Control&, const ui::Touch* touch) { dragMoving(fingerX(touch)); },
+      ui::ControlEvent::TouchDragInside | ui::ControlEvent::TouchDragOutside);
+  btnSelectCar->addTarget(
+      weak_from_this(), [this, fingerX](ui::Control&, const ui::Touch* touch) { dragEnded(fingerX(touch)); },
+      ui::ControlEvent::TouchUpInside | ui::ControlEvent::TouchUpOutside);
+}
+
 void OrderMapVC::dragMoving(double x) {
   isBtnMove = true;
   auto move = slider().dragMoving(x, frameWidth(*btnSelectCar));
@@ -334,6 +349,22 @@ std::shared_ptr<map::AnnotationView> OrderMapVC::mapViewViewForAnnotation(
   }
   if (auto pin = std::dynamic_pointer_cast<WalkerAnnotation>(annotation)) view->setCustomImage(pin->customImage());
   return view;
+}
+
+void SelectCarView::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
+  if (!touches.empty()) touchBegan(touches.front()->locationInView(this), event.timestamp());
+}
+
+void SelectCarView::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
+  if (touches.empty()) return;
+  const ui::Touch& touch = *touches.front();
+  touchMoved(touch.locationInView(this), touch.previousLocationInView(this), event.timestamp());
+}
+
+void SelectCarView::touchesEnded(const ui::TouchSet& touches, const ui::Event&) {
+  if (touches.empty()) return;
+  const ui::Touch& touch = *touches.front();
+  touchEnded(touch.locationInView(this), touch.previousLocationInView(this));
 }
 
 void SelectCarView::touchBegan(ui::Point location, double time) {

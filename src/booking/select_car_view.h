@@ -22,7 +22,14 @@ class SelectCarView : public ui::View {
   std::weak_ptr<ui::Button> btnSelectCar;
   std::weak_ptr<OrderMapVC> parentVC;
 
-  // The touch, in this view's coordinates, and the event's time in seconds.
+  // A finger on the area (on it or on a view inside it that passes its touches on; the handle
+  // and the order button keep theirs). A cancelled touch changes nothing.
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+
+  // What the touches do: the touch in this view's coordinates, and the event's time in seconds.
   void touchBegan(ui::Point location, double time);
   void touchMoved(ui::Point location, ui::Point previousLocation, double time);
   void touchEnded(ui::Point location, ui::Point previousLocation);

@@ -15,6 +15,7 @@
 #include "platform/ui/views.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "tracking/tracking_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -26,27 +27,22 @@ TLPayViewController::~TLPayViewController() {
   foundation::NotificationCenter::defaultCenter().removeObserver(foundation::ObjectId(this));
 }
 
-std::shared_ptr<ui::Button> TLPayViewController::addButton(const std::shared_ptr<ui::View>& parent,
-                                                           const char* name, const char* title,
-                                                           const ui::Rect& frame,
-                                                           void (TLPayViewController::*action)()) {
-  return addActionButton(weakSelf(), parent, name, title, frame, action);
-}
 
 void TLPayViewController::buildLayout() {
+  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<TLPayViewController>(shared_from_this()));
   const auto root = view();
   const ui::Rect screen = ui::screenBounds();
   const double W = screen.width(), H = screen.height();
   root->setFrame(screen);
   const double bottom = kPayWayHeight + kPayButtonHeight;
 
-  scrPay = addNamedView<ui::ScrollView>(root, "scrPay", ui::Rect(0, 0, W, H - bottom));
+  scrPay = tracking_layout::addView<ui::ScrollView>(root, "scrPay", ui::Rect(0, 0, W, H - bottom));
   const double tableHeight = 3 * pay::kAddressRowHeight;
-  allView = addNamedView<ui::View>(scrPay, "allView", ui::Rect(0, 0, W, tableHeight + 28 + kBillHeight));
-  tableView = addNamedView<ui::TableView>(allView, "tableView", ui::Rect(0, kTableTop, W, tableHeight));
-  lblShowAll = addNamedLabel(allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
+  allView = tracking_layout::addView<ui::View>(scrPay, "allView", ui::Rect(0, 0, W, tableHeight + 28 + kBillHeight));
+  tableView = tracking_layout::addView<ui::TableView>(allView, "tableView", ui::Rect(0, kTableTop, W, tableHeight));
+  lblShowAll = tracking_layout::addLabel(allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
   imgShowAllIcon =
-      addNamedView<ui::ImageView>(allView, "imgShowAllIcon", ui::Rect(W - 36, tableHeight + 4, 20, 20));
+      tracking_layout::addView<ui::ImageView>(allView, "imgShowAllIcon", ui::Rect(W - 36, tableHeight + 4, 20, 20));
   addButton(allView, "btnShowMore", nullptr, ui::Rect(W - 120, tableHeight, 120, 28),
             &TLPayViewController::showMore);
 
@@ -56,9 +52,9 @@ void TLPayViewController::buildLayout() {
     auto label = std::make_shared<ui::Label>(ui::Rect(10, 4 + row * 26, 110, 22));
     label->setText(caption);
     block->addSubview(label);
-    return addNamedLabel(block, name, ui::Rect(130, 4 + row * 26, W - 140, 22));
+    return tracking_layout::addLabel(block, name, ui::Rect(130, 4 + row * 26, W - 140, 22));
   };
-  otherInfoView = addNamedView<ui::View>(allView, "otherInfoView", ui::Rect(0, billTop, W, kBillHeight));
+  otherInfoView = tracking_layout::addView<ui::View>(allView, "otherInfoView", ui::Rect(0, billTop, W, kBillHeight));
   lblCarTypeName = billRow(otherInfoView, 0, "车型", "lblCarTypeName");
   lblFlagFall = billRow(otherInfoView, 1, "起步价", "lblFlagFall");
   lblMileageCharge = billRow(otherInfoView, 2, "里程费", "lblMileageCharge");
@@ -70,10 +66,10 @@ void TLPayViewController::buildLayout() {
   addButton(otherInfoView, "btnCashCoupon", nullptr, ui::Rect(0, 4 + 5 * 26, W, 22),
             &TLPayViewController::btnCashCoupon);
   lblAllMoney = billRow(otherInfoView, 6, "合计", "lblAllMoney");
-  lblUseCoupon = addNamedLabel(otherInfoView, "lblUseCoupon", ui::Rect(130, 4 + 7 * 26, W - 140, 22));
+  lblUseCoupon = tracking_layout::addLabel(otherInfoView, "lblUseCoupon", ui::Rect(130, 4 + 7 * 26, W - 140, 22));
 
   otherCarInfoView =
-      addNamedView<ui::View>(allView, "otherCarInfoView", ui::Rect(0, billTop, W, kBillHeight));
+      tracking_layout::addView<ui::View>(allView, "otherCarInfoView", ui::Rect(0, billTop, W, kBillHeight));
   lblCarType = billRow(otherCarInfoView, 0, "车型", "lblCarType");
   lblCarFall = billRow(otherCarInfoView, 1, "里程费", "lblCarFall");
   lblCarWaitMoney = billRow(otherCarInfoView, 2, "等候费", "lblCarWaitMoney");
@@ -87,15 +83,15 @@ void TLPayViewController::buildLayout() {
   lblCarAllMoney = billRow(otherCarInfoView, 6, "合计", "lblCarAllMoney");
 
   // The pay ways and the pay button stay at the bottom.
-  auto payWay = addNamedView<ui::View>(root, "payWayView", ui::Rect(0, H - bottom, W, kPayWayHeight));
+  auto payWay = tracking_layout::addView<ui::View>(root, "payWayView", ui::Rect(0, H - bottom, W, kPayWayHeight));
   addButton(payWay, "btnZFB", "支付宝支付", ui::Rect(0, 0, W, kPayWayHeight / 2),
             &TLPayViewController::setPayZFB);
   imgSelectPayState1 =
-      addNamedView<ui::ImageView>(payWay, "imgSelectPayState1", ui::Rect(W - 40, 15, 20, 20));
+      tracking_layout::addView<ui::ImageView>(payWay, "imgSelectPayState1", ui::Rect(W - 40, 15, 20, 20));
   addButton(payWay, "btnWX", "微信支付", ui::Rect(0, kPayWayHeight / 2, W, kPayWayHeight / 2),
             &TLPayViewController::setPayWX);
   imgSelectPayState2 =
-      addNamedView<ui::ImageView>(payWay, "imgSelectPayState2", ui::Rect(W - 40, 65, 20, 20));
+      tracking_layout::addView<ui::ImageView>(payWay, "imgSelectPayState2", ui::Rect(W - 40, 65, 20, 20));
   for (const auto& check : {imgSelectPayState1, imgSelectPayState2}) check->setImageName("paySelectIcon");
   btnPayment =
       addButton(root, "btnPayment", "确认支付", ui::Rect(0, H - kPayButtonHeight, W, kPayButtonHeight),
@@ -103,11 +99,11 @@ void TLPayViewController::buildLayout() {
 
   // The coupon chooser comes up over the bottom.
   couponView =
-      addNamedView<ui::View>(root, "couponView", ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
+      tracking_layout::addView<ui::View>(root, "couponView", ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
   couponView->setBackgroundColor(ui::Color::white(1));
-  lblCouponType = addNamedLabel(couponView, "lblCouponType", ui::Rect(10, 8, 120, 24));
-  lblCouponState = addNamedLabel(couponView, "lblCouponState", ui::Rect(130, 8, 120, 24));
-  couponTableView = addNamedView<ui::TableView>(
+  lblCouponType = tracking_layout::addLabel(couponView, "lblCouponType", ui::Rect(10, 8, 120, 24));
+  lblCouponState = tracking_layout::addLabel(couponView, "lblCouponState", ui::Rect(130, 8, 120, 24));
+  couponTableView = tracking_layout::addView<ui::TableView>(
       couponView, "couponTableView", ui::Rect(0, 40, W, kCouponPanelHeight - 40 - kPayButtonHeight));
   addButton(couponView, "btnCouponOK", "确定",
             ui::Rect(0, kCouponPanelHeight - kPayButtonHeight, W, kPayButtonHeight),

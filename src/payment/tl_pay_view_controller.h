@@ -104,9 +104,6 @@ class TLPayViewController : public BaseVC,
 
  private:
   void buildLayout();
-  std::shared_ptr<ui::Button> addButton(const std::shared_ptr<ui::View>& parent, const char* name,
-                                        const char* title, const ui::Rect& frame,
-                                        void (TLPayViewController::*action)());
   std::weak_ptr<TLPayViewController> weakSelf() {
     return std::static_pointer_cast<TLPayViewController>(shared_from_this());
   }

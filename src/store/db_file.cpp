@@ -239,10 +239,15 @@ bool DbSession::updateList(SqlName table, std::span<const SqlName> columns,
 }
 
 bool DbSession::deleteList(SqlName table, const Condition& condition) {
-  if (table.empty()) return false;
+  return deleteRows(table, condition).has_value();
+}
+
+std::optional<int> DbSession::deleteRows(SqlName table, const Condition& condition) {
+  if (table.empty()) return std::nullopt;
   std::vector<std::string> values;
   const std::string sql = "delete from " + name(table) + whereClause(condition, values);
-  return run(sql, values);
+  if (!run(sql, values)) return std::nullopt;
+  return sqlite3_changes(db_);
 }
 
 bool DbSession::dropTableWithTableName(SqlName table) {
@@ -337,8 +342,12 @@ bool DbFile::updateList(SqlName table, std::span<const SqlName> columns, std::sp
 }
 
 bool DbFile::deleteList(SqlName table, const Condition& condition) {
-  if (table.empty()) return false;
-  return withOpenFile(false, [&](DbSession& s) { return s.deleteList(table, condition); });
+  return deleteRows(table, condition).has_value();
+}
+
+std::optional<int> DbFile::deleteRows(SqlName table, const Condition& condition) {
+  if (table.empty()) return std::nullopt;
+  return withOpenFile(std::optional<int>(), [&](DbSession& s) { return s.deleteRows(table, condition); });
 }
 
 bool DbFile::dropTableWithTableName(SqlName table) {

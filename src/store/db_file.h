@@ -83,6 +83,7 @@ class DbSession {
   bool updateList(SqlName table, std::span<const SqlName> columns, std::span<const std::string> values,
                   SqlName keyColumn, const std::string& keyValue);
   bool deleteList(SqlName table, const Condition& condition);
+  std::optional<int> deleteRows(SqlName table, const Condition& condition);
   bool dropTableWithTableName(SqlName table);
   std::optional<std::vector<ListRow>> getAllList(SqlName table);
   std::optional<std::vector<DictRow>> dataTableWithName(SqlName table);
@@ -135,6 +136,9 @@ class DbFile {
   static bool updateList(SqlName table, std::span<const SqlName> columns, std::span<const std::string> values,
                          SqlName keyColumn, const std::string& keyValue);
   static bool deleteList(SqlName table, const Condition& condition);
+  // The same delete, telling how many rows it removed (0 when none matched); absent when
+  // deleteList would say NO.
+  static std::optional<int> deleteRows(SqlName table, const Condition& condition);
   static bool dropTableWithTableName(SqlName table);
   // Every row. Absent for an empty name or a statement that does not prepare (no such table); an
   // empty list when the file cannot be opened.

@@ -1,10 +1,13 @@
 #include "tracking/order_progress_core.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "model/order.h"
 #include "model/walk_location.h"
+#include "util/tl_time_util.h"
 
 namespace tlvo::order_progress {
 
@@ -49,6 +52,9 @@ Op driverCancelAlert() {
 Op refreshOrder() {
   return {.kind = Op::Kind::RefreshOrder};
 }
+Op just(Op::Kind kind) {
+  return {.kind = kind};
+}
 
 // The outlets the cargo tables move.
 constexpr const char* kBtnCancel = "btnCancel";
@@ -58,6 +64,15 @@ constexpr const char* kLblLoadTime = "lblLoadTime";
 constexpr const char* kPayView = "payView";
 constexpr const char* kBtnOrderState = "btnOrderState";
 constexpr const char* kCard = "driverInfoView";
+// The panels the taxi tables switch.
+constexpr const char* kDriverDistanceView = "driverDistanceView";
+constexpr const char* kDriverEachedView = "driverEachedView";
+constexpr const char* kRunningView = "runningView";
+constexpr const char* kAllMoneyView = "allMoneyView";
+constexpr const char* kWaitingLabel = "lblEackedTime";
+// What the waiting counter reads when the server sent no time.
+constexpr const char* kNoServerTime = "0000-00-00 00:00:00";
+constexpr size_t kFractionCutLength = 21;
 
 // The bottom views while the driver comes and loads (payment mode 1, states 3 and 4).
 std::vector<Op> loadingLayout() {
@@ -65,12 +80,23 @@ std::vector<Op> loadingLayout() {
           place(kLoadTimeView, {.H = 1, .c = -1, .t = -1, .l = -1})};
 }
 
-bool timerRunning(const State& state, Timer timer) {
-  return timer == Timer::Poll ? state.pollRunning : state.loadingRunning;
+bool& timerFlag(State& state, Timer timer) {
+  switch (timer) {
+    case Timer::Poll:
+      return state.pollRunning;
+    case Timer::Loading:
+      return state.loadingRunning;
+    case Timer::Waiting:
+      break;
+  }
+  return state.waitingRunning;
 }
 
-void setTimerRunning(State& state, Timer timer, bool running) {
-  (timer == Timer::Poll ? state.pollRunning : state.loadingRunning) = running;
+// Stopped and cleared when running.
+void stopTimer(State& state, Timer timer, Effects& out) {
+  if (!timerFlag(state, timer)) return;
+  timerFlag(state, timer) = false;
+  out.push_back(StopTimer{timer});
 }
 
 const Row* firstMatch(const std::vector<Row>& rows, std::optional<int> pm, int s) {
@@ -136,6 +162,47 @@ const StatusTables& cargoTables() {
   return tables;
 }
 
+const StatusTables& taxiTables() {
+  static const StatusTables tables = [] {
+    StatusTables t;
+    const Op settlementOff = just(Op::Kind::SettlementOff);
+    t.steps = {
+        {std::nullopt,
+         1,
+         3,
+         {just(Op::Kind::CalculateDistance), show(kDriverDistanceView), hide(kDriverEachedView), hide(kRunningView),
+          hide(kAllMoneyView), show(kBtnCancel), settlementOff}},
+        {std::nullopt,
+         4,
+         4,
+         {just(Op::Kind::TimingAdd), show(kDriverEachedView), hide(kDriverDistanceView), hide(kRunningView),
+          hide(kAllMoneyView), show(kBtnCancel), settlementOff}},
+        {std::nullopt,
+         5,
+         5,
+         {stop(Timer::Waiting), just(Op::Kind::RideDetail), show(kRunningView), show(kAllMoneyView),
+          hide(kDriverDistanceView), hide(kDriverEachedView), hide(kBtnCancel)}},
+        {std::nullopt,
+         kSettlementState,
+         10,
+         {hide(kDriverDistanceView), hide(kDriverEachedView), show(kRunningView), just(Op::Kind::ReloadOrder),
+          just(Op::Kind::SettleWhenBilled)}},
+        {std::nullopt, -2, -2, {driverCancelAlert()}},
+    };
+    const Op cancelAtBottom = place(kBtnCancel, {.H = 1, .c = -1});
+    const Op fromServer = just(Op::Kind::SetWaitingFromServer);
+    t.tail = {
+        {1, 3, 3, {cancelAtBottom}},
+        {1, 4, 4, {cancelAtBottom, start(Timer::Loading), fromServer}},
+        {1, 5, 5, {hide(kBtnCancel), stop(Timer::Loading)}},
+        {std::nullopt, 4, 4, {fromServer}},  // any other payment mode
+        {std::nullopt, kSettlementState, INT_MAX, {hide(kBtnCancel)}},
+    };
+    return t;
+  }();
+  return tables;
+}
+
 const std::vector<Row>& cargoPayModeLayout() {
   static const std::vector<Row> rows = {
       {1,
@@ -154,7 +221,13 @@ const std::vector<Row>& cargoPayModeLayout() {
 }
 
 Context contextOf(const Order& order) {
-  return {order.id, order.order_id, static_cast<int>(foundation::integerOf(order.payment_mode))};
+  auto text = [](const Value& v) { return v.is_null() ? std::nullopt : std::optional<std::string>(foundation::textOf(v)); };
+  return {order.id,
+          order.order_id,
+          static_cast<int>(foundation::integerOf(order.payment_mode)),
+          order.bill != nullptr,
+          text(order.walker_arrived_at),
+          order.current_time ? text(order.current_time->date) : std::nullopt};
 }
 
 StatusEvent StatusEvent::from(const Value& userInfo, bool ownRepost) {
@@ -184,7 +257,7 @@ Gate gate(int stateNow, int s, int floor) {
   return Gate::Full;
 }
 
-Effects runRow(State& state, const Row& row, const StatusEvent& event) {
+Effects runRow(State& state, const Row& row, const StatusEvent& event, const Context& context) {
   Effects out;
   for (const auto& op : row.ops) {
     switch (op.kind) {
@@ -208,16 +281,13 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event) {
         }
         break;
       case Op::Kind::StartTimer:
-        if (!timerRunning(state, op.timer)) {
-          setTimerRunning(state, op.timer, true);
+        if (!timerFlag(state, op.timer)) {
+          timerFlag(state, op.timer) = true;
           out.push_back(StartTimer{op.timer});
         }
         break;
       case Op::Kind::StopTimer:
-        if (timerRunning(state, op.timer)) {
-          setTimerRunning(state, op.timer, false);
-          out.push_back(StopTimer{op.timer});
-        }
+        stopTimer(state, op.timer, out);
         break;
       case Op::Kind::OwnerConfirmed:
         if (state.confirmViewThere) out.push_back(SlideConfirmIn{});
@@ -231,6 +301,32 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event) {
           out.push_back(ShowAlert{kDriverCancelledTag, kDriverCancelledTitle, reasonText(event.remark)});
         }
         break;
+      case Op::Kind::CalculateDistance:
+        out.push_back(CalculateDistance{});
+        break;
+      case Op::Kind::TimingAdd:
+        append(out, timingAdd(state));
+        break;
+      case Op::Kind::SetWaitingFromServer:
+        state.waiting.value = waitingSeconds(context.arrivedAt, context.serverTime);
+        break;
+      case Op::Kind::RideDetail:
+        out.push_back(FetchRideDetail{});
+        break;
+      case Op::Kind::ReloadOrder:
+        out.push_back(ReloadOrder{});
+        break;
+      case Op::Kind::SettlementOff:
+        out.push_back(SetSettlement{false});
+        break;
+      case Op::Kind::SettleWhenBilled:
+        if (!context.hasBill) break;
+        if (state.pollRunning) {
+          stopTimer(state, Timer::Poll, out);
+          stopTimer(state, Timer::Waiting, out);
+        }
+        out.push_back(SetSettlement{true});
+        break;
     }
   }
   return out;
@@ -242,15 +338,23 @@ Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent
   if (g == Gate::Ignored) return {};
   Effects out;
   if (g == Gate::Full)
-    if (const Row* row = firstMatch(tables.steps, std::nullopt, event.s)) append(out, runRow(state, *row, event));
-  if (const Row* row = firstMatch(tables.tail, context.paymentMode, event.s)) append(out, runRow(state, *row, event));
+    if (const Row* row = firstMatch(tables.steps, std::nullopt, event.s))
+      append(out, runRow(state, *row, event, context));
+  if (const Row* row = firstMatch(tables.tail, context.paymentMode, event.s))
+    append(out, runRow(state, *row, event, context));
   if (event.s >= kSettlementState) state.floor = kSettlementState;
   return out;
 }
 
+Effects timingAdd(State& state) {
+  if (auto text = state.waiting.add()) return {SetText{kWaitingLabel, *text}};
+  state.waitingRunning = true;
+  return {StartTimer{Timer::Waiting}};
+}
+
 Effects payModeLayout(State& state, const std::vector<Row>& rows, int paymentMode) {
   for (const auto& row : rows)
-    if (row.pm && *row.pm == paymentMode) return runRow(state, row, {});
+    if (row.pm && *row.pm == paymentMode) return runRow(state, row, {}, {});
   return {};
 }
 
@@ -281,11 +385,12 @@ std::shared_ptr<Order> replyOrder(const std::vector<MappedNode>& nodes) {
   return nodes.empty() ? nullptr : nodes.front().record<Order>();
 }
 
-Value detailParams(const Order& order, const Value& ownerId, const Value& token) {
+Value detailParams(const Order& order, const Value& ownerId, const Value& token, IdForm form) {
   Value params = Value::object();
   if (!ownerId.is_null()) params["owner_id"] = ownerId;
   if (!token.is_null()) params["token"] = token;
-  params["order_id"] = foundation::integerOf(requestOrderID(order, RequestOrderIdFirst::OrderId));
+  const Value& id = requestOrderID(order, RequestOrderIdFirst::OrderId);
+  params["order_id"] = form == IdForm::Integer ? Value(foundation::integerOf(id)) : id;
   return params;
 }
 
@@ -349,6 +454,35 @@ std::shared_ptr<WalkLocation> positionPoint(const Value& userInfo) {
   point->longitude = loc[1];
   if (loc.size() > 2) point->distance = loc[2];
   return point;
+}
+
+std::optional<std::string> WaitingCounter::add() {
+  if (!isTiming) {
+    isTiming = true;
+    value = 0;
+    return std::nullopt;
+  }
+  std::string shown = text(value);
+  ++value;
+  return shown;
+}
+
+std::string WaitingCounter::text(int seconds) {
+  const std::string mm = twoDigits(seconds % 3600 / 60), ss = twoDigits(seconds % 60);
+  if (seconds < 3600) return mm + ":" + ss;
+  return twoDigits(seconds / 3600) + ":" + mm + ":" + ss;
+}
+
+double serverDate(const std::optional<std::string>& text) {
+  std::string t = text.value_or(kNoServerTime);
+  if (t.size() >= kFractionCutLength) t = t.substr(0, t.find('.'));
+  return TLTimeUtil::dateFromString(t).value_or(0);
+}
+
+int waitingSeconds(const std::optional<std::string>& arrivedAt, const std::optional<std::string>& serverTime) {
+  const double seconds = std::trunc(serverDate(serverTime) - serverDate(arrivedAt));
+  // Kept within the counter's range, whatever year a text names.
+  return static_cast<int>(std::clamp<double>(seconds, INT_MIN + 1.0, INT_MAX - 1.0));
 }
 
 std::string LoadingCounter::tick() {

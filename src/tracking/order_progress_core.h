@@ -20,8 +20,8 @@ struct WalkLocation;
 // What an order-in-progress screen decides: the state gate in front of every status event, the
 // step switch and the tail (tables of data, one pair per screen), the driver-cancel alerts, the
 // requests and their parameters, what a reply leads to, the track drawing and the loading counter.
-// The cargo screen (OrderProgressVC) uses the cargo tables; the taxi screen brings its own tables
-// and uses the rest unchanged.
+// The cargo screen (OrderProgressVC) uses the cargo tables, the taxi screen
+// (TLPassengerCarProgressOrderViewController) the taxi tables; both use the rest unchanged.
 namespace order_progress {
 
 // ---- Texts, tags, images, times ----
@@ -32,6 +32,8 @@ inline constexpr const char* kDriverPinImage = "map_driver_icon";
 inline constexpr const char* kReuseIdentifier = "reuseAnnotation";
 inline constexpr const char* kLoadingModeImage = "shouhuo";  // payment mode 1
 inline constexpr const char* kConfirmModeImage = "fahuo";    // payment mode 2
+inline constexpr const char* kTaxiUserPinImage = "map_taxi_user";
+inline constexpr const char* kTaxiDriverPinImage = "map_taxi_driver";
 
 inline constexpr int kCancelReasonTag = 1002;
 inline constexpr int kDriverCancelledTag = 2002;  // the poll or a push said -2
@@ -52,6 +54,7 @@ inline constexpr const char* kLocationOffText = "您的地图定位没有打开"
 
 inline constexpr double kPollInterval = 10;
 inline constexpr double kLoadingInterval = 1;
+inline constexpr double kWaitingInterval = 1;  // the taxi's waiting counter
 inline constexpr double kConfirmSlideSeconds = 0.4;
 inline constexpr double kRouteFadeSeconds = 0.25;
 inline constexpr double kRegionSpan = 0.005;  // degrees, both ways
@@ -89,7 +92,7 @@ struct Top {
 // ---- Tables ----
 
 // The screen's timers that the tables start and stop.
-enum class Timer { Poll, Loading };
+enum class Timer { Poll, Loading, Waiting };
 
 // One thing a table row does. Views are named by their outlet names.
 struct Op {
@@ -105,6 +108,15 @@ struct Op {
     OwnerConfirmed,     // the confirmation view slides in, while it is still there
     DriverCancelAlert,  // the state -2 alert, when no driver-cancel alert has shown
     RefreshOrder,       // for an event that is not the screen's own re-post: the detail once more
+    // The taxi's own.
+    CalculateDistance,     // the driving distance and time from the pick-up point to the coming driver
+    TimingAdd,             // the waiting counter: started by the first call, then shown and counted on
+    SetWaitingFromServer,  // the waiting counter set to the server's time since the driver arrived
+    RideDetail,            // the ride's distance, time and fare so far
+    ReloadOrder,           // the whole order loaded again, as at load (labels, stars, portrait, map)
+    SettlementOff,         // the settlement button disabled and grey
+    SettleWhenBilled,      // with a bill: the poll (with the waiting timer) stopped while it runs, and
+                           // the settlement button enabled and blue
   };
   Kind kind;
   const char* view = nullptr;
@@ -132,6 +144,9 @@ struct StatusTables {
 
 // The cargo screen's tables.
 const StatusTables& cargoTables();
+// The taxi screen's tables. States 7 to 10 are handled as 6, so that a ride first seen after its
+// arrival still reaches settlement.
+const StatusTables& taxiTables();
 // The cargo screen's layout for the opener's payment mode (the first row whose mode matches).
 const std::vector<Row>& cargoPayModeLayout();
 
@@ -178,6 +193,29 @@ struct SlideConfirmIn {
 struct FetchOrderDetail {
   bool operator==(const FetchOrderDetail&) const = default;
 };
+// The text of a label.
+struct SetText {
+  std::string view;
+  std::string text;
+  bool operator==(const SetText&) const = default;
+};
+// The taxi's driving distance and time to the coming driver, by a directions request.
+struct CalculateDistance {
+  bool operator==(const CalculateDistance&) const = default;
+};
+// The taxi's ride figures ("taxi/running-detail").
+struct FetchRideDetail {
+  bool operator==(const FetchRideDetail&) const = default;
+};
+// The taxi's whole order loaded again, as at load.
+struct ReloadOrder {
+  bool operator==(const ReloadOrder&) const = default;
+};
+// The settlement button: enabled and blue, or disabled and grey.
+struct SetSettlement {
+  bool enabled = false;
+  bool operator==(const SetSettlement&) const = default;
+};
 // An alert with one button "OK" and the screen as delegate.
 struct ShowAlert {
   int tag = 0;
@@ -188,10 +226,21 @@ struct ShowAlert {
 
 using Effect =
     std::variant<LightSteps, SetHidden, MoveView, ResizeView, SetImage, StartTimer, StopTimer, SlideConfirmIn,
-                 FetchOrderDetail, ShowAlert>;
+                 FetchOrderDetail, ShowAlert, SetText, CalculateDistance, FetchRideDetail, ReloadOrder, SetSettlement>;
 using Effects = std::vector<Effect>;
 
 // ---- State, context, events ----
+
+// The taxi's waiting counter: whole seconds since the driver reached the pick-up point.
+struct WaitingCounter {
+  bool isTiming = false;  // started by the first call
+  int value = 0;          // seconds
+  // One call: the first starts the counter at 0 and shows nothing (nullopt; the caller starts its
+  // timer); each later one gives the text of the value, which then counts one on.
+  std::optional<std::string> add();
+  // "MM:SS" below an hour, else "HH:MM:SS"; each part two digits below 10.
+  static std::string text(int seconds);
+};
 
 struct State {
   int stateNow = 0;                 // the order's status at load or the last appearance
@@ -199,15 +248,21 @@ struct State {
   int floor = 0;                    // kSettlementState once such a state has been handled
   bool pollRunning = false;         // the 10 s order-detail and track poll
   bool loadingRunning = false;      // the 1 s loading counter
+  bool waitingRunning = false;      // the taxi's 1 s waiting counter
+  WaitingCounter waiting;
   bool confirmViewThere = true;     // until a confirmation succeeds
   Layout layout;
 };
 
-// What an event is checked against: the screen's order ids and its payment mode at that moment.
+// What an event is checked against: the screen's order ids and its payment mode at that moment;
+// whether it has a bill, and the driver's arrival and the server's time as sent (for the taxi).
 struct Context {
   foundation::Value id;
   foundation::Value orderId;
   int paymentMode = 0;
+  bool hasBill = false;
+  std::optional<std::string> arrivedAt;   // "walker_arrived_at"
+  std::optional<std::string> serverTime;  // "current_time"/"date"
 };
 Context contextOf(const Order& order);
 
@@ -235,9 +290,13 @@ Gate gate(int stateNow, int s, int floor = 0);
 // change nothing.
 Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent& event, const Context& context);
 // The rows' ops for one state (no gate), as handleStatus runs them.
-Effects runRow(State& state, const Row& row, const StatusEvent& event);
+Effects runRow(State& state, const Row& row, const StatusEvent& event, const Context& context);
 // The layout of the opener's payment mode.
 Effects payModeLayout(State& state, const std::vector<Row>& rows, int paymentMode);
+
+// The taxi's waiting counter once (a state-4 handling, or a tick of its timer): the first call starts
+// its timer, each later one shows the counter and counts one on.
+Effects timingAdd(State& state);
 
 // "DriverCancelOrder": the tag-1007 alert unless a driver-cancel alert has shown already.
 Effects handleDriverCancel(State& state, const StatusEvent& event, const Context& context);
@@ -265,9 +324,12 @@ inline constexpr const char* kTrackPath = "owner/track";
 inline constexpr const char* kOrderNode = "order";
 inline constexpr const char* kLocationsNode = "locations";
 
+// How a request writes the order id: as an integer (cargo), or the number as the order holds it (taxi).
+enum class IdForm { Integer, AsStored };
 // Detail and track: "owner_id" and "token" as stored (left out when absent), "order_id" the
-// order's order_id first (else id) as an integer.
-foundation::Value detailParams(const Order& order, const foundation::Value& ownerId, const foundation::Value& token);
+// order's order_id first (else id).
+foundation::Value detailParams(const Order& order, const foundation::Value& ownerId, const foundation::Value& token,
+                               IdForm form = IdForm::Integer);
 // Cancel: the order's id first (else order_id), as an integer.
 long long cancelOrderId(const Order& order);
 // Confirmation: the "%@" text of the order's id, or of its order_id when it has no id.
@@ -319,6 +381,16 @@ struct LoadingCounter {
   std::string tick();
   std::string text() const;
 };
+
+// ---- Server times (the taxi's waiting counter) ----
+
+// A server time as seconds since 1970, read as the waiting counter reads it: an absent text is
+// "0000-00-00 00:00:00"; one of 21 characters or more is cut before its first "." (a fraction of a
+// second), or read whole without one; the rest is "yyyy-MM-dd HH:mm:ss" in the device's zone. A text
+// that does not parse is 0.
+double serverDate(const std::optional<std::string>& text);
+// Whole seconds from the driver's arrival to the server's time, cut toward zero.
+int waitingSeconds(const std::optional<std::string>& arrivedAt, const std::optional<std::string>& serverTime);
 
 }  // namespace order_progress
 }  // namespace tlvo

@@ -2,48 +2,26 @@
 
 #include <array>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "app/base_vc.h"
-#include "platform/foundation/notification_center.h"
-#include "platform/location/location_manager.h"
-#include "platform/map/map_view.h"
-#include "platform/ui/alert.h"
-#include "server/response_model.h"
-#include "tracking/order_carrying.h"
-#include "tracking/order_progress_core.h"
+#include "tracking/order_progress_screen.h"
 
-namespace foundation {
-class Timer;
-}
 namespace ui {
 class Button;
 class ImageView;
 class Label;
+class View;
 }  // namespace ui
 
 namespace tlvo {
-
-struct Order;
-struct WalkLocation;
 
 // A cargo order from the driver's acceptance until it can be paid: the driver card, five steps,
 // the addresses, the driver's track on a map, the loading time (payment mode 1), the customer's
 // confirmation (payment mode 2) and the pay button; cancel with a reason, call the driver, leave.
 // Made from "Main_iPhone"/"orderProgressVC"; the opener hands it the order first.
 //
-// The screen polls the order's detail and track every 10 s and re-posts each detail as
-// "OrderStatusChange", so one handler serves its polls and the pushes alike. What a status does
-// is decided by order_progress (the gate and the cargo tables); the screen carries out the effects.
-//
-// Files: order_progress_vc.cpp (layout, lifecycle, requests, status handling, alerts, actions),
-// order_progress_vc_map.cpp (map set-up, pins, the track's polyline, zoom).
-class OrderProgressVC : public BaseVC,
-                        public OrderCarrying,
-                        public ui::AlertViewDelegate,
-                        public map::MapViewDelegate,
-                        public location::LocationManagerDelegate {
+// The skeleton (poll, re-post as "OrderStatusChange", gate, map, cancel, alerts) is
+// OrderProgressScreen's; what a status does is decided by order_progress with the cargo tables.
+class OrderProgressVC : public OrderProgressScreen {
  public:
   // The layout's heights (H is the screen's): c, t and l of the tables, the card, and the two
   // panels that come up from the bottom.
@@ -56,26 +34,17 @@ class OrderProgressVC : public BaseVC,
   static constexpr const char* kScreenName = "orderProgressVC";
 
   OrderProgressVC();
-  ~OrderProgressVC() override;
-
-  void setOrder(std::shared_ptr<Order> order) override { this->order = std::move(order); }
 
   // Lifecycle.
   void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
 
   // Actions of the layout.
   void btnBackOnClick();
-  void cancelOrder();
-  void callPhone();
   void confirmBtnClick();
   void startPay();
   void showRoutes();
   void dismissMaskView();
   void hiddenOrderInfo();
-  void zoomAdd();
-  void zoomMinus();
   void orderProgress() {}
 
   // Notification handlers.
@@ -83,49 +52,13 @@ class OrderProgressVC : public BaseVC,
   void walkerCoordChange(const foundation::Notification& notification);
   void driverCancelOrderFromPush(const foundation::Notification& notification);
 
-  // Requests: "owner/order-detail" (node "order") and "owner/track" (node "locations").
-  void getOrderDetailWithAnd(ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure);
-  void getWalkerLocationWithAnd(ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure);
-
   // Internal steps.
-  void checkOrderProgress();
-  void getOrderDetail();
-  void getCurrentOrderAllDetail();
-  void locateWalker();
-  void mapInit();
-  void locatePoint(location::Coordinate2D point);
-  void drawRoute();
-  void setMapRoutes(const std::vector<location::Coordinate2D>& line);
+  void mapInit() override;
   void initViewFromPayMode();
-  void loadGoodsChangeTime();
+  void loadGoodsChangeTime() override;
   void ownerConfirmed();
-  void inValideProgressCheckTimer();
-  // Carries out what the core decided.
-  void apply(const order_progress::Effects& effects);
-
-  // ui::AlertViewDelegate
-  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
-  // map::MapViewDelegate
-  std::shared_ptr<map::AnnotationView> mapViewViewForAnnotation(
-      map::MapView& mapView, const std::shared_ptr<map::Annotation>& annotation) override;
-  std::shared_ptr<map::OverlayRenderer> mapViewViewForOverlay(map::MapView& mapView,
-                                                              const std::shared_ptr<map::Overlay>& overlay) override;
-
-  // State.
-  std::shared_ptr<Order> order;
-  order_progress::State progress;  // stateNow, flag, the floor, the timers, the layout
-  order_progress::LoadingCounter loading;
-  location::Coordinate2D ownerCoordinate;
-  map::CoordinateRegion region;
-  std::optional<std::vector<std::shared_ptr<WalkLocation>>> walkerTrack;  // absent until the first track reply
-  std::shared_ptr<map::Polyline> routeLine;
-  std::shared_ptr<map::PolylineRenderer> routeLineView;
-  std::shared_ptr<foundation::Timer> checkOrderProgressTimer;
-  std::shared_ptr<foundation::Timer> loadGoodsTimer;
-  std::shared_ptr<location::LocationManager> locationManager;
 
   // Outlets.
-  std::shared_ptr<map::MapView> mapView;
   std::shared_ptr<ui::View> RoutesView;
   std::shared_ptr<ui::View> orderInfo;
   std::shared_ptr<ui::View> maskView;
@@ -156,26 +89,10 @@ class OrderProgressVC : public BaseVC,
 
  private:
   void buildLayout();
-  std::shared_ptr<ui::Button> addButton(const std::shared_ptr<ui::View>& parent, const char* name, const char* title,
-                                        const ui::Rect& frame, void (OrderProgressVC::*action)());
-  std::weak_ptr<OrderProgressVC> weakSelf() { return std::static_pointer_cast<OrderProgressVC>(shared_from_this()); }
-  order_progress::Context context() const;
-  // The login-expired alert (tag 4003, the screen as delegate) for "4003" and "4004"; else nothing.
-  void showLoginExpiredAlertFor(const ErrorText& error);
-  // The detail request: `then` gets the reply's order while the screen is live; a reply without
-  // one does nothing; a failure gets the login-expiry handling.
-  void requestDetail(void (OrderProgressVC::*then)(const std::shared_ptr<Order>&));
-  void detailPolled(const std::shared_ptr<Order>& reply);  // replaces the order, re-posts it
-  void firstDetail(const std::shared_ptr<Order>& reply);   // the labels, the map
-  void sendCancel(const std::string& reason);
-  void sendConfirmation();
-  void stopLoadingTimer();
-  void post(const char* path, RecordClass cls, const char* node, ResponseModel::NodesBlock success,
-            ResponseModel::ErrorBlock failure);
-
-  // Set when the screen disappears: its poll and observers are gone for good, and answers that
-  // come back later are dropped.
-  bool inert_ = false;
+  void firstDetail(const std::shared_ptr<Order>& reply) override;
+  void sendCancel(const std::string& reason) override;
+  void sendConfirmation() override;
+  void applyOwn(const order_progress::Effect& effect) override;
 };
 
 }  // namespace tlvo

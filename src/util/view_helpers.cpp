@@ -195,11 +195,4 @@ void downloadFromURLWithPlaceholder(const std::shared_ptr<ui::ImageView>& view, 
   net::ImageLoader::shared().setImage(view, url, placeholder);
 }
 
-std::shared_ptr<ui::Label> addNamedLabel(const std::shared_ptr<ui::View>& parent, const char* name,
-                                         const ui::Rect& frame, const std::string& text) {
-  auto label = addNamedView<ui::Label>(parent, name, frame);
-  label->setText(text);
-  return label;
-}
-
 }  // namespace tlvo

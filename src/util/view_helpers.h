@@ -3,47 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/controls.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
 
-namespace ui {
-class Label;
-}
-
 namespace tlvo {
-
-// A view of class V with the frame, named (as the layout names its outlets), added to the parent.
-template <class V>
-std::shared_ptr<V> addNamedView(const std::shared_ptr<ui::View>& parent, const char* name,
-                                const ui::Rect& frame) {
-  auto view = std::make_shared<V>(frame);
-  view->setName(name);
-  parent->addSubview(view);
-  return view;
-}
-// A named button (with the title, when given) whose touch-up-inside runs the screen's action while
-// the screen lives; the button holds the screen weakly.
-template <class Screen>
-std::shared_ptr<ui::Button> addActionButton(const std::weak_ptr<Screen>& screen,
-                                            const std::shared_ptr<ui::View>& parent, const char* name,
-                                            const char* title, const ui::Rect& frame,
-                                            void (Screen::*action)()) {
-  auto button = addNamedView<ui::Button>(parent, name, frame);
-  if (title) button->setTitle(title);
-  button->addTarget(
-      screen,
-      [screen, action](ui::Control&) {
-        if (auto self = screen.lock()) ((*self).*action)();
-      },
-      ui::ControlEvent::TouchUpInside);
-  return button;
-}
-// The same for a label, with its text.
-std::shared_ptr<ui::Label> addNamedLabel(const std::shared_ptr<ui::View>& parent, const char* name,
-                                         const ui::Rect& frame, const std::string& text = "");
 
 // Frame accessors (the frame in the superview's coordinates). Every setter keeps the other values.
 ui::Point frameOrigin(const ui::View& view);

@@ -93,7 +93,8 @@ TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
   const double start = loop().now();
   auto begun = std::chrono::steady_clock::now();
   run({"wait 1800"});
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1)) << "half an hour on virtual time";
+  // Any bound far below the half hour shows the clock was virtual; a tight one fails on a busy machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10)) << "half an hour on virtual time";
   EXPECT_EQ(fired, std::vector<int>{1799});
   EXPECT_DOUBLE_EQ(loop().now() - start, 1800);
   run({"wait 1"});
@@ -109,28 +110,29 @@ TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNo
   ASSERT_TRUE(server->pushGateway().deviceTokens(57).count(push::DeviceToken::text()));
 
   run({"open Main_iPhone broadcastVC 104"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/broadcastVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 104, state 1"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/broadcastVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("已通知附近司机0位，请等待回复"));
   ASSERT_TRUE(delegate->order);
   EXPECT_EQ(foundation::integerOf(delegate->order->id), 104);
 
   run({"drivers accept 20", "wait 19"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 1);
-  EXPECT_FALSE(shows("OrderAcceptedOrNot")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen Main_iPhone/broadcastVC")) << ui::renderWindow();
   run({"wait 2"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 2);
   EXPECT_EQ(pushClient->receivedCount(), 1u);
-  EXPECT_TRUE(shows("OrderAcceptedOrNot orderId=104 orderState=2")) << ui::renderWindow();
+  // The acceptance moves the waiting screen on to the order's progress screen.
+  EXPECT_TRUE(shows("Screen Main_iPhone/orderProgressVC")) << ui::renderWindow();
 
   // The driver's own steps go out as pushes too, each shown as the command ends.
   said();
   run({"driver start 104"});
   EXPECT_NE(said().find("order 104: state 3"), std::string::npos);
-  EXPECT_TRUE(shows("OrderStatusChange orderId=104 orderState=3")) << ui::renderWindow();
+  EXPECT_TRUE(shows("#imgOrderProgress2 image=check_box")) << ui::renderWindow();
   run({"driver move 104 22.55 114.12"});
-  EXPECT_TRUE(shows("walkerCoordChange orderId=104 walkerLoc=[22.55,114.12,")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Pin image=map_driver_icon")) << ui::renderWindow();
   run({"push 104 1007 \"车坏了\""});
-  EXPECT_TRUE(shows("DriverCancelOrder orderId=104 remark=车坏了")) << ui::renderWindow();
+  EXPECT_TRUE(shows("理由：车坏了")) << ui::renderWindow();
   EXPECT_EQ(server->store().order(104)->value("status", 0), 3) << "a given push changes nothing";
 
   EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
@@ -185,8 +187,8 @@ TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
 
 TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
   run({"login 13800000000 123456", "open Main_iPhone receiptVC 101 present"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/receiptVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 101, state 10"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/receiptVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("12.4公里"));  // order 101's bill
   auto visible = driver.visibleScreen();
   ASSERT_TRUE(visible);
   EXPECT_TRUE(visible->presentingViewController()) << "presented, not pushed";

@@ -325,6 +325,22 @@ TEST_F(DirectionsTest, AnInjectedFailureCarriesItsReasonAndCancelledRequestsAnsw
   EXPECT_EQ(cancelledCalls, 0);
 }
 
+// A place never chosen sits at 0,0: no road leads there or from there.
+TEST_F(DirectionsTest, AnEndAtZeroZeroHasNoRoute) {
+  const location::Coordinate2D city{22.5431, 114.0579}, nowhere{0, 0};
+  const std::vector<std::pair<location::Coordinate2D, location::Coordinate2D>> ends = {
+      {city, nowhere}, {nowhere, city}, {nowhere, nowhere}};
+  for (const auto& [from, to] : ends) {
+    map::DirectionsError error;
+    EXPECT_FALSE(map::Directions::answer({map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to)}, &error));
+    EXPECT_EQ(error.code, map::Directions::kDirectionsNotFoundError);
+    EXPECT_EQ(error.failureReason, map::kNoRouteReason);
+  }
+  // Only the exact point: a place on the zero meridian still has its road.
+  EXPECT_TRUE(map::Directions::answer({map::MapItem::forCoordinate({51.47, 0}), map::MapItem::forCoordinate({51.48, 0})},
+                                      nullptr));
+}
+
 TEST_F(DirectionsTest, ASecondRequestWhileCalculatingIsAnsweredWithAnErrorAndTheFirstStillAnswers) {
   map::Directions directions(request);
   std::vector<std::string> answers;

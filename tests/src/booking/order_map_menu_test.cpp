@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
+#include "platform/ui/touch.h"
 #include "src/booking/home_map_fixture.h"
 #include "store/user_defaults_keys.h"
 
@@ -32,16 +33,21 @@ bool showsToast(const std::string& text) {
   return ui::renderWindow().find("Toast \"" + text + "\"") != std::string::npos;
 }
 
-// A cargo form that records what the home map hands it.
-class RecordingCargoForm : public ui::ViewController, public tlvo::CargoFormCarrying {
+// An order form that records what the home map hands it, under the name of the form it stands for.
+class RecordingForm : public ui::ViewController, public tlvo::CargoFormCarrying, public tlvo::TaxiFormCarrying {
  public:
+  explicit RecordingForm(std::string name) : name_(std::move(name)) {}
   void setWalkerType(std::shared_ptr<tlvo::WalkerType> type) override { walkerType = std::move(type); }
+  void setTaxi(std::shared_ptr<tlvo::WalkerType> type) override { taxi = std::move(type); }
   void setStartAddress(std::string address) override { startAddress = std::move(address); }
   void setStartCoordinate(location::Coordinate2D c) override { startCoordinate = c; }
-  std::string screenName() const override { return "cargo form"; }
-  std::shared_ptr<tlvo::WalkerType> walkerType;
+  std::string screenName() const override { return name_; }
+  std::shared_ptr<tlvo::WalkerType> walkerType, taxi;
   std::string startAddress;
   location::Coordinate2D startCoordinate;
+
+ private:
+  std::string name_;
 };
 
 class HomeMenuTest : public testsupport::HomeMapTest {
@@ -181,23 +187,61 @@ TEST_F(HomeMenuTest, TheMenuOpensFromItsButtonAndClosesOnTheDimView) {
   EXPECT_EQ(home->sideMenuState, tlvo::side_menu::State::Open);
   EXPECT_FALSE(home->blurView->isHidden());
   EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), 0);
-  home->tapGestureAction();
+  driver.drag("blurView", {280, 300}, {280, 300});  // a finger down and up on the dim view
   EXPECT_EQ(home->sideMenuState, tlvo::side_menu::State::Closed);
   EXPECT_TRUE(home->blurView->isHidden());
   EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), -tlvo::OrderMapVC::kMenuWidth);
 }
 
-TEST_F(HomeMenuTest, AFingerDragsTheMenu) {
-  showHome();
-  wait(1);
-  home->panAt(0, 0);
-  home->panAt(1, 10);
-  EXPECT_FALSE(home->blurView->isHidden());
-  home->panAt(1, 150);
-  EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), -90);
-  home->panAt(2, 150);
-  EXPECT_EQ(home->sideMenuState, tlvo::side_menu::State::Open);
-  EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), 0);
+// A finger that goes down at `from` (window points) and moves along y to each x, then lifts
+// where it is. A pan takes the touch once the finger is more than 10 points from where it went
+// down, and starts from that point.
+void fingerAlong(const std::shared_ptr<ui::Window>& window, ui::Point from, std::initializer_list<double> xs) {
+  auto finger = ui::Finger::down(window, from);
+  ASSERT_TRUE(finger);
+  for (double x : xs) {
+    foundation::RunLoop::main().advance(0.02);
+    finger->moveTo({x, from.y});
+  }
+  finger->lift();
+}
+
+TEST_F(HomeMenuTest, FingersDragTheMenu) {
+  using tlvo::side_menu::State;
+  const double closedX = -tlvo::OrderMapVC::kMenuWidth;
+  struct Case {
+    const char* what;
+    bool openFirst;
+    ui::Point from;
+    std::initializer_list<double> xs;
+    State state;
+    bool mapMoves;
+  } cases[] = {
+      // The pan starts at 14; the menu's right edge ends 120 points right of that: half its width.
+      {"from the left edge, to exactly half", false, {2, 300}, {8, 14, 20, 134}, State::Open, false},
+      {"from the left edge, a point short of half", false, {2, 300}, {8, 14, 20, 133}, State::Closed, false},
+      {"from the left edge, leftwards", false, {18, 300}, {12, 6, 0}, State::Closed, false},
+      {"across the map, away from the edge", false, {100, 300}, {110, 120, 250}, State::Closed, true},
+      // The open menu: the pan starts at 180 and the menu follows from 0.
+      {"the open menu, left to exactly half", true, {200, 300}, {190, 180, 170, 60}, State::Open, false},
+      {"the open menu, left past half", true, {200, 300}, {190, 180, 170, 59}, State::Closed, false},
+      {"the open menu, rightwards", true, {100, 300}, {110, 120, 130, 300}, State::Open, false},
+      {"the dim view, leftwards", true, {300, 300}, {290, 280, 270, 100}, State::Closed, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    showHome();
+    wait(1);
+    if (c.openFirst) driver.tap("btnMenu");
+    const auto centre = home->mapView->centerCoordinate();
+    fingerAlong(window(), c.from, c.xs);
+    wait(1);
+    EXPECT_EQ(home->sideMenuState, c.state);
+    EXPECT_EQ(tlvo::frameX(*home->tblSideMenu), c.state == State::Open ? 0 : closedX);
+    EXPECT_EQ(home->blurView->isHidden(), c.state == State::Closed);
+    EXPECT_EQ(home->mapView->centerCoordinate() != centre, c.mapMoves);
+    EXPECT_FALSE(home->tblSideMenu->indexPathForSelectedRow());  // a drag over the rows chooses none
+  }
 }
 
 // The order button.
@@ -226,7 +270,9 @@ Value order(Value status, Value paid) {
 
 TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
   ui::ScreenRegistry::shared().registerScreen("Main_iPhone", "orderInfoVC",
-                                              [] { return std::make_shared<RecordingCargoForm>(); });
+                                              [] { return std::make_shared<RecordingForm>("cargo form"); });
+  ui::ScreenRegistry::shared().registerClass("TaxiInfoViewController",
+                                             [] { return std::make_shared<RecordingForm>("taxi form"); });
   const OrderCase cases[] = {
       {"guest", false, Value(), 2, false, "cargo form", "", ""},
       {"no order", true, inProgress(Value::array()), 2, false, "cargo form", "", ""},
@@ -237,7 +283,7 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       {"one order, not a list", true, inProgress(order(8, 0)), 2, false, "", "您有未支付的订单,请先支付", ""},
       {"a failure", true, ScriptedAppServer::failure(4010), 2, false, "", "网络出错", ""},
       {"login expired", true, ScriptedAppServer::failure(4003), 2, false, "", "", "登陆失效，请重新登陆"},
-      {"taxi", false, Value(), 3, false, "TaxiInfoViewController", "", ""},
+      {"taxi", false, Value(), 3, false, "taxi form", "", ""},
       {"no address yet", false, Value(), 2, true, "", "", "请等待地址加载"},
   };
   for (const auto& c : cases) {
@@ -249,8 +295,8 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
     server->clear();
     home->setBtnSelectCarEndX(slotX(c.waType), tlvo::CarSlider::Mode::Release);
     wait(1);
-    if (c.emptyField) home->txtPosition->setText("");
-    const std::string address = home->txtPosition->text();
+    // The form gets the field's text as it is when the button is pressed.
+    home->txtPosition->setText(c.emptyField ? "" : "深南大道6009号");
     driver.tap("btnWantOrder");
     wait(0.1);
     EXPECT_EQ(server->requests(kInProgress).size(), c.loggedIn ? 1u : 0u);
@@ -258,10 +304,13 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       EXPECT_EQ(server->requests(kInProgress).front().params.at("owner_id"), "57");
     }
     EXPECT_TRUE(showing(c.screen.empty() ? "OrderMapStoryboard/orderMapVC" : c.screen)) << visible();
-    if (auto form = driver.visibleScreenAs<RecordingCargoForm>()) {
-      EXPECT_EQ(form->startAddress, address);
+    if (auto form = driver.visibleScreenAs<RecordingForm>()) {
+      const auto& selected = delegate->walkerTyperArray[static_cast<size_t>(c.waType) - 1];
+      const bool taxi = c.screen == "taxi form";
+      EXPECT_EQ(form->startAddress, "深南大道6009号");
       EXPECT_EQ(form->startCoordinate, home->theCoordinate);
-      EXPECT_EQ(form->walkerType, delegate->walkerTyperArray[1]);
+      EXPECT_EQ(form->walkerType, taxi ? nullptr : selected);
+      EXPECT_EQ(form->taxi, taxi ? selected : nullptr);
     }
     if (!c.toast.empty()) {
       EXPECT_TRUE(showsToast(c.toast)) << ui::renderWindow();

@@ -17,6 +17,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/render.h"
+#include "platform/ui/touch.h"
 #include "src/booking/home_map_fixture.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
@@ -114,52 +115,122 @@ TEST_F(OrderMapTest, DriversBecomePinsNamedAfterTheLastSnappedSlot) {
       home->mapView->viewForAnnotation(home->mapView->userLocation())));
 }
 
-TEST_F(OrderMapTest, DraggingKeepsTheHandleUnderTheFingerUntilRelease) {
+// Fingers on the slider, in points of the slider area (the handle rests at 137...181 and its
+// centre at y 49; the strip lies around it). Each gesture ends with one snap, then one drivers
+// request for the type it selects.
+TEST_F(OrderMapTest, FingersOnTheSliderChooseTheSlot) {
+  struct Case {
+    const char* what;
+    int screenWidth;  // 375 brings a fourth car type
+    ui::Point from;
+    ui::Point to;
+    int waType;
+    int handleX;
+    bool panelShown;
+  } cases[] = {
+      {"the handle released left of the first slot's centre", 320, {159, 49}, {52, 49}, 1, 31, false},
+      {"the handle released on the first slot's centre", 320, {159, 49}, {53, 49}, 1, 31, false},
+      {"the handle released on the last slot's centre", 320, {159, 49}, {265, 49}, 3, 243, false},
+      {"the handle released right of the last slot's centre", 320, {159, 49}, {266, 49}, 3, 243, false},
+      {"a tap on the handle", 320, {159, 49}, {159, 49}, 2, 137, true},
+      // The tap test measures from the handle's left edge at load, 137.
+      {"the handle dragged and released within 14 points of 137", 320, {159, 49}, {140, 49}, 2, 137, true},
+      {"the handle dragged and released 38 points from 137", 320, {159, 49}, {175, 49}, 2, 137, false},
+      {"a tap on the strip's first slot", 320, {30, 40}, {30, 40}, 1, 31, false},
+      {"a tap on the strip's last point", 320, {319, 40}, {319, 40}, 3, 243, false},
+      {"a drag along the strip, lifted in motion: the slot under the handle", 320, {60, 40}, {200, 40}, 3, 243, false},
+      // Steps of 9 points: the release is slow, and chooses the slot under the last step's start.
+      {"a slow drag along the strip: the slot under the finger", 320, {60, 40}, {105, 40}, 1, 31, false},
+      {"375 points, four types: a tap on the strip's last point", 375, {374, 40}, {374, 40}, 4, 303, false},
+      {"375 points, four types: a tap 3 points from the edge", 375, {372, 40}, {372, 40}, 4, 303, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::setScreenBounds(ui::Rect(0, 0, c.screenWidth, 568));
+    window()->setFrame(ui::screenBounds());
+    if (c.screenWidth == 375) delegate->walkerTyperArray.push_back(carType(4, "中货车", "60"));
+    showHome();
+    wait(1);
+    server->clear();
+    driver.drag("selectCarView", c.from, c.to);
+    wait(0.3);
+    EXPECT_EQ(home->waType, c.waType);
+    EXPECT_EQ(home->currentCarIndex, c.waType);
+    EXPECT_EQ(tlvo::frameX(*home->btnSelectCar), c.handleX);
+    EXPECT_EQ(!home->btnCloseCarInfoView->isHidden(), c.panelShown);
+    auto asked = server->requests(kNearby);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().params.at("type"),
+              foundation::textOf(delegate->walkerTyperArray[static_cast<size_t>(c.waType) - 1]->id));
+    delegate->walkerTyperArray.resize(3);
+  }
+}
+
+TEST_F(OrderMapTest, TheHandleFollowsTheFingerAndAsksNothingUntilItLifts) {
   showHome();
   wait(1);
   server->clear();
-  home->dragMoving(200);
+  const auto at = [&](double x) { return home->selectCarView->convertPointToView({x, 49}, nullptr); };
+  auto finger = ui::Finger::down(window(), at(159));
+  ASSERT_EQ(finger->view(), home->btnSelectCar);
+  for (double x : {170.0, 185.0, 200.0}) {
+    advance(0.05);
+    finger->moveTo(at(x));
+  }
   EXPECT_EQ(home->btnSelectCar->center().x, 200);
-  EXPECT_EQ(home->currentCarIndex, 2);
-  wait(0.3);
-  EXPECT_TRUE(server->requests(kNearby).empty());  // nothing is asked while dragging
-  home->dragEnded(290);
+  EXPECT_EQ(home->currentCarIndex, 2);  // the slot under the finger, chosen while dragging
+  // Past the last slot's centre the handle waits; a finger that leaves it still drags it back.
+  advance(0.05);
+  finger->moveTo(at(290));
+  EXPECT_EQ(home->btnSelectCar->center().x, 200);
+  advance(0.05);
+  finger->moveTo(at(240));
+  EXPECT_EQ(home->btnSelectCar->center().x, 240);
+  EXPECT_EQ(home->currentCarIndex, 3);
+  wait(1);
+  EXPECT_TRUE(server->requests(kNearby).empty());
+  EXPECT_EQ(home->waType, 2);
+  finger->lift(at(290));
   wait(0.3);
   EXPECT_EQ(home->waType, 3);
   EXPECT_EQ(tlvo::frameX(*home->btnSelectCar), 243);
   EXPECT_EQ(server->requests(kNearby).size(), 1u);
-  EXPECT_TRUE(home->btnCloseCarInfoView->isHidden());  // far from where it started: no panel
 }
 
-TEST_F(OrderMapTest, AReleaseNearItsStartTogglesTheInfoPanel) {
+// A quick vertical move of a finger on the strip (more than 10 points between two events, slower
+// than 100 points a second sideways) shows or hides the panel instead of dragging the handle.
+TEST_F(OrderMapTest, AQuickVerticalFlickOnTheStripShowsOrHidesThePanel) {
   showHome();
   wait(1);
   const double H = ui::screenBounds().height();
-  home->dragEnded(140);  // a tap on the handle
-  wait(0.3);
+  const auto flick = [&](double x, double fromY, double toY) {
+    auto finger = ui::Finger::down(window(), home->selectCarView->convertPointToView({x, fromY}, nullptr));
+    advance(0.05);
+    finger->moveTo(home->selectCarView->convertPointToView({x, toY}, nullptr));
+    advance(0.05);
+    finger->lift();
+    wait(0.3);
+  };
+  flick(120, 40, 20);  // upwards, over the handle's slot
   EXPECT_FALSE(home->btnCloseCarInfoView->isHidden());
   EXPECT_EQ(tlvo::frameY(*home->selectCarView), H - OrderMapVC::kSliderHeight - OrderMapVC::kCarInfoHeight);
   EXPECT_EQ(tlvo::frameY(*home->mapView), 0);
   EXPECT_EQ(tlvo::frameY(*home->topView), -OrderMapVC::kTopBarHeight);
-  home->dragEnded(140);
-  wait(0.3);
+  flick(120, 20, 40);  // downwards
   EXPECT_TRUE(home->btnCloseCarInfoView->isHidden());
   EXPECT_EQ(tlvo::frameY(*home->selectCarView), H - OrderMapVC::kSliderHeight);
   EXPECT_EQ(tlvo::frameY(*home->mapView), OrderMapVC::kTopBarHeight);
-}
-
-TEST_F(OrderMapTest, FlicksOnTheSliderAreaShowAndHideThePanel) {
-  showHome();
-  wait(1);
-  auto area = home->selectCarView;
-  area->touchBegan({150, 40}, 10.0);
-  area->touchMoved({150, 20}, {150, 40}, 10.05);
-  EXPECT_FALSE(home->btnCloseCarInfoView->isHidden());
-  area->touchEnded({150, 20}, {150, 40});
-  area->touchBegan({150, 40}, 11.0);
-  area->touchMoved({150, 60}, {150, 40}, 11.05);
-  EXPECT_TRUE(home->btnCloseCarInfoView->isHidden());
   EXPECT_EQ(tlvo::frameX(*home->btnSelectCar), 137);  // the handle never moved
+  EXPECT_EQ(home->waType, 2);
+  // A move of 10 points is no flick: the panel stays down.
+  flick(120, 40, 30);
+  EXPECT_TRUE(home->btnCloseCarInfoView->isHidden());
+  // The close button puts the panel down again.
+  flick(120, 40, 20);
+  driver.tap("btnCloseCarInfoView");
+  wait(0.3);
+  EXPECT_TRUE(home->btnCloseCarInfoView->isHidden());
+  EXPECT_EQ(tlvo::frameY(*home->selectCarView), H - OrderMapVC::kSliderHeight);
 }
 
 TEST_F(OrderMapTest, IconsArriveFromTheWebWithoutHoldingTheScreenUp) {
@@ -242,11 +313,14 @@ TEST_F(OrderMapTest, WithoutCarTypesNothingIsSelectedOrAsked) {
   EXPECT_EQ(home->carTypeCount, 0);
   EXPECT_TRUE(home->m_carAllName.empty());
   EXPECT_EQ(home->lblCarInfo6->text(), "");
-  home->dragMoving(100);
-  home->dragEnded(100);
-  home->setBtnSelectCarEndX(300, tlvo::CarSlider::Mode::Release);
-  home->wantOrder();
+  // Fingers on the handle and on the strip, and the order button: nothing to select or order.
+  driver.drag("btnSelectCar", {22, 22}, {80, 22});
+  driver.drag("selectCarView", {300, 40}, {300, 40});
+  driver.drag("selectCarView", {30, 40}, {200, 40});
+  driver.tap("btnWantOrder");
   wait(1);
+  EXPECT_EQ(home->waType, 2);
+  EXPECT_EQ(home->lblCarInfo6->text(), "");
   EXPECT_TRUE(server->requests(kNearby).empty());
   EXPECT_EQ(driver.visibleScreen(), home);
 }
@@ -300,10 +374,20 @@ TEST_F(OrderMapTest, ThePointUnderThePinsTipIsThePickUpPoint) {
     SCOPED_TRACE(panelShown);
     if (panelShown) home->showCarInfoView();
     const size_t asked = server->requests(kNearby).size();
-    home->mapView->userDrag(30, -50);
+    const auto centre = home->mapView->centerCoordinate();
+    // A finger on the map, clear of the bubble, the handle and the menu's edge.
+    const auto at = [&](double x, double y) { return home->mapView->convertPointToView({x, y}, nullptr); };
+    auto finger = ui::Finger::down(window(), at(250, 300));
+    ASSERT_EQ(finger->view(), home->mapView);
+    advance(0.05);
+    finger->moveTo(at(265, 275));
+    advance(0.05);
+    finger->moveTo(at(280, 250));
     EXPECT_EQ(tlvo::frameY(*home->imgDriver), home->m_imgDriverH - 20);  // lifted while the map moves
     EXPECT_TRUE(home->driverInfoView->isHidden());
+    finger->lift();
     wait(1);
+    EXPECT_NE(home->mapView->centerCoordinate(), centre);
     EXPECT_EQ(tlvo::frameY(*home->imgDriver), home->m_imgDriverH);
     EXPECT_FALSE(home->driverInfoView->isHidden());
     const ui::Point tip{home->imgDriver->frame().midX(), home->imgDriver->frame().maxY()};
@@ -314,10 +398,17 @@ TEST_F(OrderMapTest, ThePointUnderThePinsTipIsThePickUpPoint) {
   }
 }
 
-TEST_F(OrderMapTest, AFixAfterADragBringsTheMapBackToTheDevice) {
+TEST_F(OrderMapTest, TheButtonAndEachFixBringTheMapBackToTheDevice) {
   showHome();
   wait(1);
-  home->mapView->userDrag(100, 100);
+  const auto device = home->theCoordinate;
+  driver.drag("mapView", {250, 300}, {150, 200});
+  wait(1);
+  EXPECT_NE(home->theCoordinate, device);
+  driver.tap("btnMayLocation");
+  wait(1);
+  EXPECT_EQ(home->theCoordinate, device);
+  driver.drag("mapView", {250, 300}, {150, 200});
   wait(1);
   const auto dragged = home->theCoordinate;
   location::Device::shared().setPosition({22.5431 + 250 / 111195.0, 114.0579});  // 250 m north
@@ -393,6 +484,10 @@ TEST_F(OrderMapTest, TheCityObserverFillsTheMenusCityRow) {
   Preferences::standard().setObjectForKey("广州市", UserDefaultsKeys::kCityNow);
   EXPECT_EQ(home->cityCell->cityName(), "广州市");
   EXPECT_EQ(home->cityCell->btnCity->titleForState(ui::ControlState::Normal), "广州市");
+  // The city button, like the rest of its row, opens the location search.
+  driver.tap("btnMenu");
+  driver.tap("btnCity");
+  EXPECT_EQ(driver.visibleScreen()->screenName(), "TLSearchLocationViewController");
 }
 
 // Lifetimes: a home map the router replaced goes quiet once its timer and geocoding end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,36 @@ TEST_F(DbFileTest, DeleteEveryRowEmptiesTheTable) {
   EXPECT_TRUE(DbFile::deleteList(kPeople, Condition::everyRow()));
   EXPECT_EQ(DbFile::getAllList(kPeople), std::vector<ListRow>{});
   EXPECT_EQ(DbFile::searchListCount(kPeople), 0);
+}
+
+// deleteRows counts what went; a delete that matches nothing still "ran" for deleteList.
+TEST_F(DbFileTest, DeleteRowsTellsHowManyRowsWent) {
+  struct Case {
+    const char* what;
+    Condition condition;
+    std::optional<int> removed;
+    size_t left;
+  };
+  const std::vector<Case> cases = {
+      {"the id as text matches the integer key", Condition::where("ID", "2").andWhere("note", "1"), 1, 2},
+      {"same id, other note", Condition::where("ID", "1").andWhere("note", "9"), 0, 3},
+      {"no such id", Condition::where("ID", "99"), 0, 3},
+      {"two rows of one city", Condition::where("city", "x"), 2, 1},
+      {"every row", Condition::everyRow(), 3, 0},
+      {"no such column", Condition::where("nothing", "1"), std::nullopt, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(DbFile::dropTableWithTableName(kPeople));
+    makePeople({{"a", "x", "1"}, {"b", "y", "1"}, {"c", "x", "2"}});
+    EXPECT_EQ(DbFile::deleteRows(kPeople, c.condition), c.removed);
+    EXPECT_EQ(all().size(), c.left);
+  }
+  ASSERT_TRUE(DbFile::createList(kPeople, kPeopleDefs));
+  EXPECT_TRUE(DbFile::deleteList(kPeople, Condition::where("ID", "99")));
+  EXPECT_FALSE(DbFile::deleteRows("", Condition::everyRow()).has_value());
+  breakDocuments();
+  EXPECT_FALSE(DbFile::deleteRows(kPeople, Condition::everyRow()).has_value());
 }
 
 TEST_F(DbFileTest, UnopenableFileGivesNoAndEmptyLists) {

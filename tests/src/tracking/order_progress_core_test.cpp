@@ -28,7 +28,7 @@ State loaded(int stateNow, double card = kLayout.card) {
 }
 
 Context context(int pm, Value id = 12, Value orderId = nullptr) {
-  return {std::move(id), std::move(orderId), pm};
+  return {std::move(id), std::move(orderId), pm, false, std::nullopt, std::nullopt};
 }
 
 StatusEvent status(int s, std::optional<std::string> remark = std::nullopt,

@@ -59,53 +59,18 @@ Value trackJson(std::vector<std::pair<double, double>> points) {
   return list;
 }
 
-// The cargo progress screen pushed on a main navigation over a plain root, as the waiting screen
-// shows it, on virtual time, against a scripted app server. The other screens stay placeholders.
-class OrderProgressTest : public testsupport::TrackingScreenTest {
+// The cargo progress screen as the waiting screen shows it.
+class OrderProgressTest : public testsupport::ProgressScreenTest<OrderProgressVC> {
  protected:
-  void SetUp() override {
-    TrackingScreens::SetUp();
-    signIn(57, "tok");
-    server = std::make_unique<ScriptedAppServer>();
-    detail(orderJson(2, 1));
-    track({});
-    foundation::NotificationCenter::defaultCenter().addObserver(
-        this, tlvo::kNotificationOrderStatusChange, nullptr, [this](const foundation::Notification& n) {
-          if (screen && n.sender == foundation::ObjectId(screen)) reposts.push_back(n.userInfo);
-        });
-  }
-  void TearDown() override {
-    foundation::NotificationCenter::defaultCenter().removeObserver(this);
-    screen.reset();
-    TrackingScreens::TearDown();
-    server.reset();
-  }
+  OrderProgressTest()
+      : ProgressScreenTest(Ids::kMainIPhone, Ids::kOrderProgressVC, tlvo::kNotificationOrderStatusChange,
+                           orderJson(2, 1)) {}
 
-  void detail(const Value& order) { server->reply("owner/order-detail", ScriptedAppServer::success({{"order", order}})); }
-  void track(const Value& points) { server->reply("owner/track", ScriptedAppServer::success({{"locations", points}})); }
-
-  void open(const Value& opener) {
-    delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
-    screen = std::dynamic_pointer_cast<OrderProgressVC>(
-        ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kOrderProgressVC));
-    ASSERT_NE(screen, nullptr);
-    screen->setOrder(tlvo::Order::initWithAttribute(opener));
-    delegate->mainNavigationController->pushViewController(screen, false);
-    settle();
-  }
-  size_t sent(const std::string& path) { return server->requests(path).size(); }
   int litSteps() {
     int lit = 0;
     for (const auto& image : screen->imgOrderProgress) lit += image->imageName() == op::kStepLitImage;
     return lit;
   }
-  void post(const char* name, Value userInfo) {
-    foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(delegate), std::move(userInfo));
-  }
-
-  std::unique_ptr<ScriptedAppServer> server;
-  std::shared_ptr<OrderProgressVC> screen;
-  std::vector<Value> reposts;
 };
 
 TEST_F(OrderProgressTest, LoadingSendsTheDetailTwiceAndTheTrackAndShowsTheFirstDetail) {
@@ -451,17 +416,7 @@ TEST_F(OrderProgressTest, AReleasedScreenGetsNoTickAndNoAnswer) {
   detail(orderJson(4, 1));
   open(orderJson(2, 1));
   ASSERT_NE(screen->loadGoodsTimer, nullptr);
-  std::weak_ptr<OrderProgressVC> weak = screen;
-  // A poll goes out; the router replaces the stack before its answer comes.
-  advance(10);
-  screen.reset();
-  tlvo::OrderStatusSwitchManager::jumpToFirstPagefromView(nullptr);
-  settle();
-  EXPECT_TRUE(weak.expired());
-  server->clear();
-  wait(30);
-  EXPECT_EQ(sent("owner/order-detail"), 0u);
-  EXPECT_EQ(loop().validTimerCount(), 0u);
+  releaseWhilePolling();
 }
 
 TEST_F(OrderProgressTest, BackPopsToTheRootAndTellsWhereToFindTheOrder) {

@@ -4,14 +4,14 @@
 #include "model/walk_location.h"
 #include "platform/map/overlay.h"
 #include "platform/ui/application.h"
-#include "tracking/order_progress_vc.h"
+#include "tracking/order_progress_screen.h"
 #include "tracking/reuse_annotation.h"
 
 namespace tlvo {
 
 namespace op = order_progress;
 
-void OrderProgressVC::mapInit() {
+void OrderProgressScreen::mapInit() {
   ownerCoordinate = op::pickUpOf(*order);
   mapView->setZoomEnabled(true);
   mapView->setScrollEnabled(true);
@@ -24,49 +24,46 @@ void OrderProgressVC::mapInit() {
     locationManager->setDesiredAccuracy(location::kLocationAccuracyBest);
     locationManager->startUpdatingLocation();
   } else {
-    std::make_shared<ui::AlertView>("", op::kLocationOffText, std::weak_ptr<ui::AlertViewDelegate>(),
-                                    ui::localizedString("OK"))
-        ->show();
+    showAlert(0, "", op::kLocationOffText);
   }
   locatePoint(ownerCoordinate);
-  orderInfo->setHidden(true);
 }
 
-void OrderProgressVC::locatePoint(location::Coordinate2D point) {
+void OrderProgressScreen::locatePoint(location::Coordinate2D point) {
   auto around = op::regionAround(point);
   if (!around) return;
   region = *around;
   mapView->setRegion(mapView->regionThatFits(region), true);
 }
 
-void OrderProgressVC::drawRoute() {
+void OrderProgressScreen::drawRoute() {
   static const std::vector<std::shared_ptr<WalkLocation>> kNoTrack;
   const op::DrawPlan plan = op::drawPlan(walkerTrack ? *walkerTrack : kNoTrack, ownerCoordinate);
-  std::vector<std::shared_ptr<map::Annotation>> pins{std::make_shared<ReuseAnnotation>(plan.pickUp, op::kUserPinImage)};
-  if (plan.driver) pins.push_back(std::make_shared<ReuseAnnotation>(*plan.driver, op::kDriverPinImage));
+  std::vector<std::shared_ptr<map::Annotation>> pins{std::make_shared<ReuseAnnotation>(plan.pickUp, kind_.userPin)};
+  if (plan.driver) pins.push_back(std::make_shared<ReuseAnnotation>(*plan.driver, kind_.driverPin));
   mapView->addAnnotations(pins);
   setMapRoutes(plan.line);
   if (plan.driver) locatePoint(*plan.driver);
 }
 
-void OrderProgressVC::setMapRoutes(const std::vector<location::Coordinate2D>& line) {
+void OrderProgressScreen::setMapRoutes(const std::vector<location::Coordinate2D>& line) {
   if (line.empty()) return;
   if (routeLine) mapView->removeOverlay(routeLine);
   routeLine = map::Polyline::withCoordinates(line);
   mapView->addOverlay(routeLine);
 }
 
-void OrderProgressVC::zoomAdd() {
+void OrderProgressScreen::zoomAdd() {
   region = op::zoomed(region, ownerCoordinate, op::kZoomStep);
   mapView->setRegion(mapView->regionThatFits(region), true);
 }
 
-void OrderProgressVC::zoomMinus() {
+void OrderProgressScreen::zoomMinus() {
   region = op::zoomed(region, ownerCoordinate, -op::kZoomStep);
   mapView->setRegion(mapView->regionThatFits(region), true);
 }
 
-std::shared_ptr<map::AnnotationView> OrderProgressVC::mapViewViewForAnnotation(
+std::shared_ptr<map::AnnotationView> OrderProgressScreen::mapViewViewForAnnotation(
     map::MapView& map, const std::shared_ptr<map::Annotation>& annotation) {
   auto pin = std::dynamic_pointer_cast<ReuseAnnotation>(annotation);
   if (!pin) return nullptr;
@@ -81,7 +78,7 @@ std::shared_ptr<map::AnnotationView> OrderProgressVC::mapViewViewForAnnotation(
   return pinView;
 }
 
-std::shared_ptr<map::OverlayRenderer> OrderProgressVC::mapViewViewForOverlay(
+std::shared_ptr<map::OverlayRenderer> OrderProgressScreen::mapViewViewForOverlay(
     map::MapView&, const std::shared_ptr<map::Overlay>& overlay) {
   if (!routeLine || overlay != routeLine) return nullptr;
   routeLineView = std::make_shared<map::PolylineRenderer>(routeLine);

@@ -1,0 +1,158 @@
+// A cargo order of 11 stops from the form's OK to the waiting screen against an in-process sandbox:
+// ten legs measured one after another, the estimate pushed, its OK, the multi-stop order sent and
+// stored, the local row written and the waiting screen pushed. Reports the wall time of the whole
+// road and the longest task on the main thread, from the run loop's own figures.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/subsystem_screens.h"
+#include "app/tl_navigation_view_controller.h"
+#include "booking/broadcast_view_controller.h"
+#include "booking/estimate_cost_vc.h"
+#include "booking/order_info_core.h"
+#include "booking/order_info_vc.h"
+#include "model/walker_type.h"
+#include "platform/foundation/paths.h"
+#include "platform/foundation/preferences.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/window.h"
+#include "sandbox/server.h"
+#include "server/afn_helper.h"
+#include "store/user_defaults_keys.h"
+#include "tracking/storyboard_screen_ids.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using foundation::Value;
+using Keys = tlvo::UserDefaultsKeys;
+
+constexpr long long kCustomer = 58;
+constexpr int kStops = 11;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+Value post(const std::string& path, const Value& params) {
+  std::optional<Value> reply;
+  tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+      path, params, [&](const Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
+  foundation::RunLoop::main().runUntil([&] { return reply.has_value(); }, 20);
+  return reply.value_or(Value());
+}
+
+void BM_CargoOrderElevenStops(benchmark::State& state) {
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
+  loop.setClock(nullptr);
+  foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-cargo-order-bench-"));
+  ui::resetForTesting();
+  ui::ScreenRegistry::shared().reset();
+  tlvo::registerBookingScreens();
+  tlvo::StoryboardScreenIds::registerPlaceholders();
+  auto delegate = std::make_shared<tlvo::AppDelegate>();
+  ui::Application::shared().setDelegate(delegate);
+  net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
+
+  sandbox::Server::Options options;
+  options.autopilot.enabled = false;
+  sandbox::Server server(options);
+  if (!server.start()) {
+    state.SkipWithError("sandbox did not start");
+    return;
+  }
+  foundation::Settings::shared().set("app_server.host", "127.0.0.1");
+  foundation::Settings::shared().set("app_server.port", server.port());
+  Value login = post("owner/login", {{"phone", "13900000000"}, {"password", "654321"}, {"device_type", "ios"}});
+  auto& preferences = foundation::Preferences::standard();
+  preferences.setObjectForKey(kCustomer, Keys::kUserId);
+  preferences.setObjectForKey(login["data"]["owner"]["token"], Keys::kUserToken);
+  preferences.setBoolForKey(true, Keys::kIsLogin);
+  preferences.setObjectForKey("深圳市", Keys::kCityNow);
+  preferences.setObjectForKey("测试用户", Keys::kName);
+  preferences.setObjectForKey("13900000000", Keys::kPhoneNumber);
+
+  auto home = std::make_shared<ui::ViewController>();
+  delegate->mainNavigationController = std::make_shared<tlvo::TLNavigationViewController>(home);
+  ui::Application::shared().keyWindow()->setRootViewController(delegate->mainNavigationController);
+  auto van = std::make_shared<tlvo::WalkerType>();
+  van->id = 2;
+  van->base_price = "40";
+  van->price_per_kilometer = "4";
+
+  double wallSum = 0, longestSum = 0, longestMax = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::dynamic_pointer_cast<tlvo::OrderInfoVC>(ui::ScreenRegistry::shared().instantiate(
+        tlvo::StoryboardScreenIds::kMainIPhone, tlvo::StoryboardScreenIds::kOrderInfoVC));
+    form->setWalkerType(van);
+    form->setStartAddress("福田区福中三路2012号");
+    form->setStartCoordinate({22.5433, 114.0577});
+    delegate->mainNavigationController->pushViewController(form, false);
+    loop.settle();
+    for (int i = 2; i < kStops; ++i) form->addMoreAddress();
+    for (int i = 1; i < kStops; ++i)
+      form->allAddressArray[i] = tlvo::order_info::makeStop(
+          "stop" + std::to_string(i), {22.5433 + 0.004 * i, 114.0577 + 0.003 * i}, "收货人", "1370000000" + std::to_string(i % 10));
+    loop.resetStats();
+    state.ResumeTiming();
+
+    const auto start = Clock::now();
+    form->ok();
+    loop.settle();
+    auto estimate = std::dynamic_pointer_cast<tlvo::EstimateCostVC>(delegate->mainNavigationController->topViewController());
+    if (!estimate) {
+      state.SkipWithError("the estimate did not open");
+      break;
+    }
+    estimate->ok();
+    loop.settle();
+    const double wall = millisecondsSince(start);
+
+    state.PauseTiming();
+    if (!std::dynamic_pointer_cast<tlvo::BroadcastViewController>(delegate->mainNavigationController->topViewController())) {
+      state.SkipWithError("the waiting screen did not open");
+      break;
+    }
+    const double longest = loop.stats().longestTask * 1000;
+    wallSum += wall;
+    longestSum += longest;
+    longestMax = std::max(longestMax, longest);
+    ++runs;
+    delegate->mainNavigationController->popToRootViewController(false);
+    loop.drain();
+    state.ResumeTiming();
+  }
+  if (runs > 0) {
+    state.counters["wall_ms"] = wallSum / runs;
+    state.counters["longest_task_ms"] = longestSum / runs;
+    state.counters["longest_task_max_ms"] = longestMax;
+  }
+
+  delegate->mainNavigationController = nullptr;
+  ui::Application::shared().keyWindow()->setRootViewController(nullptr);
+  loop.drain();
+  ui::Application::shared().setDelegate({});
+  ui::resetForTesting();
+  server.stop();
+  foundation::Settings::shared().remove("app_server.host");
+  foundation::Settings::shared().remove("app_server.port");
+}
+
+BENCHMARK(BM_CargoOrderElevenStops)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/net/form_encoding.h"
 #include "platform/net/http_client.h"
 #include "platform/services/call_log.h"
+#include "platform/services/return_url.h"
 #include "platform/services/wechat_api.h"
 #include "platform/ui/application.h"
 
@@ -29,48 +30,6 @@ std::string pendingText;
 
 std::string setting(const char* key) {
   return foundation::Settings::shared().text(key);
-}
-
-// "%XX" and "+" undone.
-std::string unescaped(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i] == '+' ? ' ' : text[i];
-    }
-  }
-  return out;
-}
-
-struct ReturnUrl {
-  std::string scheme, host;
-  std::map<std::string, std::string> query;
-};
-
-std::optional<ReturnUrl> parse(const std::string& url) {
-  const size_t colon = url.find("://");
-  if (colon == std::string::npos || colon == 0) return std::nullopt;
-  ReturnUrl r;
-  r.scheme = url.substr(0, colon);
-  std::string rest = url.substr(colon + 3);
-  const size_t question = rest.find('?');
-  std::string query = question == std::string::npos ? "" : rest.substr(question + 1);
-  r.host = rest.substr(0, std::min(rest.find('/'), question));
-  size_t start = 0;
-  while (start < query.size()) {
-    size_t end = query.find('&', start);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(start, end - start);
-    const size_t equals = pair.find('=');
-    if (equals != std::string::npos)
-      r.query[unescaped(pair.substr(0, equals))] = unescaped(pair.substr(equals + 1));
-    start = end + 1;
-  }
-  return r;
 }
 
 // The person's answer; an unknown one counts as a cancel.
@@ -146,7 +105,7 @@ void AlipayClient::payOrder(const std::string& orderString, const std::string& s
 }
 
 bool AlipayClient::processOrderWithPaymentResult(const std::string& url, Callback callback) {
-  auto parsed = parse(url);
+  auto parsed = parseReturnUrl(url);
   if (!parsed || parsed->host != "safepay" || !parsed->query.count("resultStatus")) return false;
   CallLog::shared().record("alipay.processOrderWithPaymentResult",
                            {"resultStatus=" + parsed->query["resultStatus"]});
@@ -200,7 +159,7 @@ bool WeChatApi::sendReq(const PayReq& request) {
 
 bool WeChatApi::handleOpenURL(const std::string& url, const std::shared_ptr<WXApiDelegate>& delegate) {
   if (!handleOpenURL(url)) return false;
-  auto parsed = parse(url);
+  auto parsed = parseReturnUrl(url);
   if (!parsed) return false;
   WXMessage message;
   auto number = [&](const char* key) { return std::atoi(parsed->query[key].c_str()); };

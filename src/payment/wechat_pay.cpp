@@ -3,8 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <cstdio>
 
@@ -72,21 +70,6 @@ bool NumericKeyLess::operator()(const std::string& a, const std::string& b) cons
   }
   if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
   return a < b;  // equal by value ("a01", "a1"): still two keys
-}
-
-void XMLHelper::startParse(const std::string& bytes) {
-  dictionary_.clear();
-  pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single)) return;
-  for (const auto& child : doc.document_element().children()) {
-    if (child.type() != pugi::node_element) continue;
-    const std::string name = child.name();
-    std::string text;
-    for (const auto& piece : child.children())
-      if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) text += piece.value();
-    if (name == "root" || text == "\n") continue;
-    dictionary_[name] = text;
-  }
 }
 
 payRequsestHandler::Transport payRequsestHandler::httpTransport() {

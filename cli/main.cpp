@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "account/account_settings.h"
 #include "app/app_delegate.h"
 #include "cli/commands.h"
 #include "cli/shell.h"
@@ -19,8 +20,10 @@
 #include "platform/push/device_token.h"
 #include "platform/push/push_client.h"
 #include "platform/services/backend_service.h"
+#include "platform/services/cloud_storage_uploader.h"
 #include "platform/services/share_sdk.h"
 #include "platform/ui/application.h"
+#include "platform/ui/driver.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/open_url.h"
 #include "platform/ui/views.h"
@@ -125,6 +128,10 @@ int main(int argc, char** argv) {
     pointAppServerAt(embedded->baseUrl());
     settings.set(push::kGatewayUrlSetting, embedded->baseUrl());
     settings.set(services::kInstallationUrlSetting, embedded->baseUrl() + "push/installations");
+    // Avatars go to the embedded sandbox's storage, with its upload token.
+    settings.set(services::kUploadUrlSetting, embedded->uploadUrl());
+    settings.set(tlvo::AccountSettings::kStorageBaseUrl, embedded->storageBaseUrl());
+    settings.set(tlvo::AccountSettings::kUploadToken, settings.text("sandbox.storage.upload_token"));
     settings.set(tlvo::UseRulesViewController::kRulesPageSetting, embedded->baseUrl() + "coupon/explain");
     cli::pointPaymentsAt(*embedded);
     std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
@@ -169,6 +176,17 @@ int main(int argc, char** argv) {
     if (args.size() != 2) throw std::runtime_error("usage: location LAT LNG");
     location::Coordinate2D where{foundation::leadingNumber(args[0]), foundation::leadingNumber(args[1])};
     if (!location::Device::shared().setPosition(where)) throw std::runtime_error("not a valid coordinate");
+    return std::string();
+  });
+
+  // The SMS code the embedded sandbox sent last to a phone, typed into a field.
+  shell.addCommand("sms", "sms FIELD PHONE", [&shell, &embedded](const std::vector<std::string>& args) {
+    if (args.size() != 2) throw std::runtime_error("usage: sms FIELD PHONE");
+    if (!embedded) throw std::runtime_error("sms reads the embedded sandbox's messages");
+    shell.settle();  // the code request may still be on its way
+    auto code = embedded->store().lastVerifyCode(args[1]);
+    if (!code) throw std::runtime_error("no SMS code was sent to " + args[1]);
+    ui::Driver().typeText(args[0], code->code);
     return std::string();
   });
 

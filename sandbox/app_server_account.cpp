@@ -50,6 +50,8 @@ Value AppServer::messageVerify(Form& form, long long) const {
 }
 
 std::optional<Value> AppServer::checkVerifyCode(Form& form, const std::string& phone) const {
+  // No code asked for yet: the app leaves the id out, and the code cannot be right.
+  if (!form.has("verify_id")) return errorReply(kWrongVerifyCode, "wrong SMS code");
   long long verifyId = form.integer("verify_id");
   std::string code = form.text("verify_code");
   if (!form.ok()) return std::nullopt;

@@ -362,6 +362,14 @@ std::optional<Store::VerifyCode> Store::verifyCode(long long verifyId) const {
                     cellInteger(row->at(4)) != 0};
 }
 
+std::optional<Store::VerifyCode> Store::lastVerifyCode(const std::string& phone) const {
+  auto guard = lock();
+  auto row = db_->queryOne(
+      "SELECT id FROM verify_codes WHERE phone = ? ORDER BY id DESC LIMIT 1", {phone});
+  if (!row) return std::nullopt;
+  return verifyCode(cellInteger(row->at(0)));
+}
+
 void Store::useVerifyCode(long long verifyId) {
   auto guard = lock();
   db_->execute("UPDATE verify_codes SET used = 1 WHERE id = ?", {verifyId});

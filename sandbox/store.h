@@ -101,6 +101,8 @@ class Store {
 
   long long addVerifyCode(const std::string& phone, const std::string& code, double sentAt);
   std::optional<VerifyCode> verifyCode(long long verifyId) const;
+  // The code sent last to the phone, used or not.
+  std::optional<VerifyCode> lastVerifyCode(const std::string& phone) const;
   void useVerifyCode(long long verifyId);
 
   // Payments: {"order_id", "channel", "trade_no", "amount", "paid_at"}; returns the new id.

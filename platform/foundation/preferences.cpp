@@ -6,20 +6,6 @@
 
 namespace foundation {
 
-namespace {
-
-bool textIsTrue(const std::string& text) {
-  size_t i = text.find_first_not_of(" \t\n\r");
-  if (i == std::string::npos) return false;
-  char c = text[i];
-  if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
-  if (c == '+' || c == '-') ++i;
-  while (i < text.size() && text[i] == '0') ++i;
-  return i < text.size() && text[i] >= '1' && text[i] <= '9';
-}
-
-}  // namespace
-
 Preferences& Preferences::standard() {
   static Preferences preferences(KeyValueFile::inLibrary("Preferences/preferences.json"),
                                  &CredentialStore::shared());
@@ -66,9 +52,7 @@ float Preferences::floatForKey(const std::string& key) const {
 }
 
 bool Preferences::boolForKey(const std::string& key) const {
-  Value v = objectForKey(key);
-  if (v.is_string()) return textIsTrue(v.get<std::string>());
-  return numberOf(v) != 0;
+  return boolOf(objectForKey(key));
 }
 
 void Preferences::change(const std::string& key, Value value) {

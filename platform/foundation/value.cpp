@@ -94,6 +94,18 @@ double leadingNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+bool boolOf(const Value& v) {
+  if (!v.is_string()) return numberOf(v) != 0;
+  const auto& text = v.get_ref<const std::string&>();
+  size_t i = text.find_first_not_of(" \t\n\r");
+  if (i == std::string::npos) return false;
+  char c = text[i];
+  if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
+  if (c == '+' || c == '-') ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  return i < text.size() && text[i] >= '1' && text[i] <= '9';
+}
+
 double numberOf(const Value& v) {
   switch (v.type()) {
     case Value::value_t::string:

@@ -26,6 +26,9 @@ std::string textOf(const Value& v);
 double numberOf(const Value& v);
 long long integerOf(const Value& v);  // numberOf, truncated toward zero
 double leadingNumber(std::string_view text);
+// The truth reading of a value: numbers other than 0 and true; texts starting (after
+// blanks) with Y, y, T, t or a digit 1-9 (after a sign and zeros); anything else false.
+bool boolOf(const Value& v);
 
 // Numbers as the app writes them, on the wire and on screen: the shortest text that reads back
 // as the same number in the precision the app holds it, integral ones without ".0". A float gets

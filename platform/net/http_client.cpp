@@ -128,6 +128,9 @@ struct HttpClient::Transfer {
   HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::chrono::steady_clock::time_point started;
+  // The progress reporter, released on the main loop with the completion.
+  std::shared_ptr<std::function<void(double, double)>> progress;
+  curl_off_t progressSent = 0;
 
   explicit Transfer(HttpRequest r) : request(std::move(r)) { setUp(); }
   ~Transfer() {
@@ -141,6 +144,16 @@ struct HttpClient::Transfer {
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     static_cast<Transfer*>(self)->response.body.append(data, size * count);
     return size * count;
+  }
+
+  // On the worker: hands each growth of the sent count to the main loop.
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
+    auto* t = static_cast<Transfer*>(self);
+    if (uploaded <= t->progressSent || uploadTotal <= 0) return 0;
+    t->progressSent = uploaded;
+    foundation::RunLoop::main().post([progress = t->progress, sent = static_cast<double>(uploaded),
+                                      total = static_cast<double>(uploadTotal)] { (*progress)(sent, total); });
+    return 0;
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -185,6 +198,12 @@ struct HttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    if (request.uploadProgress) {
+      progress = std::make_shared<std::function<void(double, double)>>(std::move(request.uploadProgress));
+      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    }
 
     // No "Expect: 100-continue" round trip before a body.
     headerList = curl_slist_append(headerList, "Expect:");
@@ -288,7 +307,9 @@ void HttpClient::send(HttpRequest request, Completion completion) {
 
 HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
   initCurlOnce();
-  Transfer transfer(request);
+  HttpRequest plain = request;
+  plain.uploadProgress = nullptr;  // nothing is handed to the main loop from here
+  Transfer transfer(std::move(plain));
   if (!transfer.easy) {
     transfer.response.errorKind = HttpErrorKind::other;
     transfer.response.error = "cannot start a transfer";
@@ -302,8 +323,8 @@ void HttpClient::workerLoop() {
   auto* multi = static_cast<CURLM*>(multi_);
   std::map<CURL*, std::unique_ptr<Transfer>> running;
   auto complete = [this](std::unique_ptr<Transfer> transfer) {
-    auto task = [completion = std::move(transfer->completion),
-                 response = std::move(transfer->response)]() mutable {
+    auto task = [completion = std::move(transfer->completion), response = std::move(transfer->response),
+                 progress = std::move(transfer->progress)]() mutable {
       if (completion) completion(std::move(response));
     };
     transfer.reset();

@@ -46,6 +46,9 @@ struct HttpRequest {
   // Per-request limits in seconds; 0 takes the settings above.
   double timeoutSeconds = 0;
   double connectTimeoutSeconds = 0;
+  // Reports of the body sent so far, on the main run loop (asynchronous requests only): bytes
+  // sent and the body's size, each time the count grows; before the completion.
+  std::function<void(double sent, double total)> uploadProgress;
 
   // A form-encoded POST (application/x-www-form-urlencoded) of params.
   static HttpRequest formPost(std::string url, const foundation::Value& params);

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/paths.h"
 #include "platform/foundation/settings.h"
+#include "platform/ui/asset_library.h"
 
 namespace ui {
 
@@ -103,6 +104,18 @@ void ImagePickerController::registerDefaults() {
   settings.registerDefault(kFolderSetting, "");
   settings.registerDefault(kMaxBytesSetting, kDefaultMaxBytes);
   settings.registerDefault(kCameraSetting, true);
+  settings.registerDefault(kReferenceOnlySetting, false);
+}
+
+std::shared_ptr<const Image> ImagePickerController::photoNamed(const std::string& name, std::string* error) {
+  std::string reason;
+  std::shared_ptr<const Image> image;
+  if (auto data = readPhoto(folder(), name, reason)) {
+    image = Image::fromData(std::move(*data));
+    if (!image) reason = "not an image";
+  }
+  if (!image && error) *error = reason;
+  return image;
 }
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
@@ -131,18 +144,18 @@ std::vector<std::string> ImagePickerController::offeredFiles() const {
 }
 
 bool ImagePickerController::pickFile(const std::string& name, std::string* error) {
-  std::string reason;
-  auto fail = [&](std::string why) {
-    if (error) *error = std::move(why);
+  if (!isSourceTypeAvailable(sourceType_)) {
+    if (error) *error = "this device has no camera";
     return false;
-  };
-  if (!isSourceTypeAvailable(sourceType_)) return fail("this device has no camera");
-  auto data = readPhoto(folder(), name, reason);
-  if (!data) return fail(reason);
-  auto image = Image::fromData(std::move(*data));
-  if (!image) return fail("not an image");
+  }
+  auto image = photoNamed(name, error);
+  if (!image) return false;
   auto keep = shared_from_this();
-  ImagePickerInfo info{image};
+  ImagePickerInfo info{image, ""};
+  if (sourceType_ != ImagePickerSourceType::Camera) {
+    info.referenceURL = AssetsLibrary::referenceURLForFile(name);
+    if (foundation::Settings::shared().flag(kReferenceOnlySetting)) info.originalImage = nullptr;
+  }
   if (auto d = delegate())
     d->imagePickerControllerDidFinishPickingMediaWithInfo(*this, info);
   else

@@ -12,9 +12,12 @@ namespace ui {
 
 class ImagePickerController;
 
-// What a pick hands over: the photo as its bytes.
+// What a pick hands over: the photo as its bytes, and for a photo of the library its
+// reference in the photo library (AssetsLibrary reads it back). A library photo that the
+// picker hands over by reference only has no bytes here.
 struct ImagePickerInfo {
   std::shared_ptr<const Image> originalImage;
+  std::string referenceURL;
 };
 
 // Without an answer of its own, the delegate lets the picker dismiss itself (animated).
@@ -42,7 +45,14 @@ class ImagePickerController : public ViewController, public TableViewDataSource,
   static constexpr const char* kMaxBytesSetting = "image_picker.max_bytes";
   // "device.camera_available" (default true).
   static constexpr const char* kCameraSetting = "device.camera_available";
+  // "image_picker.reference_only" (default false): library picks hand over the reference
+  // alone, as the platform does for a photo it does not hold at hand.
+  static constexpr const char* kReferenceOnlySetting = "image_picker.reference_only";
   static void registerDefaults();
+
+  // The library's photo of that file name, read by the folder's rules; null, with the reason
+  // in error, when there is none.
+  static std::shared_ptr<const Image> photoNamed(const std::string& name, std::string* error = nullptr);
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
   // The folder the photos come from.

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # run_script.sh TLVO SCRIPT STATUS [SECONDS]: runs the app on the script in a fresh home and checks its
-# exit status, and that it took less than SECONDS of real time when given.
+# exit status, and that it took less than SECONDS of real time when given. The photos of a folder
+# NAME.photos beside the script are the home's photo library.
 set -u
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+photos="${2%.tlvo}.photos"
+if [ -d "$photos" ]; then
+  mkdir -p "$home/Pictures" && cp "$photos"/* "$home/Pictures/"
+fi
 started=$(date +%s%N)
 "$1" --home "$home" --script "$2" >"$home/out.txt" 2>&1
 status=$?

@@ -88,6 +88,22 @@ TEST(StoreTest, TokensAreSingleAndExpire) {
       << "a new password signs the customer out";
 }
 
+TEST(StoreTest, TheLastCodeSentToAPhoneIsFoundUsedOrNot) {
+  Store store;
+  EXPECT_FALSE(store.lastVerifyCode("13900001111"));
+  long long first = store.addVerifyCode("13900001111", "111111", 100);
+  store.addVerifyCode("13700000000", "222222", 101);
+  EXPECT_EQ(store.lastVerifyCode("13900001111")->code, "111111");
+  long long second = store.addVerifyCode("13900001111", "333333", 102);
+  store.useVerifyCode(second);
+  auto last = store.lastVerifyCode("13900001111");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->id, second);
+  EXPECT_EQ(last->code, "333333");
+  EXPECT_TRUE(last->used);
+  EXPECT_FALSE(store.verifyCode(first)->used);
+}
+
 TEST(StoreTest, SeedHasDriversAroundTheDemoCityCouponsAndPromotions) {
   Store store;
   std::set<long long> types;

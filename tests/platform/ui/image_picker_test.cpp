@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "platform/foundation/paths.h"
 #include "platform/foundation/settings.h"
+#include "platform/ui/asset_library.h"
 #include "platform/ui/image.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/render.h"
@@ -36,8 +38,13 @@ class AvatarScreen : public ui::ViewController, public ui::ImagePickerController
   }
   void imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
                                                           const ui::ImagePickerInfo& info) override {
-    log.push_back("picked " + info.originalImage->kindName());
-    photo->setImage(info.originalImage);
+    last = info;
+    if (info.originalImage) {
+      log.push_back("picked " + info.originalImage->kindName());
+      photo->setImage(info.originalImage);
+    } else {
+      log.push_back("picked by reference");
+    }
     picker.dismissViewController(true);
   }
   void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override {
@@ -45,6 +52,7 @@ class AvatarScreen : public ui::ViewController, public ui::ImagePickerController
     picker.dismissViewController(true);
   }
   std::shared_ptr<ui::ImageView> photo;
+  ui::ImagePickerInfo last;
   Log log;
 };
 
@@ -73,7 +81,7 @@ class ImagePickerTest : public testsupport::UITest {
   }
   void TearDown() override {
     for (auto key : {ImagePickerController::kMaxBytesSetting, ImagePickerController::kCameraSetting,
-                     ImagePickerController::kFolderSetting})
+                     ImagePickerController::kFolderSetting, ImagePickerController::kReferenceOnlySetting})
       foundation::Settings::shared().remove(key);
     UITest::TearDown();
   }
@@ -186,6 +194,53 @@ TEST_F(ImagePickerTest, AnotherFolderAndAMissingOne) {
   picker = present();
   EXPECT_TRUE(picker->offeredFiles().empty());
   EXPECT_FALSE(picker->pickFile("secret.png"));
+}
+
+TEST_F(ImagePickerTest, LibraryPicksCarryAReferenceThatTheAssetsLibraryReadsBack) {
+  auto read = [&](const std::string& url) {
+    std::optional<std::shared_ptr<const ui::Image>> answer;
+    ui::AssetsLibrary::assetForURL(url, [&](std::shared_ptr<const ui::Image> image) { answer = image; });
+    EXPECT_FALSE(answer) << "the answer comes on a later turn";
+    loop().drain();
+    EXPECT_TRUE(answer) << url;
+    return answer.value_or(nullptr);
+  };
+
+  present();
+  driver.pickPhoto("a.png");
+  EXPECT_EQ(screen->last.referenceURL, ui::AssetsLibrary::referenceURLForFile("a.png"));
+  auto image = read(screen->last.referenceURL);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->data(), kPng);
+
+  present(ImagePickerSourceType::Camera);
+  driver.pickPhoto("a.png");
+  EXPECT_EQ(screen->last.referenceURL, "") << "a new shot is in no library yet";
+
+  foundation::Settings::shared().set(ImagePickerController::kReferenceOnlySetting, true);
+  present();
+  driver.pickPhoto("b.jpg");
+  EXPECT_EQ(screen->last.originalImage, nullptr);
+  EXPECT_EQ(screen->log.back(), "picked by reference");
+  ASSERT_NE(read(screen->last.referenceURL), nullptr);
+  EXPECT_EQ(read(screen->last.referenceURL)->kind(), ui::Image::Kind::JPEG);
+
+  // Only photos the picker would offer are read back.
+  for (const std::string& url :
+       {ui::AssetsLibrary::referenceURLForFile("link_out.png"), ui::AssetsLibrary::referenceURLForFile("notes.txt"),
+        ui::AssetsLibrary::referenceURLForFile("../elsewhere/secret.png"),
+        std::string("assets-library://asset/asset?id=sub%2Fc.png"), std::string("assets-library://asset/asset?id=%zz"),
+        std::string("assets-library://asset/asset?id="), std::string("file://") + folder + "/a.png"})
+    EXPECT_EQ(read(url), nullptr) << url;
+}
+
+TEST(AssetsLibrary, ReferencesNameTheFileEscaped) {
+  for (std::string name : {"a.png", "我的 照片.png", "100%.jpg", "a&b=c?.png"}) {
+    std::string url = ui::AssetsLibrary::referenceURLForFile(name);
+    EXPECT_EQ(ui::AssetsLibrary::fileForReferenceURL(url), name) << url;
+  }
+  EXPECT_EQ(ui::AssetsLibrary::referenceURLForFile("a b.png"), "assets-library://asset/asset?id=a%20b.png");
+  EXPECT_EQ(ui::AssetsLibrary::fileForReferenceURL("http://host/a.png"), std::nullopt);
 }
 
 TEST(Image, KindBySignature) {

@@ -261,7 +261,7 @@ TEST_F(RouterTest, AnExpiredLoginLogsOutAndOpensTheLoginScreen) {
   auto shown = driver.visibleScreen();
   EXPECT_EQ(shown->storyboardName(), "Main_iPhone");
   EXPECT_EQ(shown->storyboardIdentifier(), "loginVC");
-  EXPECT_THAT(ui::renderWindow(), testing::HasSubstr("placeholder: Main_iPhone/loginVC"));
+  EXPECT_THAT(ui::renderWindow(), testing::HasSubstr("TextField #txtPhone"));
   EXPECT_EQ(delegate->mainNavigationController->viewControllers().size(), 1u);
   EXPECT_EQ(storedKeys(), keysWithout(kLoginUtilLogout));
   EXPECT_EQ(foundation::Preferences::standard().objectForKey("islogin"), foundation::Value(false));

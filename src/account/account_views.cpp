@@ -1,0 +1,106 @@
+#include "account/account_views.h"
+
+#include "app/app_delegate.h"
+#include "app/language_manager.h"
+#include "app/tl_navigation_view_controller.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/text_input.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/views.h"
+#include "tracking/storyboard_screen_ids.h"
+
+namespace tlvo::account_views {
+
+std::string tableText(const std::string& key) {
+  return LanguageManager::getString(key).value_or("");
+}
+
+std::shared_ptr<ui::AlertView> show(const AccountAlert& alert, const std::shared_ptr<ui::AlertViewDelegate>& screen) {
+  std::string message = alert.localized ? ui::localizedString(alert.message) : alert.message;
+  std::string button = alert.localized ? ui::localizedString(alert.button) : alert.button;
+  std::weak_ptr<ui::AlertViewDelegate> delegate;
+  if (alert.toScreen) delegate = screen;
+  std::shared_ptr<ui::AlertView> view;
+  if (alert.cancelStyle) {
+    view = std::make_shared<ui::AlertView>(alert.title, message, delegate, button);
+  } else {
+    view = std::make_shared<ui::AlertView>(alert.title, message, delegate, std::nullopt,
+                                           std::vector<std::string>{button});
+  }
+  view->show();
+  return view;
+}
+
+std::shared_ptr<ui::TextField> addField(ui::View& parent, const std::string& name, const ui::Rect& frame,
+                                        const std::string& placeholder, bool secure) {
+  auto field = std::make_shared<ui::TextField>(frame);
+  field->setName(name);
+  field->setPlaceholder(placeholder);
+  field->setSecureTextEntry(secure);
+  parent.addSubview(field);
+  return field;
+}
+
+std::shared_ptr<ui::Label> addLabel(ui::View& parent, const std::string& name, const ui::Rect& frame,
+                                    const std::string& text) {
+  auto label = std::make_shared<ui::Label>(frame);
+  label->setName(name);
+  label->setText(text);
+  parent.addSubview(label);
+  return label;
+}
+
+std::shared_ptr<ui::ScrollView> addForm(ui::View& parent, const std::string& name, double contentHeight,
+                                        std::weak_ptr<ui::ScrollViewDelegate> delegate) {
+  auto form = std::make_shared<ui::ScrollView>(ui::screenBounds());
+  form->setName(name);
+  form->setContentSize({ui::screenBounds().width(), contentHeight});
+  form->setDelegate(std::move(delegate));
+  parent.addSubview(form);
+  return form;
+}
+
+std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name, const ui::Rect& frame,
+                                      const std::string& title, const std::shared_ptr<ui::ViewController>& screen,
+                                      std::function<void()> action) {
+  auto button = std::make_shared<ui::Button>(frame);
+  button->setName(name);
+  button->setTitle(title);
+  button->addTarget(
+      screen, [action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
+  parent.addSubview(button);
+  return button;
+}
+
+void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen, std::function<void()> action) {
+  addButton(parent, "btnBack", {10, 25, 44, 30}, "<", screen, action);
+  auto item = std::make_shared<ui::BarButtonItem>("<");
+  item->setName("btnBack");
+  item->addTarget(screen, [action = std::move(action)](ui::BarButtonItem&) { action(); });
+  screen->navigationItem().setLeftBarButtonItem(item);
+}
+
+void pushOnMainStack(const std::string& identifier) {
+  auto app = sharedAppDelegate();
+  if (!app || !app->mainNavigationController) return;
+  app->mainNavigationController->pushViewController(
+      ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone, identifier), true);
+}
+
+void popMainStack() {
+  auto app = sharedAppDelegate();
+  if (app && app->mainNavigationController) app->mainNavigationController->popViewController(true);
+}
+
+void showLoading(const std::string& key) {
+  if (auto app = sharedAppDelegate()) app->showLoadingWithTitle(ui::localizedString(key));
+}
+
+void hideLoading() {
+  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+}
+
+}  // namespace tlvo::account_views

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@
 #include "cli/shell.h"
 #include "model/order.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "platform/services/wallet.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/driver.h"
@@ -216,9 +219,23 @@ std::string stats(const Args& args) {
   return text + "\npeak memory: " + fixed(static_cast<double>(usage.ru_maxrss) / 1024, 1) + " MiB";
 }
 
+// The person's answer in the payment apps, or what they show now.
+std::string wallet(const Args& args) {
+  if (args.empty()) {
+    const std::string pending = services::pendingPayment();
+    return pending.empty() ? "wallet: nothing pending" : pending;
+  }
+  static const std::vector<std::string> kAnswers = {"success", "cancel", "fail", "processing"};
+  if (args.size() != 1 || std::find(kAnswers.begin(), kAnswers.end(), args[0]) == kAnswers.end())
+    throw std::runtime_error("usage: wallet [success|cancel|fail|processing]");
+  foundation::Settings::shared().set(services::kWalletOutcomeSetting, args[0]);
+  return "";
+}
+
 }  // namespace
 
 void addAppCommands(Shell& shell) {
+  shell.addCommand("wallet", "wallet [success|cancel|fail|processing]", wallet);
   shell.addCommand("stats", "stats", stats);
   shell.addCommand("login", "login PHONE PASSWORD",
                    [&shell](const Args& args) { return login(shell, args); });

@@ -8,9 +8,13 @@ namespace cli {
 
 class Shell;
 
-// The app's own verbs: `login`, `open`, `stats`.
+// The app's own verbs: `login`, `open`, `stats`, `wallet`.
 void addAppCommands(Shell& shell);
 // The embedded sandbox's controls: `drivers`, `driver`, `push`.
 void addSandboxCommands(Shell& shell, sandbox::Server& server);
+// Points the app's payment settings at the sandbox: its merchant ids and keys, the unified order, the
+// wallets' payment services; an RSA key pair made now gives the app the private key and the sandbox
+// the public one.
+void pointPaymentsAt(const sandbox::Server& server);
 
 }  // namespace cli

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     settings.set(tlvo::AccountSettings::kStorageBaseUrl, embedded->storageBaseUrl());
     settings.set(tlvo::AccountSettings::kUploadToken, settings.text("sandbox.storage.upload_token"));
     settings.set(tlvo::UseRulesViewController::kRulesPageSetting, embedded->baseUrl() + "coupon/explain");
+    cli::pointPaymentsAt(*embedded);
     std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
   }
 

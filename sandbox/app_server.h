@@ -149,6 +149,7 @@ class AppServer {
   // Coupons, promotions, pages and payments (app_server_payment.cpp).
   foundation::Value couponList(Form& form, long long ownerId) const;
   foundation::Value couponUsed(Form& form, long long ownerId) const;
+  bool sameCouponsUsed(const std::string& ids, long long kind, long long orderId, long long ownerId) const;
   foundation::Value promotionList(Form& form, long long ownerId) const;
   std::optional<Response> page(const std::string& path) const;
   Response aliNotify(const Params& params) const;

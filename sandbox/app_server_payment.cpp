@@ -1,6 +1,7 @@
 // Coupons, promotions, the web pages, and the payment services' notifications.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -72,8 +73,13 @@ Value AppServer::couponUsed(Form& form, long long ownerId) const {
     return errorReply(kOrderStateConflict, "the order has no bill to pay");
   }
   double total = numberOf((*order)["bill"]["total"]);
-  if (*due < total - 0.005)
+  if (*due < total - 0.005) {
+    // The same report again (the customer paid nothing after it, then retried): the same answer.
+    if (sameCouponsUsed(ids, kind, orderId, ownerId))
+      return successReply(
+          {{"order_id", orderId}, {"coupon_id", ids}, {"discount", money(total - *due)}, {"total", *due}});
     return errorReply(kOrderStateConflict, "coupons were applied to this order already");
+  }
 
   std::vector<Value> chosen;
   std::string now = timeText();
@@ -117,6 +123,28 @@ Value AppServer::couponUsed(Form& form, long long ownerId) const {
   store_->setAmountDue(orderId, left);
   if (left <= 0) recordPayment(orderId, "coupon", "coupon-" + std::to_string(orderId), 0);
   return successReply({{"order_id", orderId}, {"coupon_id", ids}, {"discount", saving}, {"total", left}});
+}
+
+// Whether the ids name exactly the coupons of this kind used on the order.
+bool AppServer::sameCouponsUsed(const std::string& ids, long long kind, long long orderId,
+                                long long ownerId) const {
+  std::vector<long long> named;
+  for (const auto& part : split(ids, ',')) {
+    Form::Params idParams = {{"coupon_id", part}};
+    Form idForm(idParams);
+    long long couponId = idForm.integer("coupon_id");
+    if (!idForm.ok() || std::find(named.begin(), named.end(), couponId) != named.end()) return false;
+    named.push_back(couponId);
+  }
+  size_t used = 0;
+  for (const auto& coupon : store_->coupons(ownerId)) {
+    if (integerOf(coupon["status"]) != kCouponUsed || integerOf(coupon["order_id"]) != orderId) continue;
+    ++used;
+    if (integerOf(coupon["type"]) != kind ||
+        std::find(named.begin(), named.end(), integerOf(coupon["id"])) == named.end())
+      return false;
+  }
+  return used > 0 && used == named.size();
 }
 
 Value AppServer::promotionList(Form&, long long) const {

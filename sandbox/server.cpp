@@ -65,6 +65,7 @@ Server::Server(Options options)
       app_(store_, clock_, log_),
       wechatPay_(store_, clock_, log_,
                  options_.wechatPay ? *options_.wechatPay : WeChatPay::Settings::fromSettings()),
+      wallet_(app_, wechatPay_.settings()),
       storage_(options_.dataDir, log_,
                options_.storage ? *options_.storage : CloudStorage::Settings::fromSettings()) {
   app_.setOrderListener(autopilot_);
@@ -160,6 +161,8 @@ AppServer::Response Server::respond(const AppServer::Request& request, const Clo
     return {200, "application/json", admin_.handle(request.path, request.params).dump()};
   std::string path = request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
   if (path == WeChatPay::kPath) return wechatPay_.unifiedOrder(request.body);
+  if (path == WalletServices::kAlipayPath) return wallet_.alipayPay(request.params);
+  if (path == WalletServices::kWeChatPath) return wallet_.wechatPay(request.params);
   if (path == CloudStorage::kUploadPath && request.method == "POST") return storage_.upload(parts);
   if (auto file = storage_.file(path)) return *file;
   return app_.respond(request);

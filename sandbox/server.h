@@ -16,6 +16,7 @@
 #include "sandbox/push_gateway.h"
 #include "sandbox/push_outbox.h"
 #include "sandbox/store.h"
+#include "sandbox/wallet_services.h"
 #include "sandbox/wechat_pay.h"
 
 namespace httplib {
@@ -93,6 +94,7 @@ class Server {
   Admin admin_;
   AppServer app_;
   WeChatPay wechatPay_;
+  WalletServices wallet_;
   CloudStorage storage_;
   AppServer::Response respond(const AppServer::Request& request, const CloudStorage::Parts& parts);
 

@@ -403,8 +403,16 @@ void Store::addPrepay(Value prepay) {
 }
 
 std::optional<Value> Store::prepayByTrade(const std::string& outTradeNo) const {
+  return prepayWhere("SELECT record FROM prepays WHERE out_trade_no = ?", outTradeNo);
+}
+
+std::optional<Value> Store::prepayById(const std::string& prepayId) const {
+  return prepayWhere("SELECT record FROM prepays WHERE prepay_id = ?", prepayId);
+}
+
+std::optional<Value> Store::prepayWhere(const char* sql, const std::string& key) const {
   auto guard = lock();
-  auto row = db_->queryOne("SELECT record FROM prepays WHERE out_trade_no = ?", {outTradeNo});
+  auto row = db_->queryOne(sql, {key});
   if (!row) return std::nullopt;
   return parsed(row->at(0));
 }

@@ -115,10 +115,12 @@ class Store {
   // "created_at"}; one per merchant trade number.
   void addPrepay(foundation::Value prepay);
   std::optional<foundation::Value> prepayByTrade(const std::string& outTradeNo) const;
+  std::optional<foundation::Value> prepayById(const std::string& prepayId) const;
 
  private:
   void createSchema();
   foundation::Value composed(const foundation::Value& order) const;
+  std::optional<foundation::Value> prepayWhere(const char* sql, const std::string& key) const;
   std::optional<foundation::Value> recordOf(const std::string& sql, long long id) const;
   static std::string passwordDigest(const std::string& salt, const std::string& password);
 

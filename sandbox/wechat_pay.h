@@ -38,6 +38,7 @@ class WeChatPay {
 
   // The reply (application/xml) to a unified-order body.
   AppServer::Response unifiedOrder(const std::string& body) const;
+  const Settings& settings() const { return settings_; }
 
  private:
   std::string signedReply(std::map<std::string, std::string> fields) const;

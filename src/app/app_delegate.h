@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
+#include "platform/services/wechat_api.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_hud.h"
@@ -23,6 +24,7 @@ class TLNavigationViewController;
 // the toasts. One instance lives for the whole process; reach it with sharedAppDelegate().
 class AppDelegate : public ui::ApplicationDelegate,
                     public ui::AlertViewDelegate,
+                    public services::WXApiDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
   // The tag of alerts whose first button opens the app's page of the system settings.
@@ -90,6 +92,22 @@ class AppDelegate : public ui::ApplicationDelegate,
   void launchFromNotification(const foundation::Value& notification);
   // "yyyy-MM-dd HH:mm:ss" in the device's time zone; nullopt when it does not parse.
   static std::optional<double> dateFromString(const std::string& text);
+
+  // Payment (app_delegate_pay.cpp).
+  // WeChat Pay for `payMoney` and `order`: the unified order (synchronous, on this thread), then the
+  // signed pay request to the WeChat app. Returns whether the request went to the app; without a prepay
+  // id the alert "提示信息" / "获取prepayid失败！" shows.
+  bool sendPay_demo();
+  // The WeChat app's requests (alerts) and responses: a pay response with error code 0 opens the rating
+  // screen for `order` as the root first; every response then shows its alert.
+  void onReq(const services::WXMessage& request) override;
+  void onResp(const services::WXMessage& response) override;
+  // A return URL reaches the payment client whose app is the source application; the WeChat app's
+  // answer is returned. The older form (no source) reaches none.
+  bool applicationOpenURLSourceApplicationAnnotation(ui::Application& app, const std::string& url,
+                                                     const std::string& sourceApplication,
+                                                     const foundation::Value& annotation) override;
+  bool applicationHandleOpenURL(ui::Application& app, const std::string& url) override;
 
   // ui::AlertViewDelegate: tag 1000, button 0 opens the settings page when it can be opened.
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;

@@ -1,6 +1,7 @@
 #include "app/service_settings.h"
 
 #include "platform/foundation/settings.h"
+#include "platform/services/wallet.h"
 
 namespace tlvo {
 
@@ -21,9 +22,18 @@ void ServiceSettings::registerDefaults() {
       {kShareQQAppKey, "placeholder-qq-app-key", true},
       {kShareWeChatAppId, "placeholder-wechat-share-app-id", false},
       {kShareWeChatAppSecret, "placeholder-wechat-app-secret", true},
+      {kAlipayPartner, "2088000000000000", false},
+      {kAlipaySeller, "merchant@sandbox.invalid", false},
+      {kAlipayPrivateKey, "", true},
+      {kAlipayShowUrl, "m.alipay.com", false},
+      {kWeChatPayMchId, "1000000000", false},
+      {kWeChatPayKey, "placeholdermerchantkey0000000000", true},
+      {kWeChatPayUnifiedOrderUrl, "http://127.0.0.1/pay/unifiedorder", false},
+      {kWeChatPayClientIp, "127.0.0.1", false},
   };
   auto& settings = foundation::Settings::shared();
   for (const auto& d : kDefaults) settings.registerDefault(d.key, d.value, d.secret);
+  services::registerWalletDefaults();
 }
 
 }  // namespace tlvo

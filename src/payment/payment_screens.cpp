@@ -1,7 +1,14 @@
 #include "app/subsystem_screens.h"
+#include "payment/tl_pay_view_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace tlvo {
 
-void registerPaymentScreens() {}
+void registerPaymentScreens() {
+  using Ids = StoryboardScreenIds;
+  ui::ScreenRegistry::shared().registerScreen(Ids::kTLPayViewController, Ids::kPayVC,
+                                              [] { return std::make_shared<TLPayViewController>(); });
+}
 
 }  // namespace tlvo

@@ -78,6 +78,13 @@ std::string AppServerRequest::applicationBaseURL() {
          hostPart(settings.text(kApplicationHost, kDefaultApplicationHost)) + "/";
 }
 
+std::string AppServerRequest::notifyBaseURL(bool withPort) {
+  const auto& settings = foundation::Settings::shared();
+  std::string url = "http://" + hostPart(settings.text(kHost, kDefaultHost));
+  if (withPort) url += ":" + std::to_string(static_cast<long>(settings.number(kPort, kDefaultPort)));
+  return url;
+}
+
 std::string AppServerRequest::urlForPath(const std::string& path) {
   bool application = path.find("application") != std::string::npos;
   return net::escapeUrl((application ? applicationBaseURL() : baseURL()) + path);

@@ -22,6 +22,9 @@ class AppServerRequest {
 
   static std::string baseURL();
   static std::string applicationBaseURL();
+  // "http://<host>" of the app server, with ":<port>" written out (even 80) when withPort: the
+  // payment services' notification addresses.
+  static std::string notifyBaseURL(bool withPort);
   static std::string urlForPath(const std::string& path);
 
   static net::HttpRequest make(const std::string& method, const std::string& path,

@@ -48,14 +48,6 @@ class CargoProgressEndToEnd : public testsupport::TrackingScreens<testsupport::S
     TrackingScreens::TearDown();
   }
 
-  Value post(const std::string& path, const Value& params) {
-    std::optional<Value> reply;
-    tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-        path, params, [&](const Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
-    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }, 20));
-    return reply.value_or(Value());
-  }
-
   // A sent cargo order of the customer, accepted by the nearest driver.
   long long acceptedOrder(int paymentMode) {
     long long id = server->store().createOrder(testsupport::sentCargoOrder(kCustomer, paymentMode));

@@ -20,16 +20,7 @@ namespace {
 
 using foundation::Value;
 
-class LoginExpiredEndToEnd : public testsupport::AppDelegateTest {
- protected:
-  Value post(const std::string& path, const Value& params) {
-    std::optional<Value> reply;
-    tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-        path, params, [&](const Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
-    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }, 20));
-    return reply.value_or(Value());
-  }
-};
+class LoginExpiredEndToEnd : public testsupport::AppDelegateTest {};
 
 TEST_F(LoginExpiredEndToEnd, AStaleTokenShowsTheAlertAndItsButtonOpensTheLoginScreen) {
   ui::Application::shared().launch();

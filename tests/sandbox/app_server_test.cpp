@@ -761,6 +761,12 @@ TEST_F(AppServerTest, CouponsLowerWhatIsLeftToPayAndCanPayTheWholeBill) {
       as57("coupon/coupon-used", {{"coupon_id", "6"}, {"order_id", "103"}, {"type", "2"}})["error_code"],
       4011)
       << "one round of coupons per order";
+  // The same report again (a payment given up, then retried) answers the same rest.
+  Value again = as57("coupon/coupon-used", {{"coupon_id", "5"}, {"order_id", "103"}, {"type", "1"}});
+  ASSERT_EQ(again["success"], 1) << again.dump();
+  EXPECT_EQ(again["data"]["total"], 50.4);
+  EXPECT_EQ(as57("coupon/coupon-used", {{"coupon_id", "5,6"}, {"order_id", "103"}, {"type", "1"}})["error_code"],
+            4011);
 
   // A fresh billed cargo order: the discount is capped by max_fee.
   Value done = *store->orderRecord(101);

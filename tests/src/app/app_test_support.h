@@ -1,6 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
 #include "location/tl_location_manager.h"
@@ -30,6 +34,14 @@ class AppDelegateTest : public UITest {
     location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
     delegate = std::make_shared<tlvo::AppDelegate>();
     ui::Application::shared().setDelegate(delegate);
+  }
+  // A POST to the app server through the app's helper, its reply once it has come (null without one).
+  foundation::Value post(const std::string& path, const foundation::Value& params) {
+    std::optional<foundation::Value> reply;
+    tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+        path, params, [&](const foundation::Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
+    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }, 20));
+    return reply.value_or(foundation::Value());
   }
   // A new process in the same home: a fresh UI layer and delegate, then the launch. The
   // preferences, the database and what the device keeps stay.

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+
+namespace tlvo {
+
+struct Order;
+struct Bill;
+
+// What the pay screen decides: its bill texts, the address rows, the coupon choosers (which coupons
+// are offered, how a tap moves the choice, what OK applies), the coupon report and what its reply
+// leads to. Amounts are read as single-precision floats and the arithmetic is done in single
+// precision, as the screen holds them.
+namespace pay {
+
+// The pay way (`m_payState`): Alipay or WeChat Pay. Not the order's payment mode.
+enum TLPayWay : int { TLPayWayAlipay = 1, TLPayWayWeChat = 2 };
+// The coupon kind ("type" of a coupon, and the open chooser).
+enum TLCouponKind : int { TLCouponKindCash = 1, TLCouponKindDiscount = 2 };
+
+inline constexpr const char* kScreenName = "payVC";
+inline constexpr double kAddressRowHeight = 36;
+inline constexpr double kCouponRowHeight = 50;
+
+// A number field of a record read as the screen reads it: a float.
+float floatOf(const foundation::Value& v);
+
+// --- Bill ---
+struct BillTexts {
+  // Cargo block ("%.2lf元").
+  std::string lblFlagFall, lblTip, lblMileageCharge, lblAllMoney;
+  // Taxi block ("%.2f元").
+  std::string lblCarFall, lblCarTip, lblCarWaitMoney, lblCarAllMoney;
+};
+BillTexts billTexts(const Bill& bill);
+// "%.2f元".
+std::string yuanText(float amount);
+
+// --- Addresses ---
+bool isTaxi(const Order& order);
+// Taxi: start, destination; other orders: the first stop's start, then every stop's destination.
+std::vector<std::string> addressList(const Order& order);
+
+struct AddressRow {
+  std::string cellId;      // "payCellOne" or "payCellTwo"
+  std::string background;  // "payCellImage1" .. "payCellImage3"
+  std::string icon;        // empty on the distance row
+  std::string address;     // empty on the distance row
+};
+int addressRowCount(size_t addresses, bool collapsed);
+AddressRow addressRow(int row, const std::vector<std::string>& addresses, bool collapsed);
+// The distance row's two labels.
+std::string mileageText(const Order& order);
+std::string countText(const Order& order, size_t addresses);
+// The show-more control: its label and icon for the state (after the change).
+std::string showMoreLabel(bool collapsed);
+std::string showMoreIcon(bool collapsed);
+// The height the expanded list adds: (addresses - 2) rows, only with 3 or more addresses.
+double showMoreDelta(size_t addresses);
+
+// --- Coupons ---
+inline constexpr const char* kCashTitle = "选择现金券";
+inline constexpr const char* kDiscountTitle = "选择优惠券";
+inline constexpr const char* kCashRule = "(可累加)";
+inline constexpr const char* kDiscountRule = "(不可累加)";
+inline constexpr const char* kCouponListFailedTitle = "优惠券请求失败";
+inline constexpr const char* kCouponUseFailedTitle = "优惠券使用失败";
+inline constexpr const char* kNoDataText = "暂无数据";
+inline constexpr const char* kNotUsable = "不可使用";
+inline constexpr const char* kNotUsed = "没有使用";
+inline constexpr const char* kFlagYes = "yes";
+inline constexpr const char* kFlagNo = "no";
+
+std::string chooserTitle(int kind);
+std::string chooserRule(int kind);
+
+// Whether now lies strictly between the two "yyyy-MM-dd HH:mm:ss" texts (device zone, whole
+// seconds); a text that does not read counts as 0.
+bool convertDateFromString(const std::string& start, const std::string& end, double now);
+
+// The coupon list request's parameters ("running_type" is "taxi" for every order).
+foundation::Value couponListParams(const foundation::Value& identity, const std::string& phone);
+
+// The offered coupons of a list reply for the open kind: type, validity and status 1; a coupon is
+// offered once for every part of its "walker_type" equal to the order's type.
+std::vector<foundation::Value> offeredCoupons(const foundation::Value& reply, int kind,
+                                              const Order& order, double now);
+
+struct CouponRow {
+  std::string cellId;  // "payCouponCellOne" (cash), "payCouponCellTwo" (discount), "payCouponCellThree"
+  std::string name, info, date, switchImage;
+};
+int couponRowCount(size_t offered, size_t addresses);
+CouponRow couponRow(int row, const std::vector<foundation::Value>& offered,
+                    const std::vector<std::string>& flags);
+// A tap on a row of the open list; the placeholder row (no coupons) changes nothing.
+void tapCoupon(std::vector<std::string>& flags, int row, int kind);
+
+// A label's text and whether it shows in the active colour (else grey).
+struct LabelText {
+  std::string text;
+  bool active = false;
+  bool operator==(const LabelText&) const = default;
+};
+struct CouponApplied {
+  float couponValue = 1;      // m_couponValue
+  float cashCouponValue = 0;  // m_cashCouponValue
+  // Labels OK writes; absent ones keep their text.
+  std::optional<LabelText> lblCoupon, lblCashCoupon, lblCarCoupon, lblCarCashCoupon;
+  std::string lblUseCoupon, total;  // total: lblAllMoney and lblCarAllMoney
+};
+// The base OK applies to: the bill total for a taxi, the order's total_cost otherwise.
+float couponBase(const Order& order);
+CouponApplied applyCoupons(int kind, const std::vector<foundation::Value>& offered,
+                           const std::vector<std::string>& flags, float base);
+// Whether the pay button reports the applied coupons first.
+bool reportsCoupons(float couponValue, float cashCouponValue);
+// The report's parameters.
+foundation::Value useCouponParams(const foundation::Value& identity,
+                                  const std::vector<foundation::Value>& offered,
+                                  const std::vector<std::string>& flags, const Order& order, int kind);
+// What the report's successful reply leads to: pay the rest, rate at once, or a failed report when
+// the reply carries no number as its total.
+struct CouponUsedOutcome {
+  enum Kind { Pay, Rate, Fail } kind = Fail;
+  float amount = 0;
+};
+CouponUsedOutcome couponUsedOutcome(const foundation::Value& reply);
+
+}  // namespace pay
+}  // namespace tlvo

@@ -1,0 +1,341 @@
+#include "payment/tl_pay_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "model/order.h"
+#include "model/walker_type.h"
+#include "payment/alipay.h"
+#include "payment/pay_cells.h"
+#include "payment/pay_core.h"
+#include "payment/wechat_pay.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/services/wallet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/views.h"
+#include "tracking/order_status_switch_manager.h"
+#include "tracking/storyboard_screen_ids.h"
+#include "tracking/tracking_layout.h"
+#include "util/view_helpers.h"
+
+namespace tlvo {
+
+TLPayViewController::TLPayViewController() = default;
+
+TLPayViewController::~TLPayViewController() {
+  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = "";
+  foundation::NotificationCenter::defaultCenter().removeObserver(foundation::ObjectId(this));
+}
+
+
+void TLPayViewController::buildLayout() {
+  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<TLPayViewController>(shared_from_this()));
+  const auto root = view();
+  const ui::Rect screen = ui::screenBounds();
+  const double W = screen.width(), H = screen.height();
+  root->setFrame(screen);
+  const double bottom = kPayWayHeight + kPayButtonHeight;
+
+  scrPay = tracking_layout::addView<ui::ScrollView>(root, "scrPay", ui::Rect(0, 0, W, H - bottom));
+  const double tableHeight = 3 * pay::kAddressRowHeight;
+  allView = tracking_layout::addView<ui::View>(scrPay, "allView", ui::Rect(0, 0, W, tableHeight + 28 + kBillHeight));
+  tableView = tracking_layout::addView<ui::TableView>(allView, "tableView", ui::Rect(0, kTableTop, W, tableHeight));
+  lblShowAll = tracking_layout::addLabel(allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
+  imgShowAllIcon =
+      tracking_layout::addView<ui::ImageView>(allView, "imgShowAllIcon", ui::Rect(W - 36, tableHeight + 4, 20, 20));
+  addButton(allView, "btnShowMore", nullptr, ui::Rect(W - 120, tableHeight, 120, 28),
+            &TLPayViewController::showMore);
+
+  // The cargo bill block and the taxi bill block, one over the other; one is shown.
+  const double billTop = tableHeight + 28;
+  auto billRow = [&](const std::shared_ptr<ui::View>& block, int row, const char* caption, const char* name) {
+    auto label = std::make_shared<ui::Label>(ui::Rect(10, 4 + row * 26, 110, 22));
+    label->setText(caption);
+    block->addSubview(label);
+    return tracking_layout::addLabel(block, name, ui::Rect(130, 4 + row * 26, W - 140, 22));
+  };
+  otherInfoView = tracking_layout::addView<ui::View>(allView, "otherInfoView", ui::Rect(0, billTop, W, kBillHeight));
+  lblCarTypeName = billRow(otherInfoView, 0, "车型", "lblCarTypeName");
+  lblFlagFall = billRow(otherInfoView, 1, "起步价", "lblFlagFall");
+  lblMileageCharge = billRow(otherInfoView, 2, "里程费", "lblMileageCharge");
+  lblTip = billRow(otherInfoView, 3, "小费", "lblTip");
+  lblCoupon = billRow(otherInfoView, 4, "优惠券", "lblCoupon");
+  addButton(otherInfoView, "btnCoupon", nullptr, ui::Rect(0, 4 + 4 * 26, W, 22),
+            &TLPayViewController::btnCoupon);
+  lblCashCoupon = billRow(otherInfoView, 5, "现金券", "lblCashCoupon");
+  addButton(otherInfoView, "btnCashCoupon", nullptr, ui::Rect(0, 4 + 5 * 26, W, 22),
+            &TLPayViewController::btnCashCoupon);
+  lblAllMoney = billRow(otherInfoView, 6, "合计", "lblAllMoney");
+  lblUseCoupon = tracking_layout::addLabel(otherInfoView, "lblUseCoupon", ui::Rect(130, 4 + 7 * 26, W - 140, 22));
+
+  otherCarInfoView =
+      tracking_layout::addView<ui::View>(allView, "otherCarInfoView", ui::Rect(0, billTop, W, kBillHeight));
+  lblCarType = billRow(otherCarInfoView, 0, "车型", "lblCarType");
+  lblCarFall = billRow(otherCarInfoView, 1, "里程费", "lblCarFall");
+  lblCarWaitMoney = billRow(otherCarInfoView, 2, "等候费", "lblCarWaitMoney");
+  lblCarTip = billRow(otherCarInfoView, 3, "小费", "lblCarTip");
+  lblCarCoupon = billRow(otherCarInfoView, 4, "优惠券", "lblCarCoupon");
+  addButton(otherCarInfoView, "btnCarCoupon", nullptr, ui::Rect(0, 4 + 4 * 26, W, 22),
+            &TLPayViewController::btnCoupon);
+  lblCarCashCoupon = billRow(otherCarInfoView, 5, "现金券", "lblCarCashCoupon");
+  addButton(otherCarInfoView, "btnCarCashCoupon", nullptr, ui::Rect(0, 4 + 5 * 26, W, 22),
+            &TLPayViewController::btnCashCoupon);
+  lblCarAllMoney = billRow(otherCarInfoView, 6, "合计", "lblCarAllMoney");
+
+  // The pay ways and the pay button stay at the bottom.
+  auto payWay = tracking_layout::addView<ui::View>(root, "payWayView", ui::Rect(0, H - bottom, W, kPayWayHeight));
+  addButton(payWay, "btnZFB", "支付宝支付", ui::Rect(0, 0, W, kPayWayHeight / 2),
+            &TLPayViewController::setPayZFB);
+  imgSelectPayState1 =
+      tracking_layout::addView<ui::ImageView>(payWay, "imgSelectPayState1", ui::Rect(W - 40, 15, 20, 20));
+  addButton(payWay, "btnWX", "微信支付", ui::Rect(0, kPayWayHeight / 2, W, kPayWayHeight / 2),
+            &TLPayViewController::setPayWX);
+  imgSelectPayState2 =
+      tracking_layout::addView<ui::ImageView>(payWay, "imgSelectPayState2", ui::Rect(W - 40, 65, 20, 20));
+  for (const auto& check : {imgSelectPayState1, imgSelectPayState2}) check->setImageName("paySelectIcon");
+  btnPayment =
+      addButton(root, "btnPayment", "确认支付", ui::Rect(0, H - kPayButtonHeight, W, kPayButtonHeight),
+                &TLPayViewController::Payment);
+
+  // The coupon chooser comes up over the bottom.
+  couponView =
+      tracking_layout::addView<ui::View>(root, "couponView", ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
+  couponView->setBackgroundColor(ui::Color::white(1));
+  lblCouponType = tracking_layout::addLabel(couponView, "lblCouponType", ui::Rect(10, 8, 120, 24));
+  lblCouponState = tracking_layout::addLabel(couponView, "lblCouponState", ui::Rect(130, 8, 120, 24));
+  couponTableView = tracking_layout::addView<ui::TableView>(
+      couponView, "couponTableView", ui::Rect(0, 40, W, kCouponPanelHeight - 40 - kPayButtonHeight));
+  addButton(couponView, "btnCouponOK", "确定",
+            ui::Rect(0, kCouponPanelHeight - kPayButtonHeight, W, kPayButtonHeight),
+            &TLPayViewController::btnCouponOK);
+
+  for (const auto& table : {tableView, couponTableView}) {
+    registerPayCells(*table);
+    table->setDataSource(self<ui::TableViewDataSource>());
+    table->setDelegate(self<ui::TableViewDelegate>());
+  }
+}
+
+void TLPayViewController::viewDidLoad() {
+  BaseVC::viewDidLoad();
+  buildLayout();
+  if (!order) order = std::make_shared<Order>();
+  auto app = sharedAppDelegate();
+  if (app) app->strCurrentVC_name = pay::kScreenName;
+  m_payState = pay::TLPayWayAlipay;
+  imgSelectPayState1->setHidden(false);
+  imgSelectPayState2->setHidden(true);
+  couponView->setHidden(true);
+  m_couponState = pay::TLCouponKindDiscount;
+  m_couponValue = 1;
+  m_cashCouponValue = 0;
+  m_CouponData.clear();
+  m_couponSelectArray.clear();
+  m_allAddressArray.clear();
+  handleAddressNameData();
+  const bool taxi = pay::isTaxi(*order);
+  otherCarInfoView->setHidden(!taxi);
+  otherInfoView->setHidden(taxi);
+  imgShowAllIcon->setImageName(pay::showMoreIcon(true));
+  setFrameOrigin(*allView, {0, 0});
+  scrPay->setContentSize({scrPay->frame().width(), allView->frame().height()});
+  fillBill();
+  if (app && order->walker) {
+    for (const auto& type : app->walkerTyperArray) {
+      if (foundation::integerOf(type->id) != foundation::integerOf(order->walker->type)) continue;
+      lblCarType->setText(foundation::textOf(type->name));
+      lblCarTypeName->setText(foundation::textOf(type->name));
+      break;
+    }
+  }
+  m_IsAddressDefaultState = true;
+
+  // A WeChat payment that ends without success makes the pay button usable again.
+  foundation::NotificationCenter::defaultCenter().addObserver(
+      weakSelf(), wechat_pay::kPayEndedNotification, nullptr,
+      [](TLPayViewController& self, const foundation::Notification& n) {
+        if (foundation::integerOf(foundation::valueAt(n.userInfo, "errCode")) != 0) self.attemptEnded();
+      });
+}
+
+void TLPayViewController::viewWillAppear(bool animated) {
+  BaseVC::viewWillAppear(animated);
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+  btnPayment->setEnabled(true);
+}
+
+void TLPayViewController::fillBill() {
+  const auto texts = pay::billTexts(order->bill ? *order->bill : Bill());
+  lblFlagFall->setText(texts.lblFlagFall);
+  lblTip->setText(texts.lblTip);
+  lblMileageCharge->setText(texts.lblMileageCharge);
+  lblAllMoney->setText(texts.lblAllMoney);
+  lblCarFall->setText(texts.lblCarFall);
+  lblCarTip->setText(texts.lblCarTip);
+  lblCarWaitMoney->setText(texts.lblCarWaitMoney);
+  lblCarAllMoney->setText(texts.lblCarAllMoney);
+}
+
+void TLPayViewController::handleAddressNameData() {
+  m_allAddressArray = pay::addressList(*order);
+}
+
+int TLPayViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int) {
+  if (&table == couponTableView.get())
+    return pay::couponRowCount(m_CouponData.size(), m_allAddressArray.size());
+  return pay::addressRowCount(m_allAddressArray.size(), m_IsAddressDefaultState);
+}
+
+std::shared_ptr<ui::TableViewCell> TLPayViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
+  if (&table == couponTableView.get()) {
+    const auto row = pay::couponRow(path.row, m_CouponData, m_couponSelectArray);
+    auto cell = table.dequeueReusableCell(row.cellId);
+    if (auto coupon = std::dynamic_pointer_cast<TLPayCouponCell>(cell)) {
+      coupon->lblCouponName->setText(row.name);
+      coupon->lblCouponInfo->setText(row.info);
+      coupon->lblCouponDate->setText(row.date);
+      coupon->imgSwitch->setImageName(row.switchImage);
+    }
+    return cell;
+  }
+  const auto row = pay::addressRow(path.row, m_allAddressArray, m_IsAddressDefaultState);
+  auto cell = table.dequeueReusableCell(row.cellId);
+  if (auto address = std::dynamic_pointer_cast<TLPayCellOne>(cell)) {
+    address->imgBackground->setImageName(row.background);
+    address->imgIcon->setImageName(row.icon);
+    address->lblAddress->setText(row.address);
+  } else if (auto distance = std::dynamic_pointer_cast<TLPayCellTwo>(cell)) {
+    distance->imgBackground->setImageName(row.background);
+    distance->lblMileage->setText(pay::mileageText(*order));
+    distance->lblCount->setText(pay::countText(*order, m_allAddressArray.size()));
+  }
+  return cell;
+}
+
+double TLPayViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath&) {
+  return &table == couponTableView.get() ? pay::kCouponRowHeight : pay::kAddressRowHeight;
+}
+
+void TLPayViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+  if (&table == couponTableView.get()) {
+    pay::tapCoupon(m_couponSelectArray, path.row, m_couponState);
+    table.reloadData();
+  }
+  table.deselectRowAtIndexPath(path, true);
+}
+
+void TLPayViewController::setPayZFB() {
+  if (m_payState == pay::TLPayWayAlipay) return;
+  m_payState = pay::TLPayWayAlipay;
+  imgSelectPayState1->setHidden(false);
+  imgSelectPayState2->setHidden(true);
+}
+
+void TLPayViewController::setPayWX() {
+  if (m_payState == pay::TLPayWayWeChat) return;
+  m_payState = pay::TLPayWayWeChat;
+  imgSelectPayState2->setHidden(false);
+  imgSelectPayState1->setHidden(true);
+}
+
+void TLPayViewController::showMore() {
+  m_IsAddressDefaultState = !m_IsAddressDefaultState;
+  tableView->reloadData();
+  if (m_allAddressArray.size() < 3) return;
+  lblShowAll->setText(pay::showMoreLabel(m_IsAddressDefaultState));
+  imgShowAllIcon->setImageName(pay::showMoreIcon(m_IsAddressDefaultState));
+  showMoreUiChange();
+}
+
+void TLPayViewController::showMoreUiChange() {
+  const double d = pay::showMoreDelta(m_allAddressArray.size()) * (m_IsAddressDefaultState ? -1 : 1);
+  setFrameSize(*allView, {allView->frame().width(), allView->frame().height() + d});
+  setFrameSize(*tableView, {tableView->frame().width(), tableView->frame().height() + d});
+  setFrameY(*otherInfoView, frameY(*otherInfoView) + d);
+  // The show-more control stays under the table.
+  for (const char* name : {"lblShowAll", "imgShowAllIcon", "btnShowMore"})
+    if (auto v = allView->viewNamed(name)) setFrameY(*v, frameY(*v) + d);
+  scrPay->setContentSize({scrPay->frame().width(), allView->frame().height()});
+}
+
+void TLPayViewController::Payment() {
+  btnPayment->setEnabled(false);
+  if (pay::reportsCoupons(m_couponValue, m_cashCouponValue)) {
+    useCoupon();
+    return;
+  }
+  if (auto app = sharedAppDelegate())
+    app->payMoney = pay::floatOf(order->bill ? order->bill->total : nullptr);
+  payByChosenWay();
+}
+
+void TLPayViewController::payByChosenWay() {
+  if (m_payState == pay::TLPayWayAlipay)
+    payZFB();
+  else
+    payWX();
+}
+
+void TLPayViewController::payZFB() {
+  const auto merchant = alipay::Merchant::fromSettings();
+  if (!merchant.complete()) {
+    auto alert = std::make_shared<ui::AlertView>(alipay::kMissingConfigTitle, alipay::kMissingConfigMessage,
+                                                 self<ui::AlertViewDelegate>(), "确定");
+    alert->show();
+    attemptEnded();
+    return;
+  }
+  auto app = sharedAppDelegate();
+  auto zfb = alipay::orderFor(*order, app ? app->payMoney : 0, merchant);
+  const auto sign = zfb ? newRSASigner(merchant.privateKey).signString(zfb->description()) : std::nullopt;
+  if (!sign) {
+    attemptEnded();
+    return;
+  }
+  auto weak = weakSelf();
+  services::AlipayClient::defaultService().payOrder(
+      alipay::signedOrderString(zfb->description(), *sign), alipay::kScheme,
+      [weak](const foundation::Value& resultDic) {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto effect =
+            alipay::resultEffect(foundation::textOf(foundation::valueAt(resultDic, "resultStatus")));
+        if (effect.rates) OrderStatusSwitchManager::jumpToRatingPageFromViewAndOrder(self, self->order);
+        if (effect.message) {
+          auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, *effect.message,
+                                                       std::weak_ptr<ui::AlertViewDelegate>(), "确定");
+          if (effect.tag) alert->setTag(effect.tag);
+          alert->show();
+        }
+        if (!effect.rates) self->attemptEnded();
+      });
+}
+
+void TLPayViewController::payWX() {
+  auto app = sharedAppDelegate();
+  if (!app) return attemptEnded();
+  app->order = order;
+  if (!app->sendPay_demo()) attemptEnded();
+}
+
+void TLPayViewController::openRating() {
+  auto rating = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone,
+                                                         StoryboardScreenIds::kFeedbackAdviceVC);
+  if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(rating)) carrying->setOrder(order);
+  if (auto app = sharedAppDelegate()) {
+    app->order = order;
+    app->setNavigationControllerRootViewController(rating);
+  }
+}
+
+void TLPayViewController::attemptEnded() {
+  btnPayment->setEnabled(true);
+}
+
+void TLPayViewController::showAlert(const std::string& title, const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>(title, message, self<ui::AlertViewDelegate>(), "确定");
+  alert->show();
+}
+
+}  // namespace tlvo

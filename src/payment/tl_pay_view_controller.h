@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/base_vc.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/table_view.h"
+#include "tracking/order_carrying.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+}  // namespace ui
+
+namespace tlvo {
+
+struct Order;
+
+// The screen that settles a finished order: the bill (a cargo or a taxi block), the car type, the
+// route with the driven distance, the coupon choosers, the choice between Alipay and WeChat Pay, and
+// the pay button. Made from "TLPayViewController"/"payVC"; the opener hands it the order first.
+// What it decides lives in payment/pay_core.h; the two payment roads in payment/alipay.h and
+// payment/wechat_pay.h (WeChat Pay runs through AppDelegate::sendPay_demo).
+//
+// Files: tl_pay_view_controller.cpp (layout, lifecycle, bill, addresses, pay way, payment),
+// tl_pay_view_controller_coupons.cpp (the choosers and the coupon report).
+class TLPayViewController : public BaseVC,
+                            public OrderCarrying,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate,
+                            public ui::AlertViewDelegate {
+ public:
+  static constexpr double kTableTop = 0;
+  static constexpr double kBillHeight = 220;
+  static constexpr double kPayWayHeight = 100;
+  static constexpr double kPayButtonHeight = 44;
+  static constexpr double kCouponPanelHeight = 300;
+
+  TLPayViewController();
+  ~TLPayViewController() override;
+
+  void setOrder(std::shared_ptr<Order> order) override { this->order = std::move(order); }
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  // Actions.
+  void setPayZFB();
+  void setPayWX();
+  void showMore();
+  void btnCoupon();
+  void btnCashCoupon();
+  void btnCouponOK();
+  void Payment();
+
+  // Internal operations.
+  void handleAddressNameData();
+  void showMoreUiChange();
+  void getCoupon();
+  void useCoupon();
+  void payZFB();
+  void payWX();
+
+  // ui::TableViewDataSource / ui::TableViewDelegate (address table and coupon table).
+  int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                    const ui::IndexPath& path) override;
+  double tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+  void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+
+  // State.
+  std::shared_ptr<Order> order;
+  int m_payState = 1;
+  int m_couponState = 2;
+  float m_couponValue = 1;
+  float m_cashCouponValue = 0;
+  std::vector<foundation::Value> m_CouponData;
+  std::vector<std::string> m_couponSelectArray;
+  std::vector<std::string> m_allAddressArray;
+  bool m_IsAddressDefaultState = true;
+
+  // Outlets.
+  std::shared_ptr<ui::ScrollView> scrPay;
+  std::shared_ptr<ui::View> allView;
+  std::shared_ptr<ui::TableView> tableView;
+  std::shared_ptr<ui::Label> lblShowAll;
+  std::shared_ptr<ui::ImageView> imgShowAllIcon;
+  std::shared_ptr<ui::View> otherInfoView;
+  std::shared_ptr<ui::Label> lblCarTypeName, lblFlagFall, lblTip, lblMileageCharge, lblCoupon, lblCashCoupon,
+      lblUseCoupon, lblAllMoney;
+  std::shared_ptr<ui::View> otherCarInfoView;
+  std::shared_ptr<ui::Label> lblCarType, lblCarFall, lblCarTip, lblCarWaitMoney, lblCarCoupon,
+      lblCarCashCoupon, lblCarAllMoney;
+  std::shared_ptr<ui::ImageView> imgSelectPayState1, imgSelectPayState2;
+  std::shared_ptr<ui::View> couponView;
+  std::shared_ptr<ui::Label> lblCouponType, lblCouponState;
+  std::shared_ptr<ui::TableView> couponTableView;
+  std::shared_ptr<ui::Button> btnPayment;
+
+ private:
+  void buildLayout();
+  std::weak_ptr<TLPayViewController> weakSelf() {
+    return std::static_pointer_cast<TLPayViewController>(shared_from_this());
+  }
+  void fillBill();
+  void openChooser(int kind);
+  // Pays `AppDelegate.payMoney` by the chosen way.
+  void payByChosenWay();
+  // The rating screen for the order as the root (nothing left to pay after coupons).
+  void openRating();
+  // An attempt ended without success: the pay button can be used again.
+  void attemptEnded();
+  void showAlert(const std::string& title, const std::string& message);
+};
+
+}  // namespace tlvo

@@ -1,0 +1,352 @@
+#include "payment/tl_pay_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/service_settings.h"
+#include "app/tl_navigation_view_controller.h"
+#include "model/order.h"
+#include "platform/foundation/settings.h"
+#include "platform/services/call_log.h"
+#include "platform/services/wallet.h"
+#include "platform/services/wechat_api.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/views.h"
+#include "sandbox/merchant_keys.h"
+#include "sandbox/wechat_pay.h"
+#include "src/tracking/tracking_screen_fixture.h"
+#include "tracking/storyboard_screen_ids.h"
+
+namespace {
+
+using foundation::Value;
+using testsupport::ScriptedAppServer;
+using tlvo::TLPayViewController;
+using Ids = tlvo::StoryboardScreenIds;
+using tlvo::ServiceSettings;
+
+const sandbox::RsaKeyPair& keys() {
+  static const sandbox::RsaKeyPair pair = sandbox::makeRsaKeyPair(1024);
+  return pair;
+}
+
+Value taxiRide() {
+  return {{"id", 103},
+          {"type", 7},
+          {"starting_address", "甲"},
+          {"destination_address", "乙"},
+          {"walker", {{"type", 7}}},
+          {"bill", {{"total", 55.4}, {"distance_cost", 29.9}, {"other_fee", 0}, {"loading_cost", 0}}}};
+}
+
+Value coupon(int id, int type, double fee, double discount, double maxFee) {
+  return {{"id", id},
+          {"type", type},
+          {"status", 1},
+          {"walker_type", "7"},
+          {"coupon_name", "券"},
+          {"start_time", "2000-01-01 00:00:00"},
+          {"end_time", "2099-01-01 00:00:00"},
+          {"fee", fee},
+          {"discount", discount},
+          {"max_fee", maxFee}};
+}
+
+// The pay screen as the router opens it (the root of a new stack), against a scripted app server that
+// also plays the payment services and the unified order.
+class PayScreenTest : public testsupport::TrackingScreenTest {
+ protected:
+  void SetUp() override {
+    TrackingScreens::SetUp();
+    tlvo::registerPaymentScreens();
+    ServiceSettings::registerDefaults();
+    signIn(57, "tok");
+    server = std::make_unique<ScriptedAppServer>();
+    auto& settings = foundation::Settings::shared();
+    settings.set(ServiceSettings::kAlipayPrivateKey, keys().privateKey);
+    settings.set(services::kAlipayServiceUrlSetting, server->url("alipay/pay"));
+    settings.set(services::kWeChatPayServiceUrlSetting, server->url("wechat/pay"));
+    settings.set(ServiceSettings::kWeChatPayUnifiedOrderUrl, server->url("pay/unifiedorder"));
+    services::WeChatApi::registerApp("wx1", "IOS_TLVO");
+    settings.set(ServiceSettings::kWeChatAppId, "wx1");
+    settings.set(ServiceSettings::kWeChatPayKey, "k3y");
+    server->reply("alipay/pay", {{"success", 1}});
+    server->reply("wechat/pay", {{"success", 1}});
+  }
+  void TearDown() override {
+    screen.reset();
+    services::AlipayClient::defaultService().reset();
+    for (const char* key :
+         {ServiceSettings::kAlipayPrivateKey, services::kAlipayServiceUrlSetting,
+          services::kWeChatPayServiceUrlSetting, ServiceSettings::kWeChatPayUnifiedOrderUrl,
+          ServiceSettings::kWeChatAppId, ServiceSettings::kWeChatPayKey, services::kWalletOutcomeSetting})
+      foundation::Settings::shared().remove(key);
+    TrackingScreens::TearDown();
+    server.reset();
+  }
+
+  void open(const Value& order = taxiRide()) {
+    screen = std::dynamic_pointer_cast<TLPayViewController>(
+        ui::ScreenRegistry::shared().instantiate(Ids::kTLPayViewController, Ids::kPayVC));
+    ASSERT_NE(screen, nullptr);
+    screen->setOrder(tlvo::Order::initWithAttribute(order));
+    delegate->setNavigationControllerRootViewController(screen);
+    settle();
+  }
+  void wallet(const char* outcome) {
+    foundation::Settings::shared().set(services::kWalletOutcomeSetting, outcome);
+  }
+  void couponList(const Value& coupons) {
+    server->reply("coupon/coupon-list", ScriptedAppServer::success({{"coupons", coupons}}));
+  }
+  void chooseCash(int row) {
+    couponList({coupon(31, 1, 5, 1, 0), coupon(32, 1, 8, 1, 0)});
+    driver.tap("btnCarCashCoupon");
+    settle();
+    driver.selectRow("couponTableView", {0, row});
+    driver.tap("btnCouponOK");
+  }
+  void pay() {
+    driver.tap("btnPayment");
+    settle();
+  }
+  bool rated() const {
+    return window()->rootViewController() != nullptr && topScreen() &&
+           topScreen()->storyboardIdentifier() == Ids::kFeedbackAdviceVC;
+  }
+
+  std::unique_ptr<ScriptedAppServer> server;
+  std::shared_ptr<TLPayViewController> screen;
+};
+
+TEST_F(PayScreenTest, TheChooserAppliesOnOkAndAFailedListKeepsTheBill) {
+  open();
+  EXPECT_EQ(delegate->strCurrentVC_name, "payVC");
+  EXPECT_EQ(screen->lblCarAllMoney->text(), "55.40元");
+  chooseCash(1);
+  EXPECT_EQ(server->requests("coupon/coupon-list").at(0).params,
+            (std::map<std::string, std::string>{
+                {"owner_id", "57"}, {"token", "tok"}, {"phone", ""}, {"running_type", "taxi"}}));
+  EXPECT_EQ(screen->lblCarCashCoupon->text(), "-8.00");
+  EXPECT_EQ(screen->lblCarAllMoney->text(), "47.40元");
+
+  // The discount list fails: its alert, and the bill as it was; OK then applies no coupon at all,
+  // never the cash coupons under the discount's rules.
+  server->reply("coupon/coupon-list", {{"success", 0}, {"error_code", 5000}, {"data", Value::object()}});
+  driver.tap("btnCarCoupon");
+  settle();
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->title(), "优惠券请求失败");
+  driver.pressAlertButton("确定");
+  EXPECT_EQ(screen->lblCarAllMoney->text(), "47.40元");
+  EXPECT_FALSE(screen->couponView->isHidden());
+  driver.tap("btnCouponOK");
+  EXPECT_EQ(screen->lblCarAllMoney->text(), "55.40元");
+  EXPECT_FLOAT_EQ(screen->m_cashCouponValue, 0);
+  EXPECT_FLOAT_EQ(screen->m_couponValue, 1);
+}
+
+TEST_F(PayScreenTest, TheCouponReportsReplyDecidesWhatFollows) {
+  struct Case {
+    const char* what;
+    Value reply;
+    bool pays, rates;
+    const char* alertMessage;
+  } cases[] = {
+      {"something left is paid", ScriptedAppServer::success({{"total", 0.5}}), true, false, nullptr},
+      {"nothing left rates", ScriptedAppServer::success({{"total", 0}}), false, true, nullptr},
+      {"no total fails", ScriptedAppServer::success(Value::object()), false, false, "暂无数据"},
+      {"a refusal fails",
+       {{"success", 0}, {"error_code", 4012}, {"data", Value::object()}},
+       false,
+       false,
+       "4012"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services::CallLog::shared().clear();
+    server->clear();
+    server->reply("coupon/coupon-used", c.reply);
+    wallet("cancel");
+    open();
+    chooseCash(0);
+    pay();
+    const auto report = server->requests("coupon/coupon-used");
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(
+        report[0].params,
+        (std::map<std::string, std::string>{
+            {"owner_id", "57"}, {"token", "tok"}, {"coupon_id", "31"}, {"order_id", "103"}, {"type", "1"}}));
+    EXPECT_EQ(services::CallLog::shared().callsOf("alipay.payOrder").size(), c.pays ? 1u : 0u);
+    if (c.pays) {
+      EXPECT_FLOAT_EQ(delegate->payMoney, 0.5f);
+    }
+    EXPECT_EQ(rated(), c.rates);
+    if (c.alertMessage) {
+      ASSERT_NE(alert(), nullptr);
+      EXPECT_EQ(alert()->title(), "优惠券使用失败");
+      EXPECT_NE(alert()->message().find(c.alertMessage), std::string::npos) << alert()->message();
+      driver.pressAlertButton("确定");
+    }
+    if (!c.rates) {
+      EXPECT_TRUE(screen->btnPayment->isEnabled());
+    }
+  }
+}
+
+TEST_F(PayScreenTest, AlipayResultsAndItsGuard) {
+  struct Case {
+    const char* outcome;
+    bool serviceTakes;
+    bool rates;
+    const char* message;
+  } cases[] = {
+      {"success", true, true, "订单支付成功"}, {"success", false, false, "订单支付失败"},
+      {"fail", true, false, "订单支付失败"},   {"processing", true, false, "订单正在处理中"},
+      {"cancel", true, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.outcome) + (c.serviceTakes ? "" : ", refused"));
+    server->clear();
+    server->reply("alipay/pay", {{"success", c.serviceTakes ? 1 : 0}});
+    wallet(c.outcome);
+    open();
+    pay();
+    EXPECT_FLOAT_EQ(delegate->payMoney, 55.4f);
+    if (c.outcome == std::string("success")) {
+      const auto sent = server->requests("alipay/pay");
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_NE(sent[0].params.at("order").find("&total_fee=\"55.40\"&"), std::string::npos);
+      EXPECT_NE(sent[0].params.at("order").find("&sign_type=\"RSA\""), std::string::npos);
+    }
+    EXPECT_EQ(rated(), c.rates);
+    if (c.message) {
+      ASSERT_NE(alert(), nullptr);
+      EXPECT_EQ(alert()->title(), "支付状态");
+      EXPECT_EQ(alert()->message(), c.message);
+      EXPECT_EQ(alert()->tag(), c.rates ? 100001 : 0);
+      driver.pressAlertButton("确定");
+    } else {
+      EXPECT_EQ(alert(), nullptr);
+    }
+    if (!c.rates) {
+      EXPECT_TRUE(screen->btnPayment->isEnabled());
+    }
+  }
+
+  foundation::Settings::shared().set(ServiceSettings::kAlipayPrivateKey, "");
+  open();
+  pay();
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->message(), "缺少partner或者seller或者私钥。");
+  EXPECT_TRUE(screen->btnPayment->isEnabled());
+}
+
+TEST_F(PayScreenTest, AReturnUrlReachesOnlyTheClientOfItsSourceApplication) {
+  auto& app = ui::Application::shared();
+  int results = 0;
+  wallet("cancel");
+  services::AlipayClient::defaultService().payOrder("o", "AppTLVO", [&](const Value&) { ++results; });
+  const std::string url = "AppTLVO://safepay/?resultStatus=9000";
+  app.openURLFromApplication(url, "com.example.other");
+  delegate->applicationHandleOpenURL(app, url);
+  EXPECT_EQ(results, 0);
+  app.openURLFromApplication(url, "com.alipay.iphoneclient");
+  EXPECT_EQ(results, 1);
+  settle();  // the wallet's own return finds no payment pending
+  EXPECT_EQ(results, 1);
+
+  // WeChat's answers reach the delegate only from WeChat.
+  const std::string cancelled = "wx1://pay/?returnKey=&ret=-2";
+  EXPECT_FALSE(app.openURLFromApplication(cancelled, "com.alipay.iphoneclient"));
+  EXPECT_FALSE(delegate->applicationHandleOpenURL(app, cancelled));
+  EXPECT_EQ(alert(), nullptr);
+  EXPECT_TRUE(app.openURLFromApplication(cancelled, "com.tencent.xin"));
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->message(), "支付结果：支付取消！");
+}
+
+// A unified-order reply signed with the test's merchant key.
+std::string prepayReply(const std::string& resultCode) {
+  std::map<std::string, std::string> fields = {
+      {"return_code", "SUCCESS"}, {"result_code", resultCode}, {"prepay_id", "wx9"}, {"nonce_str", "n"}};
+  fields["sign"] = sandbox::weChatPaySign(fields, "k3y");
+  std::string xml = "<xml>";
+  for (const auto& [k, v] : fields) xml += "<" + k + ">" + v + "</" + k + ">";
+  return xml + "</xml>";
+}
+
+TEST_F(PayScreenTest, WeChatPayTakesTheScreensOrderAndOnlyAPaySuccessRates) {
+  struct Case {
+    const char* what;
+    std::string prepay;
+    const char* outcome;
+    bool rates;
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {"no prepay id", prepayReply("FAIL"), "success", false, "提示信息", "获取prepayid失败！"},
+      {"paid", prepayReply("SUCCESS"), "success", true, "支付结果", "支付结果：成功！"},
+      {"cancelled", prepayReply("SUCCESS"), "cancel", false, "支付结果", "支付结果：支付取消！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->clear();
+    server->replyText("pay/unifiedorder", c.prepay, "application/xml");
+    wallet(c.outcome);
+    delegate->order = tlvo::Order::initWithAttribute({{"id", 999}});
+    open();
+    driver.tap("btnWX");
+    pay();
+    ASSERT_NE(delegate->order, nullptr);
+    EXPECT_EQ(foundation::integerOf(delegate->order->id), 103);
+    const auto body = server->requests("pay/unifiedorder");
+    ASSERT_EQ(body.size(), 1u);
+    EXPECT_EQ(rated(), c.rates);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->title(), c.title);
+    EXPECT_EQ(alert()->message(), c.message);
+    EXPECT_EQ(alert()->message().find("k3y"), std::string::npos);
+    driver.pressAlertButton("OK");
+    if (!c.rates) {
+      EXPECT_TRUE(screen->btnPayment->isEnabled());
+    }
+  }
+}
+
+TEST_F(PayScreenTest, ACargoOrderExpandsItsStopsAndTheScreenGoesWithItsStack) {
+  Value cargo = {{"id", 201}, {"type", 2}, {"total_cost", 60}, {"bill", {{"total", 60}, {"other_fee", 5}}}};
+  cargo["batch_orders"] = Value::array();
+  for (int i = 0; i < 3; ++i)
+    cargo["batch_orders"].push_back(
+        {{"starting_address", "起"}, {"destination_address", "站" + std::to_string(i)}});
+  open(cargo);
+  EXPECT_TRUE(screen->otherCarInfoView->isHidden());
+  EXPECT_EQ(screen->lblAllMoney->text(), "65.00元");
+  EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 3);
+  const double tableHeight = screen->tableView->frame().height(),
+               billY = screen->otherInfoView->frame().origin.y;
+  driver.tap("btnShowMore");
+  EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 5);
+  EXPECT_EQ(screen->lblShowAll->text(), "收起");
+  EXPECT_EQ(screen->imgShowAllIcon->imageName(), "payDownIcon2");
+  EXPECT_DOUBLE_EQ(screen->tableView->frame().height(), tableHeight + 72);
+  EXPECT_DOUBLE_EQ(screen->otherInfoView->frame().origin.y, billY + 72);
+  EXPECT_DOUBLE_EQ(screen->scrPay->contentSize().height, screen->allView->frame().height());
+  driver.tap("btnShowMore");
+  EXPECT_EQ(screen->lblShowAll->text(), "展示全部");
+  EXPECT_DOUBLE_EQ(screen->otherInfoView->frame().origin.y, billY);
+
+  std::weak_ptr<TLPayViewController> weak = screen;
+  screen.reset();
+  delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
+  settle();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(delegate->strCurrentVC_name, "");
+}
+
+}  // namespace

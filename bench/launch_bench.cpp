@@ -36,6 +36,7 @@
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
 #include "store/user_defaults_keys.h"
+#include "tracking/storyboard_screen_ids.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ void addOrders(sandbox::Server& server, int count) {
 bool homeMapShown() {
   auto app = tlvo::sharedAppDelegate();
   if (!app || !app->mainNavigationController) return false;
-  return std::dynamic_pointer_cast<ui::PlaceholderViewController>(
-             app->mainNavigationController->topViewController()) != nullptr;
+  auto top = app->mainNavigationController->topViewController();
+  return top && top->storyboardIdentifier() == tlvo::StoryboardScreenIds::kOrderMapVC;
 }
 
 // The sandbox on loopback, with the app's server settings pointing at it.

@@ -134,10 +134,10 @@ std::string open(Shell& shell, const Args& args) {
   OpenRequest request = parseOpen(args);
   auto app = appDelegate();
   auto& registry = ui::ScreenRegistry::shared();
-  if (request.storyboard.empty()) throw std::runtime_error("no screen class \"" + request.name + "\" yet");
   std::shared_ptr<ui::ViewController> screen;
   try {
-    screen = registry.instantiate(request.storyboard, request.name);
+    screen = request.storyboard.empty() ? registry.instantiateClass(request.name)
+                                        : registry.instantiate(request.storyboard, request.name);
   } catch (const ui::ScreenNotFound& e) {
     throw std::runtime_error(e.what());
   }

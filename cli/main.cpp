@@ -19,10 +19,12 @@
 #include "platform/push/device_token.h"
 #include "platform/push/push_client.h"
 #include "platform/services/backend_service.h"
+#include "platform/services/share_sdk.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/open_url.h"
 #include "platform/ui/views.h"
+#include "promotions/use_rules_view_controller.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
     pointAppServerAt(embedded->baseUrl());
     settings.set(push::kGatewayUrlSetting, embedded->baseUrl());
     settings.set(services::kInstallationUrlSetting, embedded->baseUrl() + "push/installations");
+    settings.set(tlvo::UseRulesViewController::kRulesPageSetting, embedded->baseUrl() + "coupon/explain");
     std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
   }
 
@@ -142,6 +145,22 @@ int main(int argc, char** argv) {
   });
   shell.addCommand("online", "", [](const std::vector<std::string>&) {
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
+    return std::string();
+  });
+
+  // What the platform chosen on the share sheet answers, from now on.
+  shell.addCommand("share", "share success | share fail TEXT", [](const std::vector<std::string>& args) {
+    auto& settings = foundation::Settings::shared();
+    if (args.size() == 1 && args[0] == "success") {
+      settings.set(services::kShareOutcomeSetting, "success");
+    } else if (args.size() >= 2 && args[0] == "fail") {
+      std::string text;
+      for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
+      settings.set(services::kShareOutcomeSetting, "fail");
+      settings.set(services::kShareErrorSetting, text);
+    } else {
+      throw std::runtime_error("usage: share success | share fail TEXT");
+    }
     return std::string();
   });
 

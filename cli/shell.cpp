@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "cli/touch_verbs.h"
 #include "cli/widget_verbs.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
@@ -87,7 +88,7 @@ std::string Shell::help() const {
   std::string text =
       "tap TEXT-OR-NAME | type NAME TEXT | row TABLE SECTION ROW | alert BUTTON | back | wait SECONDS |\n"
       "screen | expect TEXT | help | quit\n" +
-      widgetVerbsHelp();
+      touchVerbsHelp() + "\n" + widgetVerbsHelp();
   for (const auto& [name, entry] : extra_) text += "\n" + entry.first;
   return text;
 }
@@ -141,6 +142,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
         loop.advanceSettled(secondsFrom(words[1]));
       else
         loop.runFor(secondsFrom(words[1]));
+    } else if (runTouchVerb(words, driver)) {
     } else if (cmd == "tap") {
       if (words.size() < 2) throw std::runtime_error("usage: tap TEXT-OR-NAME");
       driver.tap(joinFrom(words, 1));

@@ -187,7 +187,10 @@ Value AppServer::walkerTypes(Form& form, long long) const {
   form.optionalNumber("longitude");
   form.optionalNumber("latitude");
   Value types = Value::array();
-  for (auto& type : store_->walkerTypes()) types.push_back(std::move(type));
+  for (auto& type : store_->walkerTypes()) {
+    type["icon"] = absoluteUrl(type.value("icon", ""));
+    types.push_back(std::move(type));
+  }
   return successReply({{"walker_types", std::move(types)}});
 }
 

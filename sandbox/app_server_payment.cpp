@@ -6,6 +6,7 @@
 
 #include "sandbox/app_server.h"
 #include "sandbox/billing.h"
+#include "sandbox/car_icons.h"
 #include "sandbox/form.h"
 #include "sandbox/pages.h"
 
@@ -144,6 +145,12 @@ std::optional<AppServer::Response> AppServer::page(const std::string& path) cons
     auto promotion = store_->promotion(id);
     if (!promotion) return Response{404, "text/html; charset=utf-8", notFoundPage()};
     return text("text/html; charset=utf-8", promotionPage(*promotion));
+  }
+  if (long long typeId = carTypeIdOfIconPath(path)) {
+    auto type = store_->walkerType(typeId);
+    if (!type || type->value("icon", "") != carTypeIconPath(typeId))
+      return Response{404, "text/html; charset=utf-8", notFoundPage()};
+    return text("image/png", carTypeIcon(typeId));
   }
   if (long long id = idAfter(imagePrefix, ".png")) {
     if (!store_->promotion(id)) return Response{404, "text/html; charset=utf-8", notFoundPage()};

@@ -41,7 +41,8 @@ Autopilot::Settings Autopilot::Settings::fromSettings() {
                                                      {"speedKmh", &s.speedKmh},
                                                      {"loadingDelay", &s.loadingDelay},
                                                      {"settleDelay", &s.settleDelay},
-                                                     {"driverRatingDelay", &s.driverRatingDelay}};
+                                                     {"driverRatingDelay", &s.driverRatingDelay},
+                                                     {"cruiseInterval", &s.cruiseInterval}};
   for (auto [name, value] : numbers) {
     std::string key = std::string("sandbox.autopilot.") + name;
     settings.registerDefault(key, *value);

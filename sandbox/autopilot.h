@@ -37,6 +37,7 @@ class Autopilot : public OrderListener, public std::enable_shared_from_this<Auto
     double loadingDelay = 60;       // at the pick-up point
     double settleDelay = 3;         // from arrival to the bill being due
     double driverRatingDelay = 20;  // from the customer's rating to completion
+    double cruiseInterval = 30;     // between two steps of the free drivers' idle driving (Cruise)
 
     // The values of the settings "sandbox.autopilot.<name>" (registered with the defaults above).
     static Settings fromSettings();

@@ -1,6 +1,7 @@
 #include "sandbox/seed.h"
 
 #include "sandbox/billing.h"
+#include "sandbox/car_icons.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
@@ -33,6 +34,9 @@ const Tariff kTariffs[] = {
     {7, "出租车", "10", 2, "2.6", "0.5", 0, 1, "0", "4座", "", 0, 5},
 };
 
+// Every type has an icon of its own but this one, which shows the app's default icon.
+constexpr int kTypeWithoutIcon = 4;
+
 Value walkerType(const Tariff& t) {
   return {{"id", t.id},
           {"name", t.name},
@@ -48,7 +52,7 @@ Value walkerType(const Tariff& t) {
           {"is_default", t.isDefault},
           {"priority", t.priority},
           {"locale_id", 1},
-          {"icon", ""},
+          {"icon", t.id == kTypeWithoutIcon ? std::string() : carTypeIconPath(t.id)},
           {"created_at", "2025-05-01 09:00:00"},
           {"updated_at", "2025-05-01 09:00:00"}};
 }
@@ -372,6 +376,26 @@ void seedDemoData(Store& store) {
   others["walker_id"] = 301;
   others["walker_accepted_at"] = "2026-01-01 07:41:00";
   store.putOrder(others);
+  // Three more of theirs, just taken by 301 and paid after the trip, that stay as they are until a
+  // control moves them (the shell's walk of an order in progress uses one for each of its roads).
+  const OrderSpec taken[] = {
+      {202, 58, van, 2, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:50:00"},
+      {203, 58, van, 2, 1, 0, kNanshan, kFutian, 12.0, 0, "2026-01-01 07:52:00"},
+      {204, 58, van, 2, 1, 0, kLuohu, kFutian, 7.1, 0, "2026-01-01 07:54:00"},
+  };
+  for (const auto& spec : taken) {
+    Value order = orderRecord(spec);
+    order["walker_id"] = 301;
+    order["walker_accepted_at"] = spec.createdAt;
+    store.putOrder(order);
+  }
+  // And a taxi ride of theirs, just taken by 311, that stays as it is until a control moves it.
+  Value hailed = orderRecord({205, 58, taxi, 3, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:56:00"});
+  hailed["walker_id"] = 311;
+  hailed["walker_accepted_at"] = "2026-01-01 07:56:00";
+  hailed["estimate_bill"] = billFor(walkerType(taxi), {12.0, 0, 30, 0}, {2051, 205, 58, 311, "2026-01-01 07:56:00"});
+  hailed["total_cost"] = hailed["estimate_bill"]["total"];
+  store.putOrder(hailed);
 
   // Coupons: "train" for cargo, "taxi" for rides; usable, used and expired of each kind.
   const char* kCargo = "1,2,3,4";
@@ -397,6 +421,12 @@ void seedDemoData(Store& store) {
   store.putPromotion(promotion(1, "新用户首单立减", "塔卢沃新用户首单立减10元", "2025-12-01 10:00:00"));
   store.putPromotion(promotion(2, "搬家季货车八折", "塔卢沃搬家季，货车八折", "2025-12-10 10:00:00"));
   store.putPromotion(promotion(3, "邀请好友得打车券", "邀请好友一起坐塔卢沃", "2025-12-20 10:00:00"));
+}
+
+std::map<long long, Position> seededDriverSpots() {
+  std::map<long long, Position> spots;
+  for (const auto& d : kDrivers) spots[std::stoll(d.id)] = {d.latitude, d.longitude};
+  return spots;
 }
 
 }  // namespace sandbox

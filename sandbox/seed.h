@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+
+#include "sandbox/geo.h"
+
 namespace sandbox {
 
 class Store;
@@ -9,5 +13,8 @@ class Store;
 // around the demo city (Shenzhen, WGS-84); coupons of both running types (usable, used and expired);
 // promotions whose pages the sandbox serves.
 void seedDemoData(Store& store);
+
+// Where each seeded driver starts, by driver id.
+std::map<long long, Position> seededDriverSpots();
 
 }  // namespace sandbox

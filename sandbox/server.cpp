@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/run_loop.h"
+#include "sandbox/seed.h"
 
 namespace sandbox {
 
@@ -58,6 +59,7 @@ Server::Server(Options options)
       gateway_(std::make_shared<PushGateway>()),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
+      cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),
       admin_(dispatcher_, outbox_, store_, log_, autopilot_,
              [this](long long orderId) { return app_.payAmountDue(orderId); }),
       app_(store_, clock_, log_),
@@ -128,6 +130,8 @@ bool Server::start() {
   foundation::RunLoop::main().post([autopilot = std::weak_ptr<Autopilot>(autopilot_)] {
     if (auto a = autopilot.lock()) a->resume();
   });
+  // The free drivers drive about while the drivers are simulated at all.
+  if (options_.autopilot.enabled) cruise_->start(options_.autopilot.cruiseInterval);
   // The socket already listens; wait for the accept loop so that stop() finds it running.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!http_->is_running() && std::chrono::steady_clock::now() < deadline) {
@@ -138,6 +142,7 @@ bool Server::start() {
 
 void Server::stop() {
   if (!http_) return;
+  cruise_->stop();
   gateway_->shutdown();
   http_->stop();
   // The accept loop ends at once; its connection threads end when their connections do.

@@ -10,6 +10,7 @@
 #include "sandbox/admin.h"
 #include "sandbox/app_server.h"
 #include "sandbox/autopilot.h"
+#include "sandbox/cruise.h"
 #include "sandbox/cloud_storage.h"
 #include "sandbox/dispatcher.h"
 #include "sandbox/push_gateway.h"
@@ -88,6 +89,7 @@ class Server {
   std::shared_ptr<PushGateway> gateway_;
   std::shared_ptr<Dispatcher> dispatcher_;
   std::shared_ptr<Autopilot> autopilot_;
+  std::shared_ptr<Cruise> cruise_;
   Admin admin_;
   AppServer app_;
   WeChatPay wechatPay_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/location/location_manager.h"
@@ -75,10 +76,22 @@ AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::stri
 
 MapView::MapView() : MapView(ui::Rect()) {}
 
-MapView::MapView(const ui::Rect& frame) : ui::View(frame) {
+MapView::MapView(const ui::Rect& frame)
+    : ui::View(frame), pan_(std::make_shared<ui::PanGestureRecognizer>()) {
   const MapRect r = mapRectForRegion(makeRegion({0, 0}, 60, 60));
   center_ = {r.midX(), r.midY()};
   requested_ = r.size;
+  // The map's own pan: a person drags the map around.
+  pan_->addAction([](ui::GestureRecognizer& g) {
+    if (auto self = std::dynamic_pointer_cast<MapView>(g.view()))
+      self->followPan(static_cast<ui::PanGestureRecognizer&>(g));
+  });
+  addBuiltInGestureRecognizer(pan_);
+}
+
+void MapView::setScrollEnabled(bool on) {
+  scrollEnabled_ = on;
+  pan_->setEnabled(on);
 }
 
 double MapView::pointsPerScreenPoint() const {
@@ -121,20 +134,62 @@ location::Coordinate2D MapView::centerCoordinate() const {
   return coordinateForMapPoint(center_);
 }
 
-void MapView::beginChange(bool animated) {
+void MapView::announceChange(bool animated, bool fromUser) {
   ++changeCount_;
   lastAnimated_ = animated;
   pendingAnimated_ = animated;
+  changeFromUser_ = fromUser;
   if (didChangePending_) return;
   didChangePending_ = true;
   if (auto d = delegate()) d->mapViewRegionWillChangeAnimated(*this, animated);
+}
+
+void MapView::postDidChange() {
   std::weak_ptr<ui::View> weak = weak_from_this();
   foundation::RunLoop::main().post([weak] {
     auto self = std::static_pointer_cast<MapView>(weak.lock());
-    if (!self) return;
+    if (!self || !self->didChangePending_ || self->panning_) return;
     self->didChangePending_ = false;
     if (auto d = self->delegate()) d->mapViewRegionDidChangeAnimated(*self, self->pendingAnimated_);
+    self->changeFromUser_ = false;
   });
+}
+
+void MapView::beginChange(bool animated) {
+  const bool pending = didChangePending_;
+  announceChange(animated, false);
+  if (!pending) postDidChange();
+}
+
+void MapView::moveByScreenPoints(double dx, double dy) {
+  const double s = pointsPerScreenPoint();
+  center_.x -= dx * s;
+  center_.y -= dy * s;
+}
+
+void MapView::followPan(ui::PanGestureRecognizer& pan) {
+  const ui::Point t = pan.translationInView(this);
+  switch (pan.state()) {
+    case ui::GestureState::Began:
+      trackingMode_ = UserTrackingMode::None;
+      panning_ = true;
+      panSeen_ = {};
+      announceChange(false, true);
+      break;
+    case ui::GestureState::Changed:
+      break;
+    case ui::GestureState::Ended:
+    case ui::GestureState::Cancelled:
+      if (!panning_) return;
+      moveByScreenPoints(t.x - panSeen_.x, t.y - panSeen_.y);
+      panning_ = false;
+      postDidChange();
+      return;
+    default:
+      return;
+  }
+  moveByScreenPoints(t.x - panSeen_.x, t.y - panSeen_.y);
+  panSeen_ = t;
 }
 
 void MapView::setRegion(const CoordinateRegion& region, bool animated) {
@@ -151,10 +206,10 @@ void MapView::setCenterCoordinate(location::Coordinate2D center, bool animated) 
 
 void MapView::userDrag(double dx, double dy) {
   trackingMode_ = UserTrackingMode::None;
-  beginChange(false);
-  const double s = pointsPerScreenPoint();
-  center_.x -= dx * s;
-  center_.y -= dy * s;
+  const bool pending = didChangePending_;
+  announceChange(false, true);
+  if (!pending) postDidChange();
+  moveByScreenPoints(dx, dy);
 }
 
 ui::Point MapView::offsetInRoot(const ui::View* view) const {
@@ -322,6 +377,38 @@ void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overla
 std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(const std::shared_ptr<Overlay>& overlay) const {
   const auto it = renderers_.find(overlay.get());
   return it == renderers_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+std::string pair6(double a, double b) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f,%.6f", a, b);
+  return buf;
+}
+
+}  // namespace
+
+std::string MapView::renderedState() const {
+  const CoordinateRegion r = region();
+  return " centre=" + pair6(r.center.latitude, r.center.longitude) +
+         " span=" + pair6(r.span.latitudeDelta, r.span.longitudeDelta);
+}
+
+std::vector<std::string> MapView::renderedItems() const {
+  std::vector<std::string> lines;
+  for (const auto& a : annotations()) {
+    if (a == userLocation_ && !userLocation_->location()) continue;  // no fix yet: not on the map
+    std::string line = "Pin";
+    const auto v = views_.find(a.get());
+    if (v != views_.end() && v->second && !v->second->image().empty()) line += " image=" + v->second->image();
+    const auto c = a->coordinate();
+    line += " " + pair6(c.latitude, c.longitude);
+    if (!a->title().empty()) line += " \"" + a->title() + "\"";
+    lines.push_back(line);
+  }
+  for (const auto& o : overlays_) lines.push_back(o->renderedText());
+  return lines;
 }
 
 }  // namespace map

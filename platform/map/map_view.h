@@ -10,6 +10,7 @@
 #include "platform/location/location.h"
 #include "platform/map/geometry.h"
 #include "platform/map/overlay.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/view.h"
 
 namespace map {
@@ -138,8 +139,10 @@ enum class MapType { Standard, Satellite, Hybrid };
 //   setCenterCoordinate(c, a)           -> will(a) now;    did(a) on a later turn
 //   setRegion then setCenterCoordinate  -> will(first) now; one did(second) on a later turn
 //     in the same turn                     (e.g. a placemark's region, then its centre)
-//   userDrag(dx, dy)  (a person's pan)  -> will(false) now; did(false) on a later turn; tracking
-//                                          mode goes back to None
+//   a person's pan (the map's own pan   -> will(false) when the pan begins; the map follows the
+//     recogniser; userDrag(dx, dy) is      finger; did(false) on a later turn once the finger
+//     one at once)                           lifts; tracking mode goes back to None; both callbacks
+//                                          see isChangeFromUser()
 //   updateUserLocation with Follow      -> as setCenterCoordinate(fix, true) after the
 //                                          didUpdateUserLocation callback
 //   setUserTrackingMode(Follow) with a
@@ -167,9 +170,18 @@ class MapView : public ui::View {
   // The animated flag of the last move, and the number of moves (tests and the renderer).
   bool lastChangeAnimated() const { return lastAnimated_; }
   int regionChangeCount() const { return changeCount_; }
+  // Whether the region change under way (from its will-change to its did-change) is a
+  // person's pan.
+  bool isChangeFromUser() const { return changeFromUser_; }
 
-  // A person's pan by (dx, dy) points: the content follows the finger, so the centre moves the
-  // opposite way.
+  // A map keeps the raw touches that reach it.
+  void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
+  void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
+  void touchesEnded(const ui::TouchSet&, const ui::Event&) override {}
+  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+
+  // A person's pan by (dx, dy) points, at once: the content follows the finger, so the centre
+  // moves the opposite way.
   void userDrag(double dx, double dy);
 
   // Projection between the map and a view point. `view` is this map or any view of the same
@@ -202,7 +214,7 @@ class MapView : public ui::View {
   bool isZoomEnabled() const { return zoomEnabled_; }
   void setZoomEnabled(bool on) { zoomEnabled_ = on; }
   bool isScrollEnabled() const { return scrollEnabled_; }
-  void setScrollEnabled(bool on) { scrollEnabled_ = on; }
+  void setScrollEnabled(bool on);
   MapType mapType() const { return mapType_; }
   void setMapType(MapType type) { mapType_ = type; }
 
@@ -230,10 +242,22 @@ class MapView : public ui::View {
   void removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays);
   std::shared_ptr<OverlayRenderer> rendererForOverlay(const std::shared_ptr<Overlay>& overlay) const;
 
+  // The renderer's text: " centre=LAT,LNG span=LAT,LNG" (6 decimals), then a line per
+  // annotation ("Pin image=NAME LAT,LNG \"title\"", the user's location first while shown
+  // and known)
+  // and per overlay.
+  std::string renderedState() const override;
+  std::vector<std::string> renderedItems() const override;
+
  private:
   // Map points per screen point in each direction (the larger one of the fitted shape).
   double pointsPerScreenPoint() const;
   void beginChange(bool animated);
+  // The will-change of a change (none while a did-change is pending), and its did-change.
+  void announceChange(bool animated, bool fromUser);
+  void postDidChange();
+  void moveByScreenPoints(double dx, double dy);
+  void followPan(ui::PanGestureRecognizer& pan);
   std::shared_ptr<AnnotationView> makeView(const std::shared_ptr<Annotation>& annotation);
   ui::Point offsetInRoot(const ui::View* view) const;
 
@@ -245,6 +269,10 @@ class MapView : public ui::View {
   int changeCount_ = 0;
   bool didChangePending_ = false;
   bool pendingAnimated_ = false;
+  bool changeFromUser_ = false;
+  bool panning_ = false;
+  ui::Point panSeen_;  // the pan's translation the map has followed so far
+  std::shared_ptr<ui::PanGestureRecognizer> pan_;
 
   bool showsUserLocation_ = false;
   class UserLocationFeed;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/location/location.h"
@@ -16,6 +17,8 @@ class Overlay {
   virtual ~Overlay() = default;
   virtual location::Coordinate2D coordinate() const = 0;
   virtual MapRect boundingMapRect() const = 0;
+  // How the text renderer names it ("Polyline points=12").
+  virtual std::string renderedText() const { return "Overlay"; }
 };
 
 // A line through map points, in order.
@@ -30,6 +33,7 @@ class Polyline : public Overlay {
   location::Coordinate2D coordinate() const override;
   // The smallest rectangle holding every point; the null rectangle without points.
   MapRect boundingMapRect() const override;
+  std::string renderedText() const override { return "Polyline points=" + std::to_string(points_.size()); }
 
  private:
   std::vector<MapPoint> points_;

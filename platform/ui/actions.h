@@ -6,14 +6,15 @@
 
 namespace ui {
 
-// Target-action lists of controls, gestures and bar button items. A target is held weakly,
+// Target-action lists of controls, gestures and bar button items; Args are what an action
+// gets besides its sender (a control's actions get the touch). A target is held weakly,
 // as the platform does: an action whose target is gone is skipped, and a live target is kept
 // alive for the length of its call. Screens pass themselves (weak_from_this()) as target and
 // capture `this` in the action. Actions added without target always run.
-template <class Sender>
+template <class Sender, class... Args>
 class ActionList {
  public:
-  using Action = std::function<void(Sender&)>;
+  using Action = std::function<void(Sender&, Args...)>;
 
   void add(std::weak_ptr<const void> target, Action action, unsigned events = ~0u) {
     entries_.push_back({std::move(target), true, std::move(action), events});
@@ -30,13 +31,13 @@ class ActionList {
   }
 
   // Runs the actions registered for any of the events, in the order they were added.
-  void send(Sender& sender, unsigned events) const {
+  void send(Sender& sender, unsigned events, Args... args) const {
     auto entries = entries_;  // an action may add or remove actions
     for (const auto& e : entries) {
       if (!(e.events & events)) continue;
       std::shared_ptr<const void> keep;
       if (e.targeted && !(keep = e.target.lock())) continue;
-      e.action(sender);
+      e.action(sender, args...);
     }
   }
 

@@ -32,9 +32,16 @@ void ModalPanel::showOnWindow(const std::shared_ptr<Window>& window) {
   for (const auto& b : buttons_) b->removeFromSuperview();
   buttons_.clear();
   buildContent();
+  // Title, message, field and buttons stacked top to bottom, each a row of its own, so a
+  // touch on one reaches it.
+  double y = 0;
+  for (const auto& v : subviews()) {
+    v->setFrame(Rect(0, y, bounds().width(), 44));
+    y += 44;
+  }
   std::weak_ptr<View> weak = weak_from_this();
   for (int i = 0; i < numberOfButtons(); ++i) {
-    auto button = std::make_shared<Button>(Rect(0, 44.0 * i, bounds().width(), 44));
+    auto button = std::make_shared<Button>(Rect(0, y + 44.0 * i, bounds().width(), 44));
     button->setTitle(buttonTitles_[i]);
     button->addAction(
         [weak, i](Control&) {

@@ -15,17 +15,84 @@ ControlState Control::state() const {
   return ControlState::Normal;
 }
 
+std::shared_ptr<View> Control::hitTest(Point point) {
+  return enabled_ ? View::hitTest(point) : nullptr;
+}
+
+namespace {
+
+Control::TouchAction withTouch(Control::Action action) {
+  return [action = std::move(action)](Control& sender, const Touch*) { action(sender); };
+}
+
+}  // namespace
+
 void Control::addTarget(std::weak_ptr<const void> target, Action action, ControlEvent events) {
+  addTarget(std::move(target), withTouch(std::move(action)), events);
+}
+
+void Control::addTarget(std::weak_ptr<const void> target, TouchAction action, ControlEvent events) {
   actions_.add(std::move(target), std::move(action), static_cast<unsigned>(events));
 }
 
 void Control::addAction(Action action, ControlEvent events) {
+  addAction(withTouch(std::move(action)), events);
+}
+
+void Control::addAction(TouchAction action, ControlEvent events) {
   actions_.addUntargeted(std::move(action), static_cast<unsigned>(events));
 }
 
-void Control::sendActionsForControlEvents(ControlEvent events) {
+void Control::sendActionsForControlEvents(ControlEvent events, const Touch* touch) {
   auto keep = shared_from_this();
-  actions_.send(*this, static_cast<unsigned>(events));
+  actions_.send(*this, static_cast<unsigned>(events), touch);
+}
+
+bool Control::touchIsInside(const Touch& touch) const {
+  const Point p = touch.locationInView(this);
+  // A control the layout left without size is touched at its origin (the driver does so).
+  if (bounds().width() <= 0 || bounds().height() <= 0) return p == bounds().origin;
+  return pointInside(p);
+}
+
+void Control::touchesBegan(const TouchSet& touches, const Event&) {
+  if (!enabled_ || touches.empty()) return;
+  tracking_ = true;
+  highlighted_ = true;
+  sendActionsForControlEvents(ControlEvent::TouchDown, touches.front().get());
+}
+
+void Control::touchesMoved(const TouchSet& touches, const Event&) {
+  if (!tracking_ || touches.empty()) return;
+  const Touch& touch = *touches.front();
+  highlighted_ = touchIsInside(touch);
+  sendActionsForControlEvents(highlighted_ ? ControlEvent::TouchDragInside : ControlEvent::TouchDragOutside,
+                              &touch);
+}
+
+void Control::touchesEnded(const TouchSet& touches, const Event&) {
+  if (!tracking_ || touches.empty()) return;
+  auto keep = shared_from_this();
+  const Touch& touch = *touches.front();
+  tracking_ = false;
+  highlighted_ = false;
+  if (touchIsInside(touch)) {
+    touchUpInsideReaction();
+    sendActionsForControlEvents(ControlEvent::TouchUpInside, &touch);
+  } else {
+    sendActionsForControlEvents(ControlEvent::TouchUpOutside, &touch);
+  }
+}
+
+void Control::touchesCancelled(const TouchSet& touches, const Event&) {
+  if (!tracking_) return;
+  tracking_ = false;
+  highlighted_ = false;
+  sendActionsForControlEvents(ControlEvent::TouchCancel, touches.empty() ? nullptr : touches.front().get());
+}
+
+void Control::touchUpInsideReaction() {
+  if (canBecomeFirstResponder()) becomeFirstResponder();
 }
 
 namespace {

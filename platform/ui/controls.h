@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/actions.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/views.h"
 
 namespace ui {
@@ -14,7 +15,11 @@ namespace ui {
 // Control events, combinable with |.
 enum class ControlEvent : unsigned {
   TouchDown = 1u << 0,
+  TouchDragInside = 1u << 2,
+  TouchDragOutside = 1u << 3,
   TouchUpInside = 1u << 6,
+  TouchUpOutside = 1u << 7,
+  TouchCancel = 1u << 8,
   ValueChanged = 1u << 12,
   EditingDidBegin = 1u << 16,
   EditingChanged = 1u << 17,
@@ -29,9 +34,17 @@ inline ControlEvent operator|(ControlEvent a, ControlEvent b) {
 enum class ControlState { Normal, Highlighted, Selected, Disabled };
 
 // A view that sends actions for events. Targets are held weakly (actions.h).
+//
+// A control tracks a touch that reaches it (touch.h): touch down when the finger goes down
+// (the control is highlighted while the finger is inside it), drag inside or drag outside
+// as it moves, and as it lifts, inside: what the control itself does (a switch flips, a text
+// field begins editing) then touch up inside; outside: touch up outside. A recogniser that
+// takes the touch away sends touch cancel. Actions that take the touch get it (null when
+// the events were sent by code).
 class Control : public View {
  public:
   using Action = std::function<void(Control& sender)>;
+  using TouchAction = std::function<void(Control& sender, const Touch* touch)>;
   Control();
   explicit Control(const Rect& frame);
 
@@ -43,18 +56,37 @@ class Control : public View {
   void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
   // Disabled, else selected, else highlighted, else normal.
   ControlState state() const;
+  // A disabled control takes no touch: what lies behind it may.
+  std::shared_ptr<View> hitTest(Point point) override;
 
   void addTarget(std::weak_ptr<const void> target, Action action, ControlEvent events);
+  void addTarget(std::weak_ptr<const void> target, TouchAction action, ControlEvent events);
   void addAction(Action action, ControlEvent events);
+  void addAction(TouchAction action, ControlEvent events);
   void removeAllTargets() { actions_.clear(); }
   bool hasActions(ControlEvent events) const { return actions_.has(static_cast<unsigned>(events)); }
-  void sendActionsForControlEvents(ControlEvent events);
+  void sendActionsForControlEvents(ControlEvent events, const Touch* touch = nullptr);
+  // Following a touch now.
+  bool isTracking() const { return tracking_; }
+
+  void touchesBegan(const TouchSet& touches, const Event& event) override;
+  void touchesMoved(const TouchSet& touches, const Event& event) override;
+  void touchesEnded(const TouchSet& touches, const Event& event) override;
+  void touchesCancelled(const TouchSet& touches, const Event& event) override;
+
+ protected:
+  // What the control itself does when a touch lifts inside it, before its touch-up-inside
+  // actions: one that can take the keyboard begins editing.
+  virtual void touchUpInsideReaction();
 
  private:
+  bool touchIsInside(const Touch& touch) const;
+
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;
-  ActionList<Control> actions_;
+  bool tracking_ = false;
+  ActionList<Control, const Touch*> actions_;
 };
 
 // A button with a title, title colour, image and background image per state; a state
@@ -119,6 +151,9 @@ class Switch : public Control {
   }
   // A person's tap: flips the switch and sends ValueChanged.
   void toggle();
+
+ protected:
+  void touchUpInsideReaction() override { toggle(); }
 
  private:
   bool on_ = false;

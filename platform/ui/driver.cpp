@@ -1,17 +1,21 @@
 #include "platform/ui/driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ranges>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/picker_view.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -37,6 +41,52 @@ std::string visibleText(const View& view) {
 
 std::string describe(const View& view) {
   return view.kind() + (view.name().empty() ? "" : " #" + view.name());
+}
+
+// The views named so, else those showing the text; the frontmost first.
+std::vector<std::shared_ptr<View>> matching(const std::vector<std::shared_ptr<View>>& views,
+                                            const std::string& nameOrText) {
+  std::vector<std::shared_ptr<View>> out;
+  for (const auto& v : views | std::views::reverse)
+    if (v->name() == nameOrText) out.push_back(v);
+  if (out.empty())
+    for (const auto& v : views | std::views::reverse)
+      if (visibleText(*v) == nameOrText) out.push_back(v);
+  return out;
+}
+
+// The finger stays while the app runs for the seconds: on a virtual clock the work each moment
+// starts (a request in flight) finishes at that moment, as a shell's wait lets it.
+void passTime(double seconds) {
+  auto& loop = foundation::RunLoop::main();
+  if (loop.clock()->isVirtual())
+    loop.advanceSettled(seconds);
+  else
+    loop.runFor(seconds);
+}
+
+bool hasNoArea(const View& view) {
+  return view.bounds().width() <= 0 || view.bounds().height() <= 0;
+}
+
+// Whether a touch on the view would stop at it rather than at what lies behind. Views of no
+// size (frames the layout left unset) are let off: the touch reaches them at their origin.
+bool takesTouchesItself(const View& view) {
+  if (!view.isUserInteractionEnabled() || hasNoArea(view)) return false;
+  auto control = dynamic_cast<const Control*>(&view);
+  return !control || control->isEnabled();
+}
+
+// What a person sees covering a view: a screen, an alert, a HUD, or a view by its name and text.
+std::string coverName(const std::shared_ptr<View>& cover) {
+  if (auto vc = cover->viewController()) return "Screen " + vc->screenName();
+  if (auto panel = std::dynamic_pointer_cast<ModalPanel>(cover))
+    return panel->kind() + " \"" + panel->title() + "\"";
+  if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(cover))
+    return std::string(hud->mode() == ProgressHUD::Mode::Text ? "Toast" : "HUD") + " \"" + hud->labelText() +
+           "\"";
+  std::string text = visibleText(*cover);
+  return describe(*cover) + (text.empty() ? "" : " \"" + text + "\"");
 }
 
 // The characters of a UTF-8 text, one code point each.
@@ -108,14 +158,7 @@ std::shared_ptr<View> Driver::findByText(const std::string& text) const {
 }
 
 std::vector<std::shared_ptr<View>> Driver::candidates(const std::string& nameOrText) const {
-  auto views = visibleViews();
-  std::vector<std::shared_ptr<View>> out;
-  for (const auto& v : views | std::views::reverse)
-    if (v->name() == nameOrText) out.push_back(v);
-  if (out.empty())
-    for (const auto& v : views | std::views::reverse)
-      if (visibleText(*v) == nameOrText) out.push_back(v);
-  return out;
+  return matching(visibleViews(), nameOrText);
 }
 
 std::shared_ptr<View> Driver::find(const std::string& nameOrText) const {
@@ -133,13 +176,56 @@ bool Driver::isShowing(const std::string& nameOrText) const {
   }
 }
 
+Point Driver::touchPoint(const std::shared_ptr<View>& view) {
+  Rect b = view->bounds();
+  if (hasNoArea(*view)) return view->convertPointToView(b.origin, nullptr);
+  return view->convertPointToView({b.midX(), b.midY()}, nullptr);
+}
+
+std::shared_ptr<View> Driver::sightOf(const std::shared_ptr<View>& view) {
+  // Content of a scroll view out of its sight: a person scrolls it into sight first, so it
+  // is the scroll view that must be reachable.
+  auto probe = view;
+  for (auto v = view->superview(); v; v = v->superview()) {
+    if (!dynamic_cast<ScrollView*>(v.get())) continue;
+    Point c = probe->convertPointToView(
+        hasNoArea(*probe) ? probe->bounds().origin : Point{probe->bounds().midX(), probe->bounds().midY()},
+        v.get());
+    if (!v->pointInside(c)) probe = v;
+  }
+  return probe;
+}
+
 void Driver::checkReachable(const std::shared_ptr<View>& view) const {
   if (!view->isVisibleOnScreen()) throw DriverError(describe(*view) + " is not on screen");
-  for (auto v = view->superview(); v; v = v->superview())
-    if (!v->isUserInteractionEnabled())
-      throw DriverError(describe(*view) + " lies in a view that takes no touches");
-  if (auto panel = window()->topPanel(); panel && view != panel && !view->isDescendantOfView(*panel))
-    throw DriverError(describe(*view) + " is behind " + panel->kind() + " \"" + panel->title() + "\"");
+  auto probe = sightOf(view);
+  checkReachableAt(view, probe, touchPoint(probe));
+}
+
+void Driver::checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
+                              Point at) const {
+  auto w = window();
+  auto hit = w->hitTest(at);
+  if (hit && (hit == probe || hit->isDescendantOfView(*probe))) return;
+  if (hit && probe->isDescendantOfView(*hit) && !takesTouchesItself(*probe)) return;
+  if (hit && !probe->isDescendantOfView(*hit)) {
+    // The branch of the hit view below the nearest view both lie in covers the target.
+    auto cover = hit;
+    while (auto up = cover->superview()) {
+      if (probe->isDescendantOfView(*up)) break;
+      cover = up;
+    }
+    throw DriverError(describe(*view) + " is covered by " + coverName(cover));
+  }
+  // The touch stops short of the target: say where.
+  if (!w->pointInside(at)) throw DriverError(describe(*view) + " lies outside the window");
+  for (auto up = probe->superview(); up; up = up->superview()) {
+    if (!up->pointInside(up->convertPointFromView(at, nullptr)))
+      throw DriverError(describe(*view) + " lies outside the bounds of " + describe(*up));
+    if (!up->isUserInteractionEnabled())
+      throw DriverError(describe(*view) + " lies in " + describe(*up) + ", which takes no touches");
+  }
+  throw DriverError("nothing takes a touch on " + describe(*view));
 }
 
 std::shared_ptr<View> Driver::reachable(const std::string& nameOrText) const {
@@ -166,23 +252,20 @@ void Driver::tap(const std::string& nameOrText) {
 void Driver::tap(const std::shared_ptr<View>& view) {
   checkReachable(view);
   auto action = tapAction(view);
+  if (!action && dynamic_cast<Control*>(view.get()) && !view->isUserInteractionEnabled())
+    throw DriverError(describe(*view) + " takes no touches");
   if (!action) throw DriverError("nothing reacts to a tap on " + describe(*view));
   action();
 }
 
-std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) {
+std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) const {
   for (auto v = view; v; v = v->superview()) {
     if (dynamic_cast<ModalPanel*>(v.get()) || dynamic_cast<Window*>(v.get())) break;
     if (!v->isUserInteractionEnabled()) continue;
     if (auto control = std::dynamic_pointer_cast<Control>(v)) {
       if (!control->isEnabled()) return [control] { throw DriverError(describe(*control) + " is disabled"); };
-      // Touch down, what the control does with the touch, touch up inside.
-      return [control] {
-        control->sendActionsForControlEvents(ControlEvent::TouchDown);
-        if (auto sw = std::dynamic_pointer_cast<Switch>(control)) sw->toggle();
-        if (auto field = std::dynamic_pointer_cast<TextField>(control)) field->becomeFirstResponder();
-        control->sendActionsForControlEvents(ControlEvent::TouchUpInside);
-      };
+      // A finger down and up on it: touch down, what the control does, touch up inside.
+      return [this, control] { fingerOn(control)->lift(); };
     }
     if (auto textView = std::dynamic_pointer_cast<TextView>(v))
       return [textView] { textView->becomeFirstResponder(); };
@@ -303,11 +386,83 @@ void Driver::swipe(const std::string& nameOrText, SwipeDirection direction) {
   throw DriverError("nothing reacts to a swipe on " + describe(*view));
 }
 
-void Driver::longPress(const std::string& nameOrText) {
-  auto view = reachable(nameOrText);
+std::shared_ptr<Finger> Driver::fingerOn(const std::shared_ptr<View>& view) const {
+  checkReachable(view);
+  Point at = touchPoint(view);
+  // A view that takes no touches passes them to what lies under it; a row out of its
+  // table's sight is touched as if scrolled to.
+  return Finger::downOn(sightOf(view) == view ? touchTarget(view, at) : view, at);
+}
+
+std::shared_ptr<View> Driver::touchTarget(const std::shared_ptr<View>& view, Point at) const {
+  // What hit-testing finds, except that a view the layout left without size takes the touch
+  // itself.
+  auto hit = window()->hitTest(at);
+  auto control = std::dynamic_pointer_cast<Control>(view);
+  bool passes = !view->isUserInteractionEnabled() || (control && !control->isEnabled());
+  return hit && (hit == view || hit->isDescendantOfView(*view) || passes) ? hit : view;
+}
+
+void Driver::holdForLongPress(const std::shared_ptr<View>& view) const {
   auto recognizer = nearestRecognizer<LongPressGestureRecognizer>(view);
   if (!recognizer) throw DriverError("nothing reacts to a long press on " + describe(*view));
-  recognizer->press();
+  auto finger = fingerOn(view);
+  passTime(recognizer->minimumPressDuration() + 0.1);
+  finger->lift();
+}
+
+void Driver::longPress(const std::string& nameOrText) {
+  holdForLongPress(reachable(nameOrText));
+}
+
+std::shared_ptr<TableViewCell> Driver::rowCell(const std::string& table, const IndexPath& path) const {
+  auto view = std::dynamic_pointer_cast<TableView>(find(table));
+  if (!view) throw DriverError("\"" + table + "\" is not a table");
+  view->layoutIfNeeded();
+  if (path.section < 0 || path.section >= view->numberOfSections() || path.row < 0 ||
+      path.row >= view->numberOfRowsInSection(path.section))
+    throw DriverError("\"" + table + "\" has no row " + std::to_string(path.row) + " in section " +
+                      std::to_string(path.section));
+  return view->cellForRowAtIndexPath(path);
+}
+
+void Driver::longPressRow(const std::string& table, const IndexPath& path) {
+  holdForLongPress(rowCell(table, path));
+}
+
+void Driver::tapInRow(const std::string& text, const std::string& table, const IndexPath& path) {
+  std::vector<std::shared_ptr<View>> inside;
+  collect(rowCell(table, path), inside);
+  auto matches = matching(inside, text);
+  if (matches.empty())
+    throw DriverError("no view named or showing \"" + text + "\" in row " + std::to_string(path.row) +
+                      " of section " + std::to_string(path.section) + " of \"" + table + "\"");
+  tap(matches.front());
+}
+
+void Driver::drag(const std::string& nameOrText, Point from, Point to, std::optional<double> seconds) {
+  auto view = find(nameOrText);
+  if (!view->isVisibleOnScreen()) throw DriverError(describe(*view) + " is not on screen");
+  const Point start = view->convertPointToView(from, nullptr);
+  const Point end = view->convertPointToView(to, nullptr);
+  checkReachableAt(view, view, start);
+  auto finger = Finger::downOn(touchTarget(view, start), start);
+  const double distance = std::hypot(end.x - start.x, end.y - start.y);
+  const int steps = distance > 0 ? static_cast<int>(std::ceil(distance / kTouchSlop)) : 0;
+  const double duration = seconds.value_or(steps > 0 ? 0.25 : 0);
+  if (steps == 0) {
+    passTime(duration);
+    finger->lift();
+    return;
+  }
+  const double dt = duration / steps;
+  for (int k = 1; k < steps; ++k) {
+    passTime(dt);
+    const double f = static_cast<double>(k) / steps;
+    finger->moveTo({start.x + (end.x - start.x) * f, start.y + (end.y - start.y) * f});
+  }
+  passTime(dt);
+  finger->lift(end);
 }
 
 void Driver::slide(const std::string& slider, double value) {

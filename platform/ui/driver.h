@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 
 namespace ui {
 
+class Finger;
 class ImagePickerController;
 class ModalPanel;
+class TableViewCell;
 class View;
 class ViewController;
 class Window;
@@ -28,7 +31,15 @@ class DriverError : public std::runtime_error {
 // (screens, presented screens, overlays, HUDs, alerts): by name first, then by their text
 // (a label's text, a button's title, a field's text or, when empty, its placeholder; never
 // a secure field's text); the frontmost match wins, except that a tap goes to the frontmost
-// match that reacts to taps. While an alert or action sheet is up, only it can be touched.
+// match that reacts to taps.
+//
+// A view is touched where a person would put a finger: at its centre (at its origin when
+// the layout left it without size; a row of a table out of the table's sight is scrolled to
+// first). The touch must reach it as hit-testing decides (View::hitTest): what lies in front
+// (an alert, a presented screen, the loading overlay, a HUD) takes it, and a view outside
+// its superview's bounds or inside one that takes no touches cannot be reached. Failing
+// that the action throws, naming what covers the view or where it lies. Labels and images,
+// which take no touches, are reached through the view under them.
 // Every action runs at once; time-driven follow-ups need the run loop (advance/drain).
 // Failures throw DriverError.
 class Driver {
@@ -83,7 +94,21 @@ class Driver {
   // The navigation bar's back button (pops the stack).
   void goBack();
   void swipe(const std::string& nameOrText, SwipeDirection direction);
+  // A finger held on the view (on the row) until its nearest long-press recogniser has
+  // begun, then lifted; the run loop runs meanwhile.
   void longPress(const std::string& nameOrText);
+  void longPressRow(const std::string& table, const IndexPath& path);
+  // A finger put down at `from` and moved to `to` (points in the view's own coordinates),
+  // lifted there after `seconds` (a quarter of a second by default); equal points are a tap
+  // at that point, held for `seconds` (none by default). The touch goes to whatever the view
+  // under the first point takes it with: a map's pan, a pan recogniser, a control's touch
+  // events or raw touches (touch.h). The finger moves in steps of at most 10 points and the
+  // run loop runs between them (on a virtual clock settled, as a shell's wait); the last step
+  // comes with the lift.
+  void drag(const std::string& nameOrText, Point from, Point to,
+            std::optional<double> seconds = std::nullopt);
+  // A tap on the view named or showing TEXT inside one row of a table (a button in a cell).
+  void tapInRow(const std::string& text, const std::string& table, const IndexPath& path);
   void slide(const std::string& slider, double value);
   // A person turns the picker's wheel (component) to the row with the title.
   void pickRow(const std::string& picker, int component, const std::string& title);
@@ -101,9 +126,20 @@ class Driver {
   // Matches by name, else by text; the frontmost first.
   std::vector<std::shared_ptr<View>> candidates(const std::string& nameOrText) const;
   // What a tap on the view does, or null when nothing reacts (a disabled control throws).
-  static std::function<void()> tapAction(const std::shared_ptr<View>& view);
+  std::function<void()> tapAction(const std::shared_ptr<View>& view) const;
+  // A finger put down where a person touches the view (checked reachable first).
+  std::shared_ptr<Finger> fingerOn(const std::shared_ptr<View>& view) const;
+  std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& view, Point at) const;
+  void checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
+                        Point at) const;
+  std::shared_ptr<TableViewCell> rowCell(const std::string& table, const IndexPath& path) const;
+  void holdForLongPress(const std::shared_ptr<View>& view) const;
   std::shared_ptr<View> reachable(const std::string& nameOrText) const;
   void checkReachable(const std::shared_ptr<View>& view) const;
+  // Where a finger touches the view, in window coordinates.
+  static Point touchPoint(const std::shared_ptr<View>& view);
+  // The view itself, or the scroll view a person must scroll to bring it into sight.
+  static std::shared_ptr<View> sightOf(const std::shared_ptr<View>& view);
   std::shared_ptr<ImagePickerController> photoPicker() const;
 
   std::shared_ptr<Window> window_;

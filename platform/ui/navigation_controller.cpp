@@ -87,15 +87,11 @@ void NavigationBar::layoutSubviews() {
 NavigationController::NavigationController() : bar_(std::make_shared<NavigationBar>(this)) {}
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) : NavigationController() {
-  if (root) {
-    setParent(*root, this);
-    stack_.push_back(std::move(root));
-  }
+  if (root) replaceChildViewControllers({std::move(root)}, nullptr);
 }
 
 NavigationController::~NavigationController() {
   bar_->owner_ = nullptr;
-  for (const auto& vc : stack_) setParent(*vc, nullptr);
 }
 
 void NavigationController::loadView() {
@@ -107,7 +103,8 @@ void NavigationController::loadView() {
 }
 
 std::shared_ptr<ViewController> NavigationController::topViewController() const {
-  return stack_.empty() ? nullptr : stack_.back();
+  const auto& stack = viewControllers();
+  return stack.empty() ? nullptr : stack.back();
 }
 
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
@@ -134,58 +131,44 @@ void NavigationController::showTopView() {
 }
 
 void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {
-  std::set<ViewController*> seen;
-  for (const auto& vc : stack)
-    if (!vc || !seen.insert(vc.get()).second)
-      throw std::invalid_argument("a screen may be on a navigation stack only once");
   auto keep = shared_from_this();
-  auto old = std::move(stack_);
-  auto oldTop = old.empty() ? nullptr : old.back();
-  stack_ = std::move(stack);
-  for (const auto& vc : stack_) setParent(*vc, this);
-  auto newTop = topViewController();
-  if (oldTop != newTop && isAppeared()) {
-    auto window = view()->window();
-    std::vector<std::shared_ptr<ViewController>> leaving;
-    if (oldTop) leaving.push_back(oldTop);
-    detail::transition(
-        leaving, newTop, animated, detail::DidOrder::LeavingFirst, [this] { showTopView(); },
-        window ? std::static_pointer_cast<View>(window) : view());
-  } else {
-    showTopView();
-  }
-  for (const auto& vc : old)
-    if (!seen.count(vc.get())) setParent(*vc, nullptr);
+  auto oldTop = topViewController();
+  replaceChildViewControllers(std::move(stack), [&] {
+    transitionFromViewController(oldTop, topViewController(), animated, [this] { showTopView(); });
+  });
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> vc, bool animated) {
   if (!vc) return;
-  if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end())
+  auto stack = viewControllers();
+  if (std::find(stack.begin(), stack.end(), vc) != stack.end())
     throw std::invalid_argument("pushing a screen that is already on the stack");
-  auto stack = stack_;
   stack.push_back(std::move(vc));
   replaceStack(std::move(stack), animated);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
-  if (stack_.size() < 2) return nullptr;
-  auto popped = stack_.back();
-  replaceStack({stack_.begin(), stack_.end() - 1}, animated);
+  auto stack = viewControllers();
+  if (stack.size() < 2) return nullptr;
+  auto popped = stack.back();
+  stack.pop_back();
+  replaceStack(std::move(stack), animated);
   return popped;
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
     const std::shared_ptr<ViewController>& vc, bool animated) {
-  auto it = std::find(stack_.begin(), stack_.end(), vc);
-  if (it == stack_.end()) return {};
-  std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
-  replaceStack({stack_.begin(), it + 1}, animated);
+  auto stack = viewControllers();
+  auto it = std::find(stack.begin(), stack.end(), vc);
+  if (it == stack.end()) return {};
+  std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack.end());
+  replaceStack({stack.begin(), it + 1}, animated);
   return popped;
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated) {
-  if (stack_.empty()) return {};
-  return popToViewController(stack_.front(), animated);
+  if (viewControllers().empty()) return {};
+  return popToViewController(viewControllers().front(), animated);
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> stack,

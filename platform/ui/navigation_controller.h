@@ -54,8 +54,9 @@ class NavigationBar : public View {
   std::shared_ptr<Label> titleLabel_;
 };
 
-// A stack of screens with a bar. Changes happen at once (the animated flag is recorded on
-// the screens' appearance calls); only the top screen's view is in the navigation view.
+// A stack of screens with a bar: the stack is its child screens, bottom first. Changes happen
+// at once (the animated flag is recorded on the screens' appearance calls); only the top
+// screen's view is in the navigation view.
 class NavigationController : public ViewController {
  public:
   NavigationController();
@@ -72,7 +73,9 @@ class NavigationController : public ViewController {
   std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
   // Throws std::invalid_argument when a screen appears twice.
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> stack, bool animated = false);
-  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+    return childViewControllers();
+  }
   std::shared_ptr<ViewController> topViewController() const;
   // What is presented over the stack when anything is, else the top screen.
   std::shared_ptr<ViewController> visibleViewController() const;
@@ -83,14 +86,10 @@ class NavigationController : public ViewController {
 
   void loadView() override;
 
- protected:
-  std::shared_ptr<ViewController> childForAppearance() const override { return topViewController(); }
-
  private:
   void replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
   void showTopView();
 
-  std::vector<std::shared_ptr<ViewController>> stack_;
   std::shared_ptr<NavigationBar> bar_;
 };
 

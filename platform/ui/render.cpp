@@ -45,7 +45,14 @@ class Renderer {
   }
 
   void node(const View& view, int depth) {
-    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (view.isHidden() || view.alpha() < 0.01) {
+      // A hidden control is marked as such; other hidden views are left out.
+      if (dynamic_cast<const Control*>(&view)) {
+        std::string own = describe(view);
+        line(depth, (own.empty() ? view.kind() : own) + " (hidden)");
+      }
+      return;
+    }
     if (auto vc = view.viewController()) {
       bool container = dynamic_cast<NavigationController*>(vc.get()) || dynamic_cast<TabBarController*>(vc.get());
       line(depth, (container ? (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Tabs ") : "Screen ") +
@@ -112,9 +119,10 @@ class Renderer {
     }
     if (auto textView = dynamic_cast<const TextView*>(&view))
       return "TextView" + name + " " + quoted(textView->text());
-    if (auto sw = dynamic_cast<const Switch*>(&view)) return "Switch" + name + (sw->isOn() ? " on" : " off");
+    if (auto sw = dynamic_cast<const Switch*>(&view))
+      return "Switch" + name + (sw->isOn() ? " on" : " off") + controlFlags(*sw);
     if (auto slider = dynamic_cast<const Slider*>(&view))
-      return "Slider" + name + " value=" + foundation::formatNumber(slider->value());
+      return "Slider" + name + " value=" + foundation::formatNumber(slider->value()) + controlFlags(*slider);
     if (auto image = dynamic_cast<const ImageView*>(&view)) {
       std::string out;
       if (!image->imageName().empty()) out += " image=" + image->imageName();
@@ -144,13 +152,15 @@ class Renderer {
       return out;
     }
     if (dynamic_cast<const ScrollView*>(&view)) return name.empty() ? "" : "ScrollView" + name;
-    if (!name.empty()) return view.kind() + name;
+    std::string state = view.renderedState();
+    if (auto control = dynamic_cast<const Control*>(&view)) state += controlFlags(*control);
+    if (!name.empty() || !state.empty()) return view.kind() + name + state;
     return view.gestureRecognizers().empty() ? "" : view.kind();
   }
 
   // What a view shows inside itself besides its subviews: a page's text, the segments.
   static std::vector<std::string> itemLines(const View& view) {
-    std::vector<std::string> out;
+    std::vector<std::string> out = view.renderedItems();
     if (auto web = dynamic_cast<const WebView*>(&view)) {
       if (!web->pageText().empty()) out.push_back("Text " + quoted(web->pageText()));
     } else if (auto picker = dynamic_cast<const PickerView*>(&view)) {

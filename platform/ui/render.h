@@ -17,7 +17,11 @@ class Window;
 //     Screen Main_iPhone/orderProgressVC "订单"
 //       Label #lblDriverName "张三"
 //       Button #btnCancel "取消订单" image=btn_bg (disabled)
+//       Button #btnClose "关闭" (hidden)
 //       TextField #txtPhone placeholder="请输入手机号"
+//       MapView #mapView centre=22.543100,114.057900 span=0.005000,0.006667
+//         Pin image=map_driver_icon 22.544000,114.058000 "张三"
+//         Polyline points=12
 //       Table #tableView
 //         Section 0 "今天"
 //         Cell [0,0] >
@@ -25,9 +29,11 @@ class Window;
 //   HUD "加载中..."
 //   Alert tag=4003 "" "登陆失效，请重新登陆"
 //     Button "OK"
-// Hidden and transparent views are left out with everything in them; plain views and labels
-// without name or text print no line of their own (their contents move up a level). Secure
-// text fields show "•••" whatever they hold. Runs the window's pending layout first.
+// Hidden and transparent views are left out with everything in them, except that a hidden
+// control prints its line marked "(hidden)"; plain views and labels without name or text
+// print no line of their own (their contents move up a level). Secure text fields show
+// "•••" whatever they hold. Nothing depends on addresses or the clock, so a rendering is the
+// same from run to run. Runs the window's pending layout first.
 std::string renderWindow();
 std::string renderWindow(const std::shared_ptr<Window>& window);
 std::string renderView(const std::shared_ptr<View>& view);

@@ -8,8 +8,15 @@ PlaceholderViewController::PlaceholderViewController(std::string storyboard, std
   setStoryboardOrigin(std::move(storyboard), std::move(identifier));
 }
 
+PlaceholderViewController::PlaceholderViewController(std::string className)
+    : className_(std::move(className)) {}
+
 std::string PlaceholderViewController::placeholderText() const {
-  return "placeholder: " + storyboardName() + "/" + storyboardIdentifier();
+  return "placeholder: " + screenName();
+}
+
+std::string PlaceholderViewController::screenName() const {
+  return className_.empty() ? ViewController::screenName() : className_;
 }
 
 void PlaceholderViewController::loadView() {
@@ -41,15 +48,42 @@ bool ScreenRegistry::hasScreen(const std::string& storyboard, const std::string&
   return screens_.count({storyboard, identifier}) > 0;
 }
 
+namespace {
+
+// What the factory registered under the key makes; `what` names it in the errors.
+template <class Factories, class Key>
+auto make(const Factories& factories, const Key& key, const std::string& what) {
+  auto it = factories.find(key);
+  if (it == factories.end()) throw ScreenNotFound("no " + what);
+  auto made = it->second();
+  if (!made) throw ScreenNotFound("the factory of " + what + " made nothing");
+  return made;
+}
+
+}  // namespace
+
 std::shared_ptr<ViewController> ScreenRegistry::instantiate(const std::string& storyboard,
                                                             const std::string& identifier) const {
-  auto it = screens_.find({storyboard, identifier});
-  if (it == screens_.end())
-    throw ScreenNotFound("no screen \"" + identifier + "\" in storyboard \"" + storyboard + "\"");
-  auto vc = it->second();
-  if (!vc) throw ScreenNotFound("the factory of \"" + storyboard + "/" + identifier + "\" made no screen");
+  auto vc = make(screens_, std::pair(storyboard, identifier),
+                 "screen \"" + identifier + "\" in storyboard \"" + storyboard + "\"");
   vc->setStoryboardOrigin(storyboard, identifier);
   return vc;
+}
+
+void ScreenRegistry::registerClass(const std::string& className, ScreenFactory factory) {
+  classes_[className] = std::move(factory);
+}
+
+void ScreenRegistry::registerClassPlaceholder(const std::string& className) {
+  registerClass(className, [className] { return std::make_shared<PlaceholderViewController>(className); });
+}
+
+bool ScreenRegistry::hasClass(const std::string& className) const {
+  return classes_.count(className) > 0;
+}
+
+std::shared_ptr<ViewController> ScreenRegistry::instantiateClass(const std::string& className) const {
+  return make(classes_, className, "screen class \"" + className + "\"");
 }
 
 void ScreenRegistry::registerNib(const std::string& nibName, NibFactory factory) {
@@ -61,15 +95,12 @@ bool ScreenRegistry::hasNib(const std::string& nibName) const {
 }
 
 std::shared_ptr<View> ScreenRegistry::loadNib(const std::string& nibName) const {
-  auto it = nibs_.find(nibName);
-  if (it == nibs_.end()) throw ScreenNotFound("no nib \"" + nibName + "\"");
-  auto view = it->second();
-  if (!view) throw ScreenNotFound("the factory of nib \"" + nibName + "\" made no view");
-  return view;
+  return make(nibs_, nibName, "nib \"" + nibName + "\"");
 }
 
 void ScreenRegistry::reset() {
   screens_.clear();
+  classes_.clear();
   nibs_.clear();
 }
 

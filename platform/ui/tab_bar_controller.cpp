@@ -1,11 +1,8 @@
 #include "platform/ui/tab_bar_controller.h"
 
 #include <algorithm>
-#include <set>
-#include <stdexcept>
 
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/transition.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -50,7 +47,6 @@ TabBarController::TabBarController() : bar_(std::make_shared<TabBar>(this)) {}
 
 TabBarController::~TabBarController() {
   bar_->owner_ = nullptr;
-  for (const auto& tab : tabs_) setParent(*tab, nullptr);
 }
 
 void TabBarController::loadView() {
@@ -63,7 +59,8 @@ void TabBarController::loadView() {
 }
 
 std::shared_ptr<ViewController> TabBarController::selectedViewController() const {
-  return selected_ >= 0 && selected_ < static_cast<int>(tabs_.size()) ? tabs_[selected_] : nullptr;
+  const auto& tabs = viewControllers();
+  return selected_ >= 0 && selected_ < static_cast<int>(tabs.size()) ? tabs[selected_] : nullptr;
 }
 
 void TabBarController::showSelectedView() {
@@ -87,53 +84,39 @@ void TabBarController::select(int index, bool animated) {
 
 void TabBarController::change(const std::shared_ptr<ViewController>& from, int index, bool animated) {
   selected_ = index;
-  auto to = selectedViewController();
-  if (from == to || !isAppeared()) return showSelectedView();
-  auto keep = shared_from_this();
-  auto window = view()->window();
-  std::vector<std::shared_ptr<ViewController>> leaving;
-  if (from) leaving.push_back(from);
-  detail::transition(
-      leaving, to, animated, detail::DidOrder::LeavingFirst, [this] { showSelectedView(); },
-      window ? std::static_pointer_cast<View>(window) : view());
+  transitionFromViewController(from, selectedViewController(), animated, [this] { showSelectedView(); });
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> tabs, bool animated) {
-  std::set<ViewController*> seen;
-  for (const auto& vc : tabs)
-    if (!vc || !seen.insert(vc.get()).second) throw std::invalid_argument("a screen may be one tab only");
   auto keep = shared_from_this();
   auto previous = selectedViewController();
-  auto old = std::move(tabs_);
-  tabs_ = std::move(tabs);
-  for (const auto& tab : tabs_) setParent(*tab, this);
-  auto still = std::find(tabs_.begin(), tabs_.end(), previous);
-  int index = still != tabs_.end() ? static_cast<int>(still - tabs_.begin()) : (tabs_.empty() ? -1 : 0);
-  change(previous, index, animated);
-  for (const auto& vc : old)
-    if (!seen.count(vc.get())) setParent(*vc, nullptr);
+  auto still = std::find(tabs.begin(), tabs.end(), previous);
+  int index = still != tabs.end() ? static_cast<int>(still - tabs.begin()) : (tabs.empty() ? -1 : 0);
+  replaceChildViewControllers(std::move(tabs), [&] { change(previous, index, animated); });
 }
 
 void TabBarController::setSelectedIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(tabs_.size())) return;
+  if (index < 0 || index >= static_cast<int>(viewControllers().size())) return;
   select(index, false);
 }
 
 void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& vc) {
-  auto it = std::find(tabs_.begin(), tabs_.end(), vc);
-  if (it != tabs_.end()) setSelectedIndex(static_cast<int>(it - tabs_.begin()));
+  const auto& tabs = viewControllers();
+  auto it = std::find(tabs.begin(), tabs.end(), vc);
+  if (it != tabs.end()) setSelectedIndex(static_cast<int>(it - tabs.begin()));
 }
 
 int TabBarController::indexOfTab(const std::string& title) const {
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (shownTitle(*tabs_[i]) == title) return static_cast<int>(i);
+  const auto& tabs = viewControllers();
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (shownTitle(*tabs[i]) == title) return static_cast<int>(i);
   return -1;
 }
 
 bool TabBarController::tapTab(int index) {
-  if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+  if (index < 0 || index >= static_cast<int>(viewControllers().size())) return false;
   auto keep = shared_from_this();
-  auto tab = tabs_[index];
+  auto tab = viewControllers()[index];
   auto delegate = delegate_.lock();
   if (delegate && !delegate->tabBarControllerShouldSelectViewController(*this, *tab)) return false;
   if (index == selected_) {

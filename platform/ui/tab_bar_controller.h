@@ -70,9 +70,10 @@ class TabBarControllerDelegate {
   virtual void tabBarControllerDidSelectViewController(TabBarController&, ViewController&) {}
 };
 
-// Tabs of screens with a bar at the bottom; only the selected tab's view is in its view (above
-// the bar), and it passes its own appearance on to that tab. A tab may be a navigation
-// controller: the tab's own stack. Selecting in code tells the delegate nothing.
+// Tabs of screens with a bar at the bottom: the tabs are its child screens; only the selected
+// tab's view is in its view (above the bar), so its own appearance reaches that tab. A tab
+// may be a navigation controller: the tab's own stack. Selecting in code tells the delegate
+// nothing.
 class TabBarController : public ViewController {
  public:
   TabBarController();
@@ -81,7 +82,9 @@ class TabBarController : public ViewController {
   // Selects the first tab (or keeps the selected screen when it is still a tab). Throws
   // std::invalid_argument when a screen appears twice.
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> tabs, bool animated = false);
-  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return tabs_; }
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
+    return childViewControllers();
+  }
   std::shared_ptr<ViewController> selectedViewController() const;
   int selectedIndex() const { return selected_; }
   // An index out of range changes nothing.
@@ -99,15 +102,11 @@ class TabBarController : public ViewController {
 
   void loadView() override;
 
- protected:
-  std::shared_ptr<ViewController> childForAppearance() const override { return selectedViewController(); }
-
  private:
   void select(int index, bool animated);
   void change(const std::shared_ptr<ViewController>& from, int index, bool animated);
   void showSelectedView();
 
-  std::vector<std::shared_ptr<ViewController>> tabs_;
   int selected_ = -1;
   std::shared_ptr<TabBar> bar_;
   std::weak_ptr<TabBarControllerDelegate> delegate_;

@@ -152,9 +152,12 @@ void TableView::arrangeSubviews() {
   for (size_t s = 0; s < sections_.size(); ++s) {
     int section = static_cast<int>(s);
     place(sections_[s].header, heights.tableViewHeightForHeaderInSection(*this, section));
-    for (size_t r = 0; r < sections_[s].cells.size(); ++r)
-      place(sections_[s].cells[r],
-            heights.tableViewHeightForRowAtIndexPath(*this, {section, static_cast<int>(r)}));
+    for (size_t r = 0; r < sections_[s].cells.size(); ++r) {
+      const auto& cell = sections_[s].cells[r];
+      place(cell, heights.tableViewHeightForRowAtIndexPath(*this, {section, static_cast<int>(r)}));
+      // The content view follows the cell's size, so touches reach all of the row.
+      cell->contentView()->setFrame(Rect(0, 0, width, cell->frame().height()));
+    }
     place(sections_[s].footer, heights.tableViewHeightForFooterInSection(*this, section));
   }
   if (tableFooterView_) place(tableFooterView_, tableFooterView_->frame().height());

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -18,6 +19,7 @@ View::View(const Rect& frame) {
 View::~View() {
   for (const auto& v : subviews_) v->superview_ = nullptr;
   for (const auto& g : gestures_) g->view_ = nullptr;
+  for (const auto& g : builtIn_) g->view_ = nullptr;
 }
 
 std::shared_ptr<View> View::superview() const {
@@ -140,11 +142,58 @@ bool View::isVisibleOnScreen() const {
   return false;
 }
 
+Point View::convertPointToView(Point point, const View* view) const {
+  // Up to the root, then down into the view.
+  for (const View* v = this; v->superview_; v = v->superview_) {
+    point.x += v->frame_.origin.x - v->bounds_.origin.x;
+    point.y += v->frame_.origin.y - v->bounds_.origin.y;
+  }
+  return view ? view->convertPointFromRoot(point) : point;
+}
+
+Point View::convertPointFromView(Point point, const View* view) const {
+  Point inRoot = view ? view->convertPointToView(point, nullptr) : point;
+  return convertPointFromRoot(inRoot);
+}
+
+Point View::convertPointFromRoot(Point point) const {
+  if (!superview_) return point;
+  point = superview_->convertPointFromRoot(point);
+  return {point.x - frame_.origin.x + bounds_.origin.x, point.y - frame_.origin.y + bounds_.origin.y};
+}
+
+bool View::pointInside(Point point) const {
+  return point.x >= bounds_.minX() && point.x < bounds_.maxX() && point.y >= bounds_.minY() &&
+         point.y < bounds_.maxY();
+}
+
+std::shared_ptr<View> View::hitTest(Point point) {
+  if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+  auto keep = shared_from_this();
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    const View& v = **it;
+    Point inside{point.x - v.frame_.origin.x + v.bounds_.origin.x,
+                 point.y - v.frame_.origin.y + v.bounds_.origin.y};
+    if (auto hit = (*it)->hitTest(inside)) return hit;
+  }
+  return keep;
+}
+
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
   if (!recognizer) return;
   if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
   gestures_.push_back(recognizer);
   recognizer->view_ = this;
+}
+
+void View::addBuiltInGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  builtIn_.push_back(recognizer);
+  recognizer->view_ = this;
+}
+
+std::shared_ptr<Responder> View::nextResponder() const {
+  if (auto vc = owner_.lock()) return vc;
+  return superview();
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {

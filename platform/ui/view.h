@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/geometry.h"
+#include "platform/ui/responder.h"
 
 namespace ui {
 
@@ -19,7 +20,7 @@ class Window;
 // link back to its superview is cleared when the superview goes (so subclasses may build
 // their subviews in their constructors). Nothing is drawn: the renderer (render.h) reads
 // the tree as text.
-class View : public std::enable_shared_from_this<View> {
+class View : public Responder, public std::enable_shared_from_this<View> {
  public:
   View();
   explicit View(const Rect& frame);
@@ -32,6 +33,10 @@ class View : public std::enable_shared_from_this<View> {
   void setName(std::string name) { name_ = std::move(name); }
   // The kind shown by the renderer ("Label", "Button", ...).
   virtual std::string kind() const { return "View"; }
+  // What the renderer shows of the view beyond its kind and name: the rest of its line, and
+  // lines under it for what it shows that is not a subview (a map's region, pins and lines).
+  virtual std::string renderedState() const { return ""; }
+  virtual std::vector<std::string> renderedItems() const { return {}; }
 
   Rect frame() const { return frame_; }
   void setFrame(const Rect& frame);
@@ -87,10 +92,34 @@ class View : public std::enable_shared_from_this<View> {
   // In a window, and neither it nor an ancestor hidden or transparent (alpha below 0.01).
   bool isVisibleOnScreen() const;
 
-  // Gesture recognisers receive the taps, presses and swipes on this view and its subviews.
+  // Points between the coordinate systems of two views of one tree (a view's own system
+  // has its bounds origin at the top left of its frame). A null view, or one in another
+  // tree, stands for the root of this view's tree (the window).
+  Point convertPointToView(Point point, const View* view) const;
+  Point convertPointFromView(Point point, const View* view) const;
+
+  // Hit-testing, as the platform does it: the deepest view under the point (in this view's
+  // coordinates) that takes touches, trying subviews front to back; null when the point is
+  // outside this view or this view takes no touches. A view that is hidden, transparent
+  // (alpha below 0.01) or not interaction-enabled takes none, nor does anything inside it; a
+  // subview's part that lies outside its superview's bounds is not reached there.
+  virtual std::shared_ptr<View> hitTest(Point point);
+  // Whether the point (in this view's coordinates) lies within its bounds.
+  virtual bool pointInside(Point point) const;
+
+  // Gesture recognisers receive the taps, presses, swipes and pans on this view and its
+  // subviews (touch.h says how they compete).
   void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
+  // The platform's own recognisers of a view kind (a map's pan), which compete for touches
+  // after the app's; the renderer does not list them.
+  const std::vector<std::shared_ptr<GestureRecognizer>>& builtInGestureRecognizers() const {
+    return builtIn_;
+  }
+
+  // The responder chain: the screen whose view this is, else the superview.
+  std::shared_ptr<Responder> nextResponder() const override;
 
   // First responder (the view that has the keyboard). Only views in a window can take it;
   // taking it from another view makes that one end editing first.
@@ -111,6 +140,8 @@ class View : public std::enable_shared_from_this<View> {
                       std::function<void(bool finished)> completion = nullptr, double delay = 0);
 
  protected:
+  // For view kinds of the platform that come with their own recognisers.
+  void addBuiltInGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
   virtual void layoutSubviews() {}
   // Editing hooks of text inputs, called by becomeFirstResponder / resignFirstResponder.
   virtual bool shouldBeginEditing() { return true; }
@@ -123,6 +154,7 @@ class View : public std::enable_shared_from_this<View> {
   friend class ViewController;
   friend class Window;
   bool resignInternal(bool keyboardStays);
+  Point convertPointFromRoot(Point point) const;
   void detach();
 
   std::string name_;
@@ -140,6 +172,7 @@ class View : public std::enable_shared_from_this<View> {
   View* superview_ = nullptr;  // cleared by the superview when it goes
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
+  std::vector<std::shared_ptr<GestureRecognizer>> builtIn_;
   std::weak_ptr<ViewController> owner_;
 };
 

@@ -2,7 +2,10 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "platform/ui/navigation_controller.h"
@@ -80,6 +83,7 @@ std::shared_ptr<View> BarButtonItem::barView() {
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+  for (const auto& child : children_) child->parent_ = nullptr;
   auto callbacks = std::move(deallocCallbacks_);
   for (auto& c : callbacks) c();
 }
@@ -92,6 +96,10 @@ std::shared_ptr<View> ViewController::view() {
     viewDidLoad();
   }
   return view_;
+}
+
+std::shared_ptr<Responder> ViewController::nextResponder() const {
+  return view_ ? view_->superview() : nullptr;
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
@@ -134,6 +142,85 @@ std::shared_ptr<ViewController> ViewController::parentViewController() const {
   return parent_ ? parent_->shared_from_this() : nullptr;
 }
 
+void ViewController::checkCanAdopt(const ViewController& child) const {
+  for (const ViewController* p = this; p; p = p->parent_)
+    if (p == &child) throw std::invalid_argument("a screen cannot contain itself");
+  if (!child.presenting_.expired())
+    throw std::invalid_argument("a presented screen cannot be a child screen");
+}
+
+void ViewController::detachChild(ViewController& child) {
+  children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                 [&child](const auto& c) { return c.get() == &child; }),
+                  children_.end());
+  child.parent_ = nullptr;
+}
+
+void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+  if (!child || child->parent_ == this) return;
+  checkCanAdopt(*child);
+  auto keep = child;
+  child->removeFromParentViewController();
+  child->willMoveToParentViewController(shared_from_this());
+  children_.push_back(child);
+  child->parent_ = this;
+}
+
+void ViewController::removeFromParentViewController() {
+  if (!parent_) return;
+  auto keep = shared_from_this();
+  parent_->detachChild(*this);
+  didMoveToParentViewController(nullptr);
+}
+
+void ViewController::replaceChildViewControllers(std::vector<std::shared_ptr<ViewController>> children,
+                                                 const std::function<void()>& change) {
+  std::set<ViewController*> seen;
+  for (const auto& vc : children) {
+    if (!vc || !seen.insert(vc.get()).second)
+      throw std::invalid_argument("a screen may be a child of one container only once");
+    checkCanAdopt(*vc);
+  }
+  // Null while the container is being constructed: no hooks run then.
+  auto self = weak_from_this().lock();
+  auto old = children_;
+  std::vector<std::shared_ptr<ViewController>> added, removed;
+  for (const auto& vc : children)
+    if (vc->parent_ != this) added.push_back(vc);
+  for (const auto& vc : old)
+    if (!seen.count(vc.get())) removed.push_back(vc);
+  for (const auto& vc : added) {
+    vc->removeFromParentViewController();
+    if (self) vc->willMoveToParentViewController(self);
+  }
+  if (self)
+    for (const auto& vc : removed) vc->willMoveToParentViewController(nullptr);
+  children_ = std::move(children);
+  for (const auto& vc : children_) vc->parent_ = this;
+  // Screens on their way out still know their container while they disappear.
+  if (change) change();
+  for (const auto& vc : removed)
+    if (vc->parent_ == this) vc->parent_ = nullptr;
+  if (!self) return;
+  for (const auto& vc : added) vc->didMoveToParentViewController(self);
+  for (const auto& vc : removed) vc->didMoveToParentViewController(nullptr);
+}
+
+void ViewController::transitionFromViewController(const std::shared_ptr<ViewController>& from,
+                                                  const std::shared_ptr<ViewController>& to, bool animated,
+                                                  const std::function<void()>& swapViews) {
+  if (from == to || !isAppeared()) {
+    if (swapViews) swapViews();
+    return;
+  }
+  auto keep = shared_from_this();
+  auto window = view()->window();
+  std::vector<std::shared_ptr<ViewController>> leaving;
+  if (from) leaving.push_back(from);
+  detail::transition(leaving, to, animated, detail::DidOrder::LeavingFirst, swapViews,
+                     window ? std::static_pointer_cast<View>(window) : view());
+}
+
 std::shared_ptr<ViewController> ViewController::outermost() {
   ViewController* top = this;
   while (top->parent_) top = top->parent_;
@@ -149,7 +236,8 @@ std::vector<std::shared_ptr<ViewController>> ViewController::presentationChain()
 void ViewController::dropPresentations() {
   for (const auto& vc : presentationChain()) {
     vc->presented_.reset();
-    vc->presenting_.reset();
+    // This screen keeps its own presenter: only what stands over it is undone.
+    if (vc.get() != this) vc->presenting_.reset();
     vc->viewRemovedForPresentation_ = false;
   }
 }
@@ -224,7 +312,10 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     animated_ = animated;
     viewWillDisappear(animated);
   }
-  if (auto child = childForAppearance()) child->beginAppearanceTransition(appearing, animated);
+  if (!shouldAutomaticallyForwardAppearanceMethods() || !view_) return;
+  for (const auto& child : std::vector(children_))
+    if (child->view_ && child->view_->isDescendantOfView(*view_))
+      child->beginAppearanceTransition(appearing, animated);
 }
 
 void ViewController::endAppearanceTransition() {
@@ -238,7 +329,10 @@ void ViewController::endAppearanceTransition() {
   } else {
     return;
   }
-  if (auto child = childForAppearance()) child->endAppearanceTransition();
+  if (!shouldAutomaticallyForwardAppearanceMethods()) return;
+  for (const auto& child : std::vector(children_))
+    if (child->appearance_ == Appearance::Appearing || child->appearance_ == Appearance::Disappearing)
+      child->endAppearanceTransition();
 }
 
 void ViewController::setStoryboardOrigin(std::string name, std::string identifier) {

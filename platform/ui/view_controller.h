@@ -7,6 +7,7 @@
 
 #include "platform/ui/actions.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/responder.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -108,10 +109,11 @@ enum class StatusBarStyle { Default = 0, LightContent = 1 };
 //                         willDisappear, R willAppear, O didDisappear, R didAppear
 //   present B from A:     B viewDidLoad, A willDisappear, B willAppear, B didAppear, A didDisappear
 //   dismiss B back to A:  B willDisappear, A willAppear, A didAppear, B didDisappear
-// A navigation controller passes its own appearance on to its top screen. Screens that are
-// not on screen (under the top of a stack, or not in the window) get no callbacks.
-// Overrides need not call the base versions, which do nothing.
-class ViewController : public std::enable_shared_from_this<ViewController> {
+// A container passes its own appearance on to the child screens whose views are inside its
+// view (a navigation controller's top screen, a tab bar controller's selected tab, a screen's
+// embedded child). Screens that are not on screen (under the top of a stack, or not in the
+// window) get no callbacks. Overrides need not call the base versions, which do nothing.
+class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
  public:
   ViewController();
   virtual ~ViewController();
@@ -130,6 +132,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewWillDisappear(bool /*animated*/) {}
   virtual void viewDidDisappear(bool /*animated*/) {}
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+  // The responder chain goes on from a screen to the superview of its view.
+  std::shared_ptr<Responder> nextResponder() const override;
 
   // Sets the navigation item's title too.
   const std::string& title() const { return title_; }
@@ -145,6 +149,29 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<NavigationController> navigationController() const;
   std::shared_ptr<ViewController> parentViewController() const;
 
+  // Child screens, as a container holds them (a navigation controller's stack, a tab bar
+  // controller's tabs, a screen that embeds another). The parent holds its children; a child
+  // knows its parent until it is removed or the parent goes. Embedding a screen:
+  //   addChildViewController(child);              // child hears willMove(this)
+  //   view()->addSubview(child->view());
+  //   child->didMoveToParentViewController(self());
+  // and taking it out again:
+  //   child->willMoveToParentViewController(nullptr);
+  //   child->view()->removeFromSuperview();
+  //   child->removeFromParentViewController();    // child hears didMove(nullptr)
+  // Adding a screen that has another parent moves it; adding this screen, one of its
+  // ancestors or a presented screen throws std::invalid_argument. A child embedded while its
+  // parent is already on screen hears its appearance from the parent
+  // (transitionFromViewController(nullptr, child, ...)), as containers do.
+  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+  void addChildViewController(const std::shared_ptr<ViewController>& child);
+  void removeFromParentViewController();
+  virtual void willMoveToParentViewController(const std::shared_ptr<ViewController>& /*parent*/) {}
+  virtual void didMoveToParentViewController(const std::shared_ptr<ViewController>& /*parent*/) {}
+  // Whether the appearance callbacks of this screen reach its children whose views are
+  // inside its view. A container that runs its children's callbacks itself answers false.
+  virtual bool shouldAutomaticallyForwardAppearanceMethods() const { return true; }
+
   // Presents vc full screen over this screen (over its outermost container: a screen in a
   // navigation controller presents from the navigation controller). Ignored, as on the
   // platform, when this screen is not in the window or already presents one.
@@ -158,8 +185,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<ViewController> presentedViewController() const;
 
   // The appearance machinery (also for custom containers): begin runs viewWillAppear or
-  // viewWillDisappear, end the matching did-callback; repeated calls for the state the
-  // screen is already in do nothing.
+  // viewWillDisappear, end the matching did-callback, each passed on to the children as
+  // above; repeated calls for the state the screen is already in do nothing.
   void beginAppearanceTransition(bool appearing, bool animated);
   void endAppearanceTransition();
   bool isAppeared() const { return appearance_ == Appearance::Appeared; }
@@ -183,15 +210,27 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   }
 
  protected:
-  // The child a container passes its appearance on to.
-  virtual std::shared_ptr<ViewController> childForAppearance() const { return nullptr; }
-  // Container use: sets or clears the parent link of a child.
-  static void setParent(ViewController& child, ViewController* parent) { child.parent_ = parent; }
+  // Container use: makes `children` the children, in that order. New ones hear
+  // willMove(this) before and didMove(this) after `change`; those left out hear
+  // willMove(nullptr) before and didMove(nullptr) after. Throws std::invalid_argument for a
+  // null or repeated screen, or one that cannot be a child (as addChildViewController).
+  void replaceChildViewControllers(std::vector<std::shared_ptr<ViewController>> children,
+                                   const std::function<void()>& change);
+  // Container use: `from` leaves and `to` arrives inside this screen (either may be null).
+  // While this screen is on screen the appearance callbacks run in the platform's order
+  // (from willDisappear, to willAppear, swapViews, from didDisappear, to didAppear);
+  // otherwise only swapViews runs.
+  void transitionFromViewController(const std::shared_ptr<ViewController>& from,
+                                    const std::shared_ptr<ViewController>& to, bool animated,
+                                    const std::function<void()>& swapViews);
 
  private:
   friend class Window;
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
   std::shared_ptr<ViewController> outermost();
+  // Throws std::invalid_argument when the screen cannot become a child of this one.
+  void checkCanAdopt(const ViewController& child) const;
+  void detachChild(ViewController& child);
   // This screen and those presented over it, bottom first.
   std::vector<std::shared_ptr<ViewController>> presentationChain();
   // Undoes every presentation over this screen without callbacks (a dropped stack).
@@ -202,6 +241,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   NavigationItem navigationItem_;
   std::shared_ptr<TabBarItem> tabBarItem_;
   ViewController* parent_ = nullptr;  // cleared by the container when it lets go
+  std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;
   std::weak_ptr<ViewController> presenting_;
   bool viewRemovedForPresentation_ = false;

@@ -141,6 +141,12 @@ class ScrollView : public View {
   // clampedOffset as the content springs back to its edge.
   void dragTo(Point offset);
 
+  // A scroll view keeps the raw touches that reach it.
+  void touchesBegan(const TouchSet&, const Event&) override {}
+  void touchesMoved(const TouchSet&, const Event&) override {}
+  void touchesEnded(const TouchSet&, const Event&) override {}
+  void touchesCancelled(const TouchSet&, const Event&) override {}
+
  protected:
   virtual std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
 

@@ -7,6 +7,7 @@
 #include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
 #include "location/coordinate_converter.h"
+#include "location/map_manager_view_controller.h"
 #include "location/tl_location_manager.h"
 #include "location/tl_map_view.h"
 #include "model/order.h"
@@ -24,6 +25,7 @@
 #include "platform/services/share_sdk.h"
 #include "platform/services/wechat_api.h"
 #include "platform/ui/notifications.h"
+#include "platform/ui/screen_registry.h"
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
@@ -100,6 +102,9 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 
 void registerStartupScreens() {
   TLMapView::registerNib();
+  // The map settings screen: nothing in the app opens it; the shell can, by its class.
+  ui::ScreenRegistry::shared().registerClass("MapManagerViewController",
+                                             [] { return std::make_shared<MapManagerViewController>(); });
   registerSubsystemScreens();
   StoryboardScreenIds::registerPlaceholders();
 }

@@ -45,8 +45,10 @@ void MapManagerViewController::viewDidLoad() {
   const auto stored = foundation::Preferences::standard().objectForKey(kAutoStateKey);
   autoChangeMap(stored.is_null() ? true : foundation::numberOf(stored) != 0);
   baseMap = std::make_shared<BaseMapViewController>();
+  addChildViewController(baseMap);
   view()->addSubview(baseMap->view());
   view()->sendSubviewToBack(baseMap->view());
+  baseMap->didMoveToParentViewController(shared_from_this());
 }
 
 void MapManagerViewController::autoChangeMap(bool on) {

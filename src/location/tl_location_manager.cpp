@@ -61,6 +61,16 @@ std::shared_ptr<TLLocationManager> TLLocationManager::sharedManager() {
   return shared;
 }
 
+TLLocationAlert TLLocationManager::servicesOffAlert() {
+  return {"”塔卢沃快跑“\n要使用您当前的位置", "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!", "设置",
+          {"取消"}, kServicesOffAlertTag};
+}
+
+TLLocationAlert TLLocationManager::notAuthorizedAlert() {
+  return {"定位服务已关闭", "请到设置->隐私->定位服务中开启【塔卢沃快跑】定位服务，以便司机能够更准确的获取您的位置信息",
+          "我知道了", {}, 0};
+}
+
 bool TLLocationManager::locationServicesIsOpen() {
   return location::LocationManager::locationServicesEnabled() &&
          static_cast<int>(location::LocationManager::authorizationStatus()) > 2;
@@ -69,22 +79,14 @@ bool TLLocationManager::locationServicesIsOpen() {
 void TLLocationManager::startLocationServices() {
   const std::shared_ptr<location::LocationManager>& manager = sharedManager()->locationManager();
   if (!location::LocationManager::locationServicesEnabled()) {
-    showAlert({"”塔卢沃快跑“\n要使用您当前的位置",
-               "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!",
-               "设置",
-               {"取消"},
-               kServicesOffAlertTag});
+    showAlert(servicesOffAlert());
   }
   if (static_cast<int>(location::LocationManager::authorizationStatus()) <= 2) {
     if (compareVersions(systemVersion(), "8.0") >= 0) {
       manager->requestWhenInUseAuthorization();
       manager->requestAlwaysAuthorization();
     }
-    showAlert({"定位服务已关闭",
-               "请到设置->隐私->定位服务中开启【塔卢沃快跑】定位服务，以便司机能够更准确的获取您的位置信息",
-               "我知道了",
-               {},
-               0});
+    showAlert(notAuthorizedAlert());
   }
   manager->startUpdatingLocation();
 }

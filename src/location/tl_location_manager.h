@@ -76,6 +76,11 @@ class TLLocationManager : public location::LocationManagerDelegate,
   static bool hasAlertPresenter();
   static bool hasSystemVersionProvider();
 
+  // The two location alerts: location off (tag 1000, buttons "设置" and "取消") and not
+  // authorised ("我知道了"). The home map shows them too.
+  static TLLocationAlert servicesOffAlert();
+  static TLLocationAlert notAuthorizedAlert();
+
   // Compares version texts number by number ("8.10" is after "8.9"; a missing number counts as 0):
   // negative, zero or positive.
   static int compareVersions(const std::string& a, const std::string& b);

@@ -45,6 +45,8 @@ void StoryboardScreenIds::registerPlaceholders() {
       registry.registerPlaceholder(pair.storyboard, pair.identifier);
     }
   }
+  for (const char* className : kPlainClasses)
+    if (!registry.hasClass(className)) registry.registerClassPlaceholder(className);
 }
 
 }  // namespace tlvo

@@ -6,7 +6,7 @@ namespace tlvo {
 
 // Every storyboard name and identifier the app's code asks ui::ScreenRegistry for. Each pair
 // must yield the screen class named beside its identifier. Screens made with a plain
-// constructor are not here.
+// constructor are listed apart, by class name (kPlainClasses).
 struct StoryboardScreenIds {
   // Storyboards.
   static constexpr const char* kMainIPhone = "Main_iPhone";
@@ -79,9 +79,22 @@ struct StoryboardScreenIds {
       {kCommonRoute, kAddRouteVC},
   }};
 
-  // Registers every pair of kAll as a placeholder screen, except the pairs that already
-  // have a real screen registered. The screens handed an order get one that shows it
-  // (OrderPlaceholder).
+  // The screens the app makes with a plain constructor; their openers ask the registry by
+  // class name until the screen is built.
+  static constexpr std::array<const char*, 8> kPlainClasses{{
+      "TLOrderManagerViewController",
+      "TicketViewController",
+      "DisableTicketViewController",
+      "UseRulesViewController",
+      "TaxiInfoViewController",
+      "TLSearchLocationViewController",
+      "ActivityViewController",
+      "ActivityDetailViewController",
+  }};
+
+  // Registers every pair of kAll and every class of kPlainClasses as a placeholder screen,
+  // except those that already have a real screen registered. The screens handed an order get
+  // one that shows it (OrderPlaceholder).
   static void registerPlaceholders();
 };
 

@@ -1,7 +1,23 @@
 #include "app/subsystem_screens.h"
+#include "platform/ui/screen_registry.h"
+#include "tracking/feedback_advice_vc.h"
+#include "tracking/order_progress_vc.h"
+#include "tracking/storyboard_screen_ids.h"
+#include "tracking/tl_passenger_car_progress_order_view_controller.h"
 
 namespace tlvo {
 
-void registerTrackingScreens() {}
+void registerTrackingScreens() {
+  using Ids = StoryboardScreenIds;
+  ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kOrderProgressVC,
+                                              [] { return std::make_shared<OrderProgressVC>(); });
+  ui::ScreenRegistry::shared().registerScreen(Ids::kPassengerCarProgressOrder, Ids::kPassengerCarOrderProgressVC, [] {
+    return std::make_shared<TLPassengerCarProgressOrderViewController>();
+  });
+  ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kFeedbackAdviceVC,
+                                              [] { return std::make_shared<FeedbackAdviceVC>(); });
+  ui::ScreenRegistry::shared().registerScreen(Ids::kMainIPhone, Ids::kReceiptVC,
+                                              [] { return std::make_shared<ReceiptVC>(); });
+}
 
 }  // namespace tlvo

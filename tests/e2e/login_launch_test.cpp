@@ -28,7 +28,7 @@ constexpr long long kDemoCustomer = 57;
 class LoginLaunchEndToEnd : public testsupport::SandboxAppTest {
  protected:
   static bool onHomeMap() {
-    return ui::renderWindow().find("placeholder: OrderMapStoryboard/orderMapVC") != std::string::npos;
+    return ui::renderWindow().find("Screen OrderMapStoryboard/orderMapVC") != std::string::npos;
   }
   void launchUntilHomeMap() {
     ui::Application::shared().launch();

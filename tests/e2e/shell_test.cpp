@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/commands.h"
+#include "app/tl_navigation_view_controller.h"
 #include "cli/shell.h"
 #include "model/order.h"
 #include "platform/foundation/preferences.h"
@@ -103,33 +104,34 @@ TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
 TEST_F(ShellEndToEnd, ADriverAcceptingAfterTwentySecondsShowsAfterTwentyOneAndNotAfterNineteen) {
   auto begun = std::chrono::steady_clock::now();
   run({"login 13800000000 123456"});
-  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
   EXPECT_EQ(foundation::Preferences::standard().integerForKey("userid"), 57);
   ASSERT_TRUE(server->pushGateway().deviceTokens(57).count(push::DeviceToken::text()));
 
   run({"open Main_iPhone broadcastVC 104"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/broadcastVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 104, state 1"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/broadcastVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("已通知附近司机0位，请等待回复"));
   ASSERT_TRUE(delegate->order);
   EXPECT_EQ(foundation::integerOf(delegate->order->id), 104);
 
   run({"drivers accept 20", "wait 19"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 1);
-  EXPECT_FALSE(shows("OrderAcceptedOrNot")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Screen Main_iPhone/broadcastVC")) << ui::renderWindow();
   run({"wait 2"});
   EXPECT_EQ(server->store().order(104)->value("status", 0), 2);
   EXPECT_EQ(pushClient->receivedCount(), 1u);
-  EXPECT_TRUE(shows("OrderAcceptedOrNot orderId=104 orderState=2")) << ui::renderWindow();
+  // The acceptance moves the waiting screen on to the order's progress screen.
+  EXPECT_TRUE(shows("Screen Main_iPhone/orderProgressVC")) << ui::renderWindow();
 
   // The driver's own steps go out as pushes too, each shown as the command ends.
   said();
   run({"driver start 104"});
   EXPECT_NE(said().find("order 104: state 3"), std::string::npos);
-  EXPECT_TRUE(shows("OrderStatusChange orderId=104 orderState=3")) << ui::renderWindow();
+  EXPECT_TRUE(shows("#imgOrderProgress2 image=check_box")) << ui::renderWindow();
   run({"driver move 104 22.55 114.12"});
-  EXPECT_TRUE(shows("walkerCoordChange orderId=104 walkerLoc=[22.55,114.12,")) << ui::renderWindow();
+  EXPECT_TRUE(shows("Pin image=map_driver_icon")) << ui::renderWindow();
   run({"push 104 1007 \"车坏了\""});
-  EXPECT_TRUE(shows("DriverCancelOrder orderId=104 remark=车坏了")) << ui::renderWindow();
+  EXPECT_TRUE(shows("理由：车坏了")) << ui::renderWindow();
   EXPECT_EQ(server->store().order(104)->value("status", 0), 3) << "a given push changes nothing";
 
   EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5));
@@ -146,6 +148,8 @@ TEST_F(ShellEndToEnd, BadUsesAndRefusalsFailWithAReason) {
       {"open", "usage: open"},
       {"open A B C D", "usage: open"},
       {"open NoStoryboard noScreen", "no screen"},
+      {"open NoSuchViewController", "no screen class \"NoSuchViewController\""},
+      {"open NoSuchViewController 104 present", "no screen class"},
       {"open Main_iPhone orderProgressVC 999", "order 999"},
       {"drivers maybe", "usage: drivers"},
       {"drivers accept soon", "usage: drivers"},
@@ -162,7 +166,7 @@ TEST_F(ShellEndToEnd, BadUsesAndRefusalsFailWithAReason) {
     EXPECT_EQ(shell->execute(c.line), Outcome::Failed);
     EXPECT_NE(said().find(c.says), std::string::npos) << out.str();
   }
-  EXPECT_TRUE(shows("placeholder: OrderMapStoryboard/orderMapVC")) << "nothing opened";
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << "nothing opened";
 }
 
 TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
@@ -180,13 +184,20 @@ TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
   EXPECT_TRUE(shows("请输入电话号码")) << ui::renderWindow();
 }
 
-TEST_F(ShellEndToEnd, OpenPresentsOverTheScreenOnShowAndStatsReportTheLoop) {
+TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
   run({"login 13800000000 123456", "open Main_iPhone receiptVC 101 present"});
-  EXPECT_TRUE(shows("placeholder: Main_iPhone/receiptVC")) << ui::renderWindow();
-  EXPECT_TRUE(shows("order 101, state 10"));
+  EXPECT_TRUE(shows("Screen Main_iPhone/receiptVC")) << ui::renderWindow();
+  EXPECT_TRUE(shows("12.4公里"));  // order 101's bill
   auto visible = driver.visibleScreen();
   ASSERT_TRUE(visible);
   EXPECT_TRUE(visible->presentingViewController()) << "presented, not pushed";
+
+  // A screen made by class name, pushed with the order handed to the app.
+  visible->dismissViewController(false);
+  run({"open TLOrderManagerViewController 102"});
+  EXPECT_TRUE(shows("placeholder: TLOrderManagerViewController")) << ui::renderWindow();
+  EXPECT_EQ(delegate->mainNavigationController->viewControllers().size(), 2u);
+  EXPECT_EQ(foundation::integerOf(delegate->order->id), 102);
 
   said();
   run({"stats"});

@@ -680,8 +680,8 @@ TEST_F(AppServerTest, OrdersInProgressServeTheListUnderDataAndTheNewestAtTheTop)
       server.handle("owner/order-in-progress",
                     {{"owner_id", "58"}, {"token", (*store->owner(58))["token"].get<std::string>()}});
   ASSERT_EQ(other["success"], 1);
-  EXPECT_EQ(other["data"]["order"].size(), 1u);
-  setStatus(201, 10);
+  EXPECT_EQ(other["data"]["order"].size(), 5u);
+  for (long long id : {201, 202, 203, 204, 205}) setStatus(id, 10);
   other = server.handle("owner/order-in-progress",
                         {{"owner_id", "58"}, {"token", (*store->owner(58))["token"].get<std::string>()}});
   EXPECT_EQ(other["data"]["order"], Value::array());

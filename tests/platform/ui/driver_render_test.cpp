@@ -1,9 +1,12 @@
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/map/map_view.h"
+#include "platform/map/overlay.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"
@@ -150,6 +153,65 @@ TEST_F(DriverRenderTest, RendersTheVisibleScreenWithBarOverlaysAndAlertsOnTop) {
             "HUD \"加载中...\"\n"
             "Alert tag=4003 \"\" \"登陆失效，请重新登陆\"\n"
             "  Button \"OK\"\n");
+}
+
+TEST_F(DriverRenderTest, RendersAMapsRegionPinsAndLinesAndMarksHiddenControls) {
+  class Pins : public map::MapViewDelegate {
+   public:
+    std::shared_ptr<map::AnnotationView> mapViewViewForAnnotation(
+        map::MapView&, const std::shared_ptr<map::Annotation>& a) override {
+      if (a->title().empty()) return nullptr;
+      auto view = std::make_shared<map::AnnotationView>(a, "reuseAnnotation");
+      view->setImage("map_driver_icon");
+      return view;
+    }
+  };
+  auto screen = std::make_shared<ui::ViewController>();
+  nav->pushViewController(screen, false);
+  auto pins = std::make_shared<Pins>();
+  auto mapView = std::make_shared<map::MapView>(ui::Rect(0, 64, 320, 400));
+  mapView->setName("mapView");
+  mapView->setDelegate(pins);
+  mapView->setRegion(map::makeRegion({22.5431, 114.0579}, 0.01, 0.01));
+  auto driverPin = std::make_shared<map::PointAnnotation>();
+  driverPin->setCoordinate({22.5441, 114.0583});
+  driverPin->setTitle("粤B12345");
+  auto pickUp = std::make_shared<map::PointAnnotation>();
+  pickUp->setCoordinate({22.54, 114.05});
+  mapView->addAnnotations({driverPin, pickUp});
+  mapView->addOverlay(
+      map::Polyline::withCoordinates({{22.54, 114.05}, {22.541, 114.052}, {22.5441, 114.0583}}));
+  mapView->setShowsUserLocation(true);  // no fix yet: no pin for it
+  screen->view()->addSubview(mapView);
+  auto close = std::make_shared<ui::Button>(ui::Rect(0, 470, 100, 40));
+  close->setName("btnClose");
+  close->setTitle("关闭");
+  close->setHidden(true);
+  screen->view()->addSubview(close);
+  auto autoSwitch = std::make_shared<ui::Switch>(ui::Rect(200, 470, 51, 31));
+  autoSwitch->setName("swAuto");
+  autoSwitch->setEnabled(false);
+  screen->view()->addSubview(autoSwitch);
+
+  char span[32];
+  std::snprintf(span, sizeof span, "%.6f", mapView->region().span.latitudeDelta);
+  const std::string expected = std::string("  Screen ViewController\n") +
+                               "    MapView #mapView centre=22.543100,114.057900 span=" + span +
+                               ",0.010000\n"
+                               "      Pin image=map_driver_icon 22.544100,114.058300 \"粤B12345\"\n"
+                               "      Pin 22.540000,114.050000\n"
+                               "      Polyline points=3\n"
+                               "    Button #btnClose \"关闭\" (hidden)\n"
+                               "    Switch #swAuto off (disabled)\n";
+  const std::string shown = ui::renderWindow();
+  EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+  EXPECT_EQ(ui::renderWindow(), shown);
+  // A person cannot reach what is hidden, though it is shown as such.
+  EXPECT_FALSE(driver.isShowing("btnClose"));
+
+  // The map's pan moves the centre the renderer shows.
+  driver.drag("mapView", {160, 200}, {160, 300});
+  EXPECT_EQ(ui::renderWindow().find("centre=22.543100,114.057900"), std::string::npos);
 }
 
 TEST_F(DriverRenderTest, FindsVisibleViewsByNameThenText) {

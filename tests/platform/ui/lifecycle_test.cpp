@@ -266,6 +266,20 @@ TEST_F(LifecycleTest, DismissReleasesThePresentedScreenAndRestoresThePresenterVi
   EXPECT_EQ(window()->subviews()[0], a->view());
 }
 
+TEST_F(LifecycleTest, APresentedScreenThatDismissedItsOwnStillDismissesItself) {
+  auto a = screen("A"), b = screen("B"), c = screen("C");
+  window()->setRootViewController(a);
+  a->presentViewController(b, false);
+  b->presentViewController(c, false);
+  c->dismissViewController(false);
+  EXPECT_EQ(b->presentingViewController(), a) << "B is still presented by A";
+  EXPECT_EQ(b->presentedViewController(), nullptr);
+  b->dismissViewController(false);
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+  ASSERT_EQ(window()->subviews().size(), 1u);
+  EXPECT_EQ(window()->subviews()[0], a->view());
+}
+
 TEST_F(LifecycleTest, PresentingTwiceFromTheSameScreenIsIgnored) {
   auto a = screen("A");
   window()->setRootViewController(a);

@@ -64,6 +64,30 @@ TEST_F(ScreenRegistryTest, APlaceholderSaysWhichScreenItStandsFor) {
   EXPECT_TRUE(driver.isShowing("placeholder: OrderMapStoryboard/orderMapVC"));
 }
 
+TEST_F(ScreenRegistryTest, ScreensMadeWithAPlainConstructorComeByClassName) {
+  registry.registerClass("OrderProgressVC", [] { return std::make_shared<OrderProgressVC>(); });
+  auto first = registry.instantiateClass("OrderProgressVC");
+  EXPECT_NE(std::dynamic_pointer_cast<OrderProgressVC>(first), nullptr);
+  EXPECT_NE(first, registry.instantiateClass("OrderProgressVC"));
+  EXPECT_TRUE(first->storyboardName().empty());
+  // Classes and storyboard pairs are apart.
+  EXPECT_FALSE(registry.hasScreen("", "OrderProgressVC"));
+  EXPECT_THROW(registry.instantiate("", "OrderProgressVC"), ui::ScreenNotFound);
+  try {
+    registry.instantiateClass("TicketViewController");
+    ADD_FAILURE() << "no error";
+  } catch (const ui::ScreenNotFound& e) {
+    EXPECT_NE(std::string(e.what()).find("TicketViewController"), std::string::npos) << e.what();
+  }
+
+  registry.registerClassPlaceholder("TicketViewController");
+  EXPECT_TRUE(registry.hasClass("TicketViewController"));
+  window()->setRootViewController(registry.instantiateClass("TicketViewController"));
+  EXPECT_EQ(ui::renderWindow(),
+            "Screen TicketViewController\n"
+            "  Label #placeholder \"placeholder: TicketViewController\"\n");
+}
+
 TEST_F(ScreenRegistryTest, NibsMakeAFreshViewEachTime) {
   registry.registerNib("TLMainSliderMenuCityCell", [] {
     return std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, "TLMainSliderMenuCityCell");

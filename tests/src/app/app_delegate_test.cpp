@@ -31,7 +31,16 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
-class AppLaunchTest : public testsupport::AppDelegateTest {};
+class AppLaunchTest : public testsupport::AppDelegateTest {
+ protected:
+  // Without an app server the guest start ends on a home map without car types, which says so;
+  // the tests of other things close that alert first.
+  void closeNoCarTypesAlert() {
+    for (const auto& panel : window()->panels())
+      if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(panel); alert && alert->message() == "车型数据没有请求到")
+        alert->dismissWithClickedButtonIndex(0);
+  }
+};
 
 TEST_F(AppLaunchTest, RunsTheLaunchStepsInOrder) {
   auto& app = ui::Application::shared();
@@ -248,7 +257,8 @@ TEST_F(AppLaunchTest, SeamsAreConnectedAtLaunch) {
 
 TEST_F(AppLaunchTest, AnExpiredLoginShowsTheAlertWhoseButtonOpensTheLoginScreen) {
   ui::Application::shared().launch();
-  loop().drain();
+  ASSERT_TRUE(loop().settle());
+  closeNoCarTypesAlert();
   auto screen = delegate->mainNavigationController->topViewController();
   EXPECT_FALSE(tlvo::ResponseModel::showLoginExpiredAlert(std::string("4005"), screen));
   EXPECT_EQ(window()->topPanel(), nullptr);
@@ -276,6 +286,7 @@ TEST_F(AppLaunchTest, LocationStartsAtLaunchAndOnlyTheFirstLaunchInAHomeAsks) {
   device.reset();  // a device that was never asked
   ui::Application::shared().launch();
   loop().drain();
+  closeNoCarTypesAlert();
   auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "定位服务已关闭");
@@ -285,6 +296,7 @@ TEST_F(AppLaunchTest, LocationStartsAtLaunchAndOnlyTheFirstLaunchInAHomeAsks) {
 
   relaunch();
   loop().drain();
+  closeNoCarTypesAlert();
   EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
   EXPECT_EQ(device.authorizationRequests().size(), 2u);
   EXPECT_TRUE(tlvo::AppDelegate::locationServicesIsOn());
@@ -293,6 +305,7 @@ TEST_F(AppLaunchTest, LocationStartsAtLaunchAndOnlyTheFirstLaunchInAHomeAsks) {
   device.setAuthorizationStatus(location::AuthorizationStatus::denied);
   relaunch();
   loop().drain();
+  closeNoCarTypesAlert();
   alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "定位服务已关闭");
@@ -303,6 +316,7 @@ TEST_F(AppLaunchTest, LocationStartsAtLaunchAndOnlyTheFirstLaunchInAHomeAsks) {
 TEST_F(AppLaunchTest, TheCentrePinMapComesFromTheAppsNibAndFollowsTheDevice) {
   ui::Application::shared().launch();
   ASSERT_TRUE(loop().settle());
+  closeNoCarTypesAlert();
   auto view = tlvo::TLMapView::newMapView();
   ASSERT_NE(view, nullptr);
   auto screen = std::make_shared<ui::ViewController>();

@@ -69,6 +69,25 @@ TEST_F(OverlayTest, LoadingOverlayKeepsItsFirstTitleUntilHidden) {
   EXPECT_EQ(text->font(), tlvo::KivoStyleGuide::fontRegular());
 }
 
+TEST_F(OverlayTest, TheLoadingOverlayTakesTheTouchesMeantForTheScreenUnderIt) {
+  auto button = std::make_shared<ui::Button>(ui::Rect(20, 200, 100, 40));
+  button->setName("btnWantOrder");
+  int taps = 0;
+  button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+  root->view()->addSubview(button);
+  driver.tap("btnWantOrder");
+  delegate->showLoadingWithTitle("login");
+  try {
+    driver.tap("btnWantOrder");
+    ADD_FAILURE() << "the tap went through the overlay";
+  } catch (const ui::DriverError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("covered by View #viewLoading"));
+  }
+  delegate->hideLoadingView();
+  driver.tap("btnWantOrder");
+  EXPECT_EQ(taps, 2);
+}
+
 TEST_F(OverlayTest, WindowHudShowsItsTextAndIsKept) {
   delegate->showHUDLoadingView("");
   EXPECT_THAT(ui::renderWindow(), HasSubstr("HUD \"Loading...\""));

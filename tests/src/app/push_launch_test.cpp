@@ -1,6 +1,7 @@
 // A launch from a tapped notification: the event's order is looked up on the app server, then
 // its cargo screen becomes the window's root, racing the automatic login's page switch.
 
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,11 +60,19 @@ class PushLaunchTest : public testsupport::AppDelegateTest {
           identitySent = request.has_param("owner_id") || request.has_param("token");
           response.set_content(reply.dump(), "application/json");
         });
+    // The guest start of a launch asks for the car types; its answer is held back until the
+    // test ends, so its switch to the home map cannot overtake the notification's screen.
+    server.http.Post("/owner/walker-types",
+                     [held = carTypesHeld.get_future().share()](const httplib::Request&, httplib::Response& response) {
+                       held.wait();
+                       response.status = 404;
+                     });
     server.start();
     foundation::Settings::shared().set("app_server.host", "127.0.0.1");
     foundation::Settings::shared().set("app_server.port", server.port);
   }
   void TearDown() override {
+    carTypesHeld.set_value();
     server.stop();
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
     tlvo::AppDelegate::makeOrderScreen = nullptr;
@@ -88,6 +97,7 @@ class PushLaunchTest : public testsupport::AppDelegateTest {
   std::shared_ptr<ui::ViewController> root() { return window()->rootViewController(); }
 
   testsupport::HttpTestServer server;
+  std::promise<void> carTypesHeld;
   std::mutex mutex;
   std::vector<std::string> requests;
   std::string owner;

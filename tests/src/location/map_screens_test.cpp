@@ -8,6 +8,7 @@
 #include "platform/foundation/preferences.h"
 #include "platform/location/gazetteer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "support/location_device.h"
 
 namespace {
@@ -74,6 +75,12 @@ TEST_F(MapScreensTest, MapSettingsFollowTheStoredAutoState) {
   EXPECT_NE(screen->baseMap->maMapView, nullptr);
   EXPECT_TRUE(screen->baseMap->maMapView->showsUserLocation());
   EXPECT_EQ(screen->view()->subviews().front(), screen->baseMap->view());
+  // The map screen is a child screen: it appears and disappears with its parent.
+  EXPECT_EQ(screen->baseMap->parentViewController(), screen);
+  ui::Application::shared().keyWindow()->setRootViewController(screen);
+  EXPECT_TRUE(screen->baseMap->isAppeared());
+  ui::Application::shared().keyWindow()->setRootViewController(std::make_shared<ui::ViewController>());
+  EXPECT_FALSE(screen->baseMap->isAppeared());
 
   screen->autoChangeSwitch->toggle();
   EXPECT_EQ(screen->useAMapView->frame().minY(), 72);

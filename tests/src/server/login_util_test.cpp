@@ -126,7 +126,7 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
         {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, first);
   }
   bool onHomeMap() const {
-    return ui::renderWindow().find("placeholder: OrderMapStoryboard/orderMapVC") != std::string::npos;
+    return ui::renderWindow().find("Screen OrderMapStoryboard/orderMapVC") != std::string::npos;
   }
   std::string alertMessage() {
     auto alert = std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());

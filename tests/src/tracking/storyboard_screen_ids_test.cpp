@@ -42,6 +42,26 @@ TEST_F(StoryboardScreenIdsTest, EveryPairBecomesAPlaceholderUnlessAScreenIsBuilt
   }
 }
 
+TEST_F(StoryboardScreenIdsTest, EveryPlainClassBecomesAPlaceholderUnlessBuilt) {
+  auto& registry = ui::ScreenRegistry::shared();
+  auto built = std::make_shared<ui::ViewController>();
+  registry.registerClass("TicketViewController", [built] { return built; });
+
+  Ids::registerPlaceholders();
+
+  std::set<std::string> seen;
+  for (const char* className : Ids::kPlainClasses) {
+    SCOPED_TRACE(className);
+    EXPECT_TRUE(seen.insert(className).second) << "listed twice";
+    auto screen = registry.instantiateClass(className);
+    bool isBuilt = std::string(className) == "TicketViewController";
+    EXPECT_EQ(screen == built, isBuilt);
+    if (!isBuilt) {
+      EXPECT_EQ(screen->screenName(), className);
+    }
+  }
+}
+
 TEST_F(StoryboardScreenIdsTest, AnOrderScreensPlaceholderShowsItsOrderAndTheOrderEventsWhileItShows) {
   Ids::registerPlaceholders();
   auto& registry = ui::ScreenRegistry::shared();
@@ -77,6 +97,9 @@ TEST_F(StoryboardScreenIdsTest, TheLaunchRegistersEveryPair) {
   for (const auto& pair : Ids::kAll)
     EXPECT_TRUE(ui::ScreenRegistry::shared().hasScreen(pair.storyboard, pair.identifier))
         << pair.storyboard << "/" << pair.identifier;
+  for (const char* className : Ids::kPlainClasses)
+    EXPECT_TRUE(ui::ScreenRegistry::shared().hasClass(className)) << className;
+  EXPECT_TRUE(ui::ScreenRegistry::shared().hasClass("MapManagerViewController"));
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "booking/address_search_screen.h"
+
+#include "booking/choose_route_core.h"
+#include "platform/foundation/preferences.h"
+#include "platform/location/geocoder.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+#include "store/user_defaults_keys.h"
+#include "util/view_helpers.h"
+
+namespace tlvo {
+
+namespace {
+
+constexpr double kLocationDistanceFilter = 200;
+constexpr double kButtonWidth = 50;
+constexpr double kFontSize = 14;
+
+}  // namespace
+
+void AddressSearchScreen::buildSearchLayout(const ui::Rect& tableFrame) {
+  auto root = view();
+  const double width = root->bounds().size.width;
+  root->setBackgroundColor(ui::Color::white(1));
+
+  auto backButton = std::make_shared<ui::Button>(ui::Rect{0, 20, kButtonWidth, 44});
+  backButton->setName("back");
+  backButton->setImage("back");
+  backButton->setTitle("返回");
+  root->addSubview(backButton);
+
+  txtStartBoutes = std::make_shared<ui::TextField>(
+      ui::Rect{kButtonWidth, 27, width - 2 * kButtonWidth, 30});
+  txtStartBoutes->setName("txtStartBoutes");
+  txtStartBoutes->setPlaceholder("请输入地址");
+  txtStartBoutes->setReturnKeyType(ui::ReturnKeyType::Search);
+  root->addSubview(txtStartBoutes);
+
+  auto okButton = std::make_shared<ui::Button>(ui::Rect{width - kButtonWidth, 20, kButtonWidth, 44});
+  okButton->setName("ok");
+  okButton->setTitle("确定");
+  root->addSubview(okButton);
+
+  tblBoutes = std::make_shared<ui::TableView>(tableFrame);
+  tblBoutes->setName("tblBoutes");
+  tblBoutes->setTableFooterView(std::make_shared<ui::View>());
+  root->addSubview(tblBoutes);
+
+  std::weak_ptr<const void> target = weak_from_this();
+  backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  okButton->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
+  tblBoutes->setDataSource(self<ui::TableViewDataSource>());
+  tblBoutes->setDelegate(self<ui::TableViewDelegate>());
+  txtStartBoutes->setDelegate(self<ui::TextFieldDelegate>());
+  geocoder = std::make_unique<location::Geocoder>();
+  addressArray.clear();
+  coordArray.clear();
+}
+
+void AddressSearchScreen::back() {
+  dismissViewController(true);
+}
+
+bool AddressSearchScreen::isOnScreen() {
+  return isViewLoaded() && view()->window() != nullptr;
+}
+
+void AddressSearchScreen::startLocationManager(std::weak_ptr<ui::AlertViewDelegate> alertDelegate) {
+  if (location::LocationManager::locationServicesEnabled()) {
+    locationManager = location::LocationManager::create();
+    locationManager->setDelegate(self<location::LocationManagerDelegate>());
+    locationManager->setDistanceFilter(kLocationDistanceFilter);
+    locationManager->setDesiredAccuracy(location::kLocationAccuracyBest);
+  } else {
+    std::make_shared<ui::AlertView>("", choose_route::kLocationOffMessage, std::move(alertDelegate),
+                                    ui::localizedString("OK"))
+        ->show();
+  }
+  cityCenterCoord = {};
+  if (!locationManager) return;
+  locationManager->startUpdatingLocation();
+  if (auto known = locationManager->location()) cityCenterCoord = known->coordinate();
+}
+
+void AddressSearchScreen::searchAddress() {
+  searchAddress(txtStartBoutes->text());
+}
+
+void AddressSearchScreen::searchAddress(const std::string& text) {
+  willSearch();
+  addressArray.clear();
+  coordArray.clear();
+  reloadRows();
+  std::weak_ptr<AddressSearchScreen> weak = std::static_pointer_cast<AddressSearchScreen>(shared_from_this());
+  geocoder->geocodeAddressString(
+      text, [weak](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
+        auto self = weak.lock();
+        if (!self || error || !self->isOnScreen()) return;
+        const auto cityNow = foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kCityNow);
+        for (const auto& row : choose_route::searchRows(placemarks, cityNow)) {
+          self->addressArray.push_back(row.address);
+          self->coordArray.push_back(row.coord);
+          self->reloadRows();
+        }
+      });
+}
+
+void AddressSearchScreen::reloadRows() {
+  tblBoutes->reloadData();
+}
+
+bool AddressSearchScreen::rowPlace(int row, std::string& address, location::Coordinate2D& coord) const {
+  if (row < 0 || static_cast<size_t>(row) >= addressArray.size() || static_cast<size_t>(row) >= coordArray.size())
+    return false;
+  address = addressArray[row];
+  coord = choose_route::rowCoordinate(coordArray[row]);
+  return true;
+}
+
+int AddressSearchScreen::tableViewNumberOfRowsInSection(ui::TableView& table, int) {
+  const auto count = static_cast<long>(addressArray.size());
+  if (auto message = emptyListMessage(); !message.empty())
+    tableViewDisplayWitMsgIfNecessaryForRowCount(table, message, count);
+  return static_cast<int>(count);
+}
+
+std::shared_ptr<ui::TableViewCell> AddressSearchScreen::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                      const ui::IndexPath& path) {
+  auto cell = table.dequeueReusableCell(kCellIdentifier);
+  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, kCellIdentifier);
+  auto label = cell->textLabel();
+  label->setFont(ui::Font::system(kFontSize));
+  label->setTextColor(ui::Color::gray());
+  label->setText(static_cast<size_t>(path.row) < addressArray.size() ? addressArray[path.row] : "");
+  return cell;
+}
+
+double AddressSearchScreen::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+bool AddressSearchScreen::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field,
+                                                                                  ui::Range range,
+                                                                                  const std::string& replacement) {
+  searchAddress(ui::replacingCharacters(field.text(), range, replacement));
+  return true;
+}
+
+}  // namespace tlvo

@@ -1,0 +1,340 @@
+#include "booking/broadcast_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "app/tl_navigation_view_controller.h"
+#include "model/order.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/preferences.h"
+#include "platform/foundation/random.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/window.h"
+#include "server/afn_helper.h"
+#include "server/response_model.h"
+#include "server/tl_order_api.h"
+#include "store/user_defaults_keys.h"
+#include "tracking/order_status_switch_manager.h"
+#include "tracking/storyboard_screen_ids.h"
+#include "util/kivo_style_guide.h"
+
+namespace tlvo {
+
+namespace {
+
+using foundation::Value;
+
+constexpr const char* kOrderDetailPath = "owner/order-detail";
+constexpr const char* kOrderNode = "order";
+constexpr int kAnimationFrames = 8;
+constexpr double kAnimationSeconds = 0.5;
+
+uint32_t randomNumber() {
+  return foundation::Random::shared()->nextUInt32();
+}
+
+void invalidate(std::shared_ptr<foundation::Timer>& timer) {
+  if (!timer) return;
+  timer->invalidate();
+  timer = nullptr;
+}
+
+// The poll's parameters: the signed-in customer (a value that is absent is left out) and the order.
+Value pollParams(const Value& orderId) {
+  auto& preferences = foundation::Preferences::standard();
+  Value params = Value::object();
+  for (auto [name, key] : {std::pair{"owner_id", UserDefaultsKeys::kUserId},
+                           std::pair{"token", UserDefaultsKeys::kUserToken}}) {
+    Value value = preferences.objectForKey(key);
+    if (!value.is_null()) params[name] = std::move(value);
+  }
+  params["order_id"] = orderId;
+  return params;
+}
+
+// The status of the first order of a poll's answer; nullopt when it has none.
+std::optional<long long> fetchedStatus(const std::vector<MappedNode>& nodes) {
+  if (nodes.empty()) return std::nullopt;
+  std::shared_ptr<Order> fetched = nodes[0].record<Order>();
+  if (!fetched && nodes[0].isList()) {
+    auto list = nodes[0].records<Order>();
+    if (!list.empty()) fetched = list.front();
+  }
+  if (!fetched) return std::nullopt;
+  return foundation::integerOf(fetched->status);
+}
+
+bool isHomeMap(const ui::ViewController& screen) {
+  return screen.storyboardName() == StoryboardScreenIds::kOrderMapStoryboard &&
+         screen.storyboardIdentifier() == StoryboardScreenIds::kOrderMapVC;
+}
+
+}  // namespace
+
+BroadcastingScreen::BroadcastingScreen(broadcast::Kind kind) : session_(kind) {}
+
+BroadcastingScreen::~BroadcastingScreen() {
+  foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<BroadcastingScreen> BroadcastingScreen::strongSelf() {
+  return std::static_pointer_cast<BroadcastingScreen>(shared_from_this());
+}
+
+const Order& BroadcastingScreen::currentOrder() const {
+  static const Order kNoOrder;
+  return order ? *order : kNoOrder;
+}
+
+void BroadcastingScreen::buildLayout() {
+  auto root = view();
+  const ui::Rect bounds = root->bounds();
+  root->setBackgroundColor(ui::Color::white(1));
+
+  btnBack = std::make_shared<ui::Button>(ui::Rect{0, 20, 60, 44});
+  btnBack->setName("btnBack");
+  btnBack->setImage("back");
+  btnBack->setTitle("返回");
+  root->addSubview(btnBack);
+
+  imageRun = std::make_shared<ui::ImageView>(
+      ui::Rect{(bounds.size.width - kImageSide) / 2, kTopBarHeight + 40, kImageSide, kImageSide});
+  imageRun->setName("imageRun");
+  root->addSubview(imageRun);
+
+  const double below = imageRun->frame().maxY() + 20;
+  txtTime = std::make_shared<ui::Label>(ui::Rect{0, below, bounds.size.width, 30});
+  txtTime->setName("txtTime");
+  txtTime->setTextAlignment(ui::TextAlignment::Center);
+  txtTime->setFont(KivoStyleGuide::fontLarge());
+  txtTime->setText(broadcast::clockText({}));
+  root->addSubview(txtTime);
+
+  txtWalkerNum = std::make_shared<ui::Label>(ui::Rect{0, below + 40, bounds.size.width, 30});
+  txtWalkerNum->setName("txtWalkerNum");
+  txtWalkerNum->setTextAlignment(ui::TextAlignment::Center);
+  txtWalkerNum->setFont(KivoStyleGuide::fontRegular());
+  root->addSubview(txtWalkerNum);
+
+  cancelBtn = std::make_shared<ui::Button>(
+      ui::Rect{20, bounds.size.height - kButtonHeight - 30, bounds.size.width - 40, kButtonHeight});
+  cancelBtn->setName("cancelBtn");
+  cancelBtn->setTitle("取消订单");
+  cancelBtn->setBackgroundColor(KivoStyleGuide::colorDefault());
+  root->addSubview(cancelBtn);
+  btnCancel = cancelBtn;
+
+  std::weak_ptr<const void> target = weak_from_this();
+  btnBack->addTarget(target, [this](ui::Control&) { btnBackOnClick(); }, ui::ControlEvent::TouchUpInside);
+  cancelBtn->addTarget(target, [this](ui::Control&) { cancelBoradCastingBtn(); },
+                       ui::ControlEvent::TouchUpInside);
+}
+
+void BroadcastingScreen::viewDidLoad() {
+  BaseVC::viewDidLoad();
+  buildLayout();
+  taluvoAnimation();
+
+  auto& loop = foundation::RunLoop::main();
+  auto effects = session_.load(AppDelegate::dateFromString(foundation::textOf(currentOrder().created_at)),
+                               loop.now(), randomNumber());
+  auto self = strongSelf();
+  foundation::NotificationCenter::defaultCenter().addObserver(
+      self, traits().notification, nullptr,
+      [](BroadcastingScreen& screen, const foundation::Notification& n) { screen.orderAcceptOrNot(n); });
+  requestWalkerTimer =
+      loop.schedule(broadcast::kClockInterval, true, [self](foundation::Timer&) { self->requestsWalker(); });
+  cancelBtn->setUserInteractionEnabled(true);
+  checkOrderProgressTimer =
+      loop.schedule(broadcast::kPollInterval, true, [self](foundation::Timer&) { self->checkOrderProgress(); });
+  apply(effects);
+  m_walkerNumAddTimer =
+      loop.schedule(broadcast::kDriverCountInterval, true, [self](foundation::Timer&) { self->walkerNumAdd(); });
+}
+
+void BroadcastingScreen::viewWillAppear(bool animated) {
+  BaseVC::viewWillAppear(animated);
+  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = "";
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+  cancelBtn->setUserInteractionEnabled(true);
+}
+
+void BroadcastingScreen::viewWillDisappear(bool animated) {
+  BaseVC::viewWillDisappear(animated);
+  inValideCountingTimer();
+  inValideProgressCheckTimer();
+  inValideWalkerNumAddTimer();
+  foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void BroadcastingScreen::taluvoAnimation() {
+  imageArray.clear();
+  for (int i = 1; i <= kAnimationFrames; ++i) imageArray.push_back("taluvoRun" + std::to_string(i) + ".png");
+  imageRun->setAnimationImages(imageArray);
+  imageRun->setAnimationDuration(kAnimationSeconds);
+  imageRun->setAnimationRepeatCount(0);
+  imageRun->startAnimating();
+}
+
+void BroadcastingScreen::requestsWalker() {
+  apply(session_.clockTick());
+}
+
+void BroadcastingScreen::walkerNumAdd() {
+  apply(session_.driverTick(randomNumber()));
+}
+
+void BroadcastingScreen::checkOrderProgress() {
+  auto effects = session_.pollTick(AppDelegate::dateFromString(foundation::textOf(currentOrder().created_at)),
+                                   foundation::RunLoop::main().now(), AppDelegate::connected());
+  apply(effects);
+}
+
+void BroadcastingScreen::orderAcceptOrNot(const foundation::Notification& notification) {
+  apply(session_.orderEvent(notification.userInfo, broadcast::pollOrderId(currentOrder(), traits().kind)));
+}
+
+void BroadcastingScreen::cancelBoradCastingBtn() {
+  apply(session_.cancelTapped());
+}
+
+void BroadcastingScreen::cancelOrderCli() {
+  const int orderId = broadcast::cancelOrderId(currentOrder());
+  // The request layer refuses an order without number, and any request while offline (with its
+  // own toast), without answering.
+  const bool sent = orderId != 0 && AppDelegate::connected();
+  auto self = strongSelf();
+  TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(
+      orderId, [self](const Value&) { self->apply(self->session_.cancelSucceeded()); },
+      [self](const ErrorText& error) { self->apply(self->session_.cancelFailed(error)); });
+  apply(session_.cancelSent(sent));
+}
+
+void BroadcastingScreen::btnBackOnClick() {
+  apply(session_.back());
+}
+
+void BroadcastingScreen::inValideCountingTimer() {
+  invalidate(requestWalkerTimer);
+}
+
+void BroadcastingScreen::inValideProgressCheckTimer() {
+  invalidate(checkOrderProgressTimer);
+}
+
+void BroadcastingScreen::inValideWalkerNumAddTimer() {
+  invalidate(m_walkerNumAddTimer);
+}
+
+void BroadcastingScreen::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+  apply(session_.alertButton(alert.tag(), buttonIndex));
+}
+
+void BroadcastingScreen::apply(const broadcast::Effects& e) {
+  if (e.clockText) txtTime->setText(*e.clockText);
+  if (e.driverText) txtWalkerNum->setText(*e.driverText);
+  if (e.stopDriverCount) inValideWalkerNumAddTimer();
+  if (e.stopClock) inValideCountingTimer();
+  if (e.stopPoll) inValideProgressCheckTimer();
+  if (e.stopObserving) foundation::NotificationCenter::defaultCenter().removeObserver(this);
+  if (e.setCurrentOrder)
+    if (auto app = sharedAppDelegate()) app->order = order;
+  if (e.openProgress || e.openProgressFromPoll) openProgress(e.openProgressFromPoll);
+  if (e.goHome) goHome(traits().homeAfterAlert);
+  if (e.goBack) goHome(traits().back);
+  if (e.goLogin) OrderStatusSwitchManager::jumpToLoginWithVC(shared_from_this());
+  if (e.alert != broadcast::Alert::None) showAlert(e.alert);
+  if (e.toast) AppDelegate::showToastMessage(e.toast);
+  if (e.cancelButtonEnabled) cancelBtn->setUserInteractionEnabled(*e.cancelButtonEnabled);
+  if (e.sendPoll) {
+    auto self = strongSelf();
+    AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+        kOrderDetailPath, pollParams(broadcast::pollOrderId(currentOrder(), traits().kind)),
+        [self](const Value& reply, const std::optional<RequestError>&) {
+          ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+              reply, {RecordClass::of<Order>()}, {kOrderNode},
+              [self](const std::vector<MappedNode>& nodes) {
+                self->apply(self->session_.pollReply(fetchedStatus(nodes)));
+              },
+              [self](const ErrorText& error) { self->apply(self->session_.pollFailure(error)); });
+        });
+  }
+  if (e.sendCancel) cancelOrderCli();
+}
+
+void BroadcastingScreen::showAlert(broadcast::Alert which) {
+  const broadcast::Traits& t = traits();
+  const broadcast::AlertLook* look = nullptr;
+  switch (which) {
+    case broadcast::Alert::Offline: look = &t.offline; break;
+    case broadcast::Alert::Cancelled: look = &t.cancelled; break;
+    case broadcast::Alert::NotTaken: look = &t.notTaken; break;
+    case broadcast::Alert::LoginExpired: look = &t.loginExpired; break;
+    case broadcast::Alert::None: return;
+  }
+  std::weak_ptr<ui::AlertViewDelegate> delegate;
+  if (look->delegated) delegate = self<ui::AlertViewDelegate>();
+  auto alert = std::make_shared<ui::AlertView>(look->title, look->message, delegate,
+                                               look->localizedButton ? ui::localizedString(look->button)
+                                                                     : look->button);
+  alert->setTag(look->tag);
+  alert->show();
+}
+
+void BroadcastingScreen::openProgress(bool fromPoll) {
+  const broadcast::Traits& t = traits();
+  auto self = shared_from_this();
+  if (fromPoll && t.pollAccept == broadcast::PollAccept::TaxiProgressAsRoot) {
+    OrderStatusSwitchManager::jumpToTaxiInprogressfromViewAndOrder(self, order);
+    return;
+  }
+  auto progress = ui::ScreenRegistry::shared().instantiate(t.progressStoryboard, t.progressIdentifier);
+  if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(progress)) carrying->setOrder(order);
+  auto app = sharedAppDelegate();
+  // The event pushes on the main stack, the poll on the stack that is the window's root; a screen
+  // that is itself the window's root, outside any stack, makes the progress screen the new root.
+  std::shared_ptr<ui::NavigationController> stack;
+  if (navigationController()) {
+    if (fromPoll) {
+      auto window = ui::Application::shared().keyWindow();
+      stack = std::dynamic_pointer_cast<ui::NavigationController>(window ? window->rootViewController() : nullptr);
+    } else if (app) {
+      stack = app->mainNavigationController;
+    }
+  }
+  if (stack) {
+    stack->pushViewController(progress, true);
+  } else if (app) {
+    app->setNavigationControllerRootViewController(progress);
+  }
+}
+
+void BroadcastingScreen::goHome(broadcast::Home rule) {
+  auto self = shared_from_this();
+  auto stack = navigationController();
+  if (!stack) rule = broadcast::Home::HomeMapAsRoot;
+  switch (rule) {
+    case broadcast::Home::PopToRoot:
+      stack->popToRootViewController(true);
+      return;
+    case broadcast::Home::PopToHomeMap: {
+      auto app = sharedAppDelegate();
+      if (app && app->mainNavigationController) {
+        for (const auto& screen : app->mainNavigationController->viewControllers()) {
+          if (isHomeMap(*screen)) {
+            app->mainNavigationController->popToViewController(screen, true);
+            return;
+          }
+        }
+      }
+      OrderStatusSwitchManager::jumpToFirstPagefromView(self);
+      return;
+    }
+    case broadcast::Home::HomeMapAsRoot:
+      OrderStatusSwitchManager::jumpToFirstPagefromView(self);
+      return;
+  }
+}
+
+}  // namespace tlvo

@@ -1,0 +1,369 @@
+#include "booking/taxi_info_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "app/tl_navigation_view_controller.h"
+#include "booking/order_map_core.h"
+#include "booking/taxi_info_core.h"
+#include "model/order.h"
+#include "model/walker_type.h"
+#include "platform/foundation/preferences.h"
+#include "platform/map/directions.h"
+#include "platform/net/reachability.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/window.h"
+#include "server/server_error_code.h"
+#include "server/tl_order_api.h"
+#include "store/user_defaults_keys.h"
+#include "tracking/order_status_switch_manager.h"
+#include "tracking/storyboard_screen_ids.h"
+
+namespace tlvo {
+
+namespace {
+
+namespace ti = taxi_info;
+using Ids = StoryboardScreenIds;
+
+constexpr double kMargin = 15;
+constexpr double kFieldHeight = 40;
+constexpr double kTipSide = 30;
+constexpr double kRouteButtonWidth = 70;
+constexpr int kLoginButton = 1;
+constexpr int kPayButton = 1;
+// The order manager's list of running orders.
+constexpr int kRunningOrders = 1;
+
+// Every touch event of a control: the destination field opens the picker on any of them.
+const ui::ControlEvent kAllTouchEvents = ui::ControlEvent::TouchDown | ui::ControlEvent::TouchDragInside |
+                                             ui::ControlEvent::TouchDragOutside | ui::ControlEvent::TouchUpInside |
+                                             ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel;
+
+std::shared_ptr<ui::NavigationController> mainNavigation() {
+  auto app = sharedAppDelegate();
+  if (!app) return nullptr;
+  return app->mainNavigationController;
+}
+
+void pushOnMainNavigation(const std::shared_ptr<ui::ViewController>& screen) {
+  if (auto navigation = mainNavigation(); navigation && screen) navigation->pushViewController(screen, true);
+}
+
+}  // namespace
+
+TaxiInfoViewController::TaxiInfoViewController() = default;
+TaxiInfoViewController::~TaxiInfoViewController() = default;
+
+std::weak_ptr<TaxiInfoViewController> TaxiInfoViewController::weakSelf() {
+  return std::static_pointer_cast<TaxiInfoViewController>(shared_from_this());
+}
+
+bool TaxiInfoViewController::isOnScreen() {
+  return isViewLoaded() && view()->window() != nullptr;
+}
+
+void TaxiInfoViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  buildLayout();
+  loadInformation();
+}
+
+void TaxiInfoViewController::buildLayout() {
+  auto root = view();
+  const double W = root->bounds().size.width;
+  root->setBackgroundColor(ui::Color::white(1));
+  std::weak_ptr<const void> target = weak_from_this();
+
+  auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 50, 44});
+  back->setName("backHomeBtn");
+  back->setImage("back");
+  back->addTarget(target, [this](ui::Control&) { backHomeBtnClick(); }, ui::ControlEvent::TouchUpInside);
+  root->addSubview(back);
+
+  auto field = [&](const char* name, ui::Rect frame) {
+    auto f = std::make_shared<ui::TextField>(frame);
+    f->setName(name);
+    f->setDelegate(self<ui::TextFieldDelegate>());
+    root->addSubview(f);
+    return f;
+  };
+  startTF = field("startTF", {kMargin, 80, W - 2 * kMargin, kFieldHeight});
+  endTF = field("endTF", {kMargin, 130, W - 2 * kMargin - kRouteButtonWidth, kFieldHeight});
+  endTF->setPlaceholder("目的地");
+  endTF->addTarget(target, [this](ui::Control&) { goToMap(); }, kAllTouchEvents);
+
+  auto routes = std::make_shared<ui::Button>(ui::Rect{W - kMargin - kRouteButtonWidth, 130, kRouteButtonWidth, kFieldHeight});
+  routes->setName("commonAddressBtn");
+  routes->setTitle("常用路线");
+  routes->addTarget(target, [this](ui::Control&) { commonAddressClick(); }, ui::ControlEvent::TouchUpInside);
+  root->addSubview(routes);
+
+  mileLab = std::make_shared<ui::Label>(ui::Rect{kMargin, 180, W - 2 * kMargin, 30});
+  mileLab->setName("mileLab");
+  root->addSubview(mileLab);
+
+  const double tipY = 220;
+  reduseImg = std::make_shared<ui::ImageView>(ui::Rect{kMargin, tipY, kTipSide, kTipSide});
+  reduseImg->setName("reduseImg");
+  reduseImg->setImageName("reduce_disable");
+  root->addSubview(reduseImg);
+  numberTF = field("numberTF", {kMargin + kTipSide + 10, tipY, W - 2 * (kMargin + kTipSide + 10), kTipSide});
+  numberTF->setText(ti::tipText(0));
+  addImg = std::make_shared<ui::ImageView>(ui::Rect{W - kMargin - kTipSide, tipY, kTipSide, kTipSide});
+  addImg->setName("addImg");
+  addImg->setImageName("add");
+  root->addSubview(addImg);
+  // The tip's buttons lie over its images.
+  auto tipButton = [&](const char* name, const std::shared_ptr<ui::ImageView>& over, void (TaxiInfoViewController::*action)()) {
+    auto b = std::make_shared<ui::Button>(over->frame());
+    b->setName(name);
+    b->addTarget(target, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEvent::TouchUpInside);
+    root->addSubview(b);
+  };
+  tipButton("reduseTipBtn", reduseImg, &TaxiInfoViewController::reduseTipClick);
+  tipButton("addTipBtn", addImg, &TaxiInfoViewController::addTipClick);
+
+  advanceNumberLab = std::make_shared<ui::Label>(ui::Rect{kMargin, 260, W - 2 * kMargin, 30});
+  advanceNumberLab->setName("advanceNumberLab");
+  root->addSubview(advanceNumberLab);
+
+  callTaxi = std::make_shared<ui::Button>(ui::Rect{kMargin, 310, W - 2 * kMargin, 44});
+  callTaxi->setName("callTaxi");
+  callTaxi->setTitle("呼叫出租车");
+  callTaxi->addTarget(target, [this](ui::Control&) { callTaxiBtnClick(); }, ui::ControlEvent::TouchUpInside);
+  root->addSubview(callTaxi);
+}
+
+void TaxiInfoViewController::loadInformation() {
+  a = 0;
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
+  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = kClassName;
+  startTF->setText(startAddress);
+}
+
+void TaxiInfoViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  startTF->endEditing(true);
+}
+
+bool TaxiInfoViewController::textFieldShouldReturn(ui::TextField&) {
+  startTF->endEditing(true);
+  return true;
+}
+
+void TaxiInfoViewController::goToMap() {
+  // One tap is several touch events: the first opens the picker, the rest find it open.
+  if (presentedViewController()) return;
+  auto picker = ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kChooseRoutesVC);
+  if (auto picking = std::dynamic_pointer_cast<SearchRouteMapPicking>(picker)) {
+    picking->setTag(ti::kEndAddressTag);
+    picking->setDelegate(self<SearchRouteMapDelegate>());
+  }
+  presentViewController(picker, true);
+}
+
+void TaxiInfoViewController::commonAddressClick() {
+  auto list = ui::ScreenRegistry::shared().instantiate(Ids::kCommonRoute, Ids::kCommonRouteVC);
+  if (auto choosing = std::dynamic_pointer_cast<CommonRouteChoosing>(list))
+    choosing->setChooseDelegate(self<CommonRouteChooseDelegate>());
+  if (auto typed = std::dynamic_pointer_cast<RouteListTypeCarrying>(list)) typed->setType(2);
+  if (auto navigation = navigationController(); navigation && list) navigation->pushViewController(list, true);
+}
+
+void TaxiInfoViewController::searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
+                                                                             const std::string& address,
+                                                                             const std::string& tag) {
+  if (tag != ti::kEndAddressTag) return;
+  endAdd = address;
+  endTF->setText(address);
+  endCoord = coordinate;
+  calculateDistance();
+}
+
+void TaxiInfoViewController::commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
+    location::Coordinate2D startCoord, const std::string& address, location::Coordinate2D, const std::string&) {
+  // The list hands over the chosen route's start as the place to go to.
+  endAdd = address;
+  endTF->setText(address);
+  endCoord = startCoord;
+  calculateDistance();
+}
+
+void TaxiInfoViewController::calculateDistance() {
+  if (directions_) directions_->cancel();  // its answer is dropped; the new one takes the HUD down
+  directions_ = std::make_unique<map::Directions>(map::DirectionsRequest{
+      map::MapItem::forCoordinate(startCoordinate), map::MapItem::forCoordinate(endCoord), true});
+  auto weak = weakSelf();
+  directions_->calculateDirectionsWithCompletionHandler(
+      [weak](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+        // The HUD goes whatever the answer, and whether or not the form is still there.
+        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        auto self = weak.lock();
+        if (!self || error || !response || response->routes.empty()) return;
+        self->dis = response->routes.front().distance / 1000;
+        self->calculateCash(self->dis);
+      });
+  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(std::string(ti::kDistanceHUDText));
+}
+
+void TaxiInfoViewController::calculateCash(double km) {
+  WalkerType none;
+  const auto fare = ti::fare(km, taxi ? *taxi : none, a);
+  mileLab->setText(fare.mileText);
+  distanceCsah = fare.distanceCash;
+  totalCash = fare.totalCash;
+  advanceNumberLab->setText(ti::priceText(*totalCash));
+}
+
+void TaxiInfoViewController::addTipClick() {
+  applyTip(ti::addTip(a));
+}
+
+void TaxiInfoViewController::reduseTipClick() {
+  applyTip(ti::reduceTip(a));
+}
+
+void TaxiInfoViewController::applyTip(const ti::TipChange& change) {
+  a = change.tip;
+  if (change.addImage) addImg->setImageName(*change.addImage);
+  if (change.reduceImage) reduseImg->setImageName(*change.reduceImage);
+  showTipAndTotal();
+}
+
+void TaxiInfoViewController::showTipAndTotal() {
+  numberTF->setText(ti::tipText(a));
+  totalCash = ti::totalAfterTip(a, distanceCsah);
+  advanceNumberLab->setText(ti::priceText(*totalCash));
+}
+
+void TaxiInfoViewController::setCallEnabled(bool enabled) {
+  callTaxi->setUserInteractionEnabled(enabled);
+}
+
+void TaxiInfoViewController::callTaxiBtnClick() {
+  setCallEnabled(false);
+  const bool loggedIn = foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin);
+  switch (ti::callGate(loggedIn, endTF->text())) {
+    case ti::CallGate::NotLoggedIn: {
+      setCallEnabled(true);
+      auto alert = std::make_shared<ui::AlertView>(ti::kNotLoggedInTitle, ti::kNotLoggedInMessage,
+                                                   self<ui::AlertViewDelegate>(), ti::kCancelTitle,
+                                                   std::vector<std::string>{ti::kLoginTitle});
+      alert->setTag(ti::kNotLoggedInTag);
+      alert->show();
+      return;
+    }
+    case ti::CallGate::NoDestination:
+      setCallEnabled(true);
+      std::make_shared<ui::AlertView>("", ti::kNoDestinationMessage, std::weak_ptr<ui::AlertViewDelegate>(),
+                                      ti::kConfirmTitle)
+          ->show();
+      return;
+    case ti::CallGate::Check:
+      break;
+  }
+  auto weak = weakSelf();
+  TLOrderAPI::orderInProgressSuccessWithAnd(
+      [weak](const std::vector<MappedNode>& nodes) {
+        auto self = weak.lock();
+        if (!self || !self->isOnScreen()) return;
+        if (ti::afterCheck(order_map::hasUnpaidFinishedOrder(order_map::inProgressOrders(nodes))) == ti::Next::Create) {
+          self->createTaxiOrder();
+          return;
+        }
+        auto alert = std::make_shared<ui::AlertView>("", ti::kUnpaidMessage, self->self<ui::AlertViewDelegate>(),
+                                                     ti::kCancelTitle, std::vector<std::string>{ti::kPayTitle});
+        alert->setTag(ti::kUnpaidTag);
+        alert->show();
+      },
+      [weak](const ErrorText& error) {
+        auto self = weak.lock();
+        if (!self || !self->isOnScreen()) return;
+        self->setCallEnabled(true);
+        if (ti::afterCheckFailure(error) == ti::Next::LoginExpired) self->showLoginAlert();
+      });
+}
+
+void TaxiInfoViewController::showLoginAlert() {
+  auto alert = std::make_shared<ui::AlertView>("", LoginExpiredAlert::kMessage, self<ui::AlertViewDelegate>(),
+                                               ti::kConfirmTitle);
+  alert->setTag(ti::kLoginExpiredTag);
+  alert->show();
+}
+
+void TaxiInfoViewController::createTaxiOrder() {
+  auto weak = weakSelf();
+  // Offline the request shows its toast and answers nothing: the button is the customer's again.
+  if (!net::Reachability::shared().isReachable()) setCallEnabled(true);
+  TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
+      requestData(),
+      [weak](const std::vector<MappedNode>& nodes) {
+        auto order = nodes.empty() ? nullptr : nodes.front().record<Order>();
+        auto self = weak.lock();
+        if (!order) {
+          // A reply without the order has made none that could be waited for.
+          if (self) self->setCallEnabled(true);
+          AppDelegate::showToastMessage(ti::kSendFailedToast);
+          return;
+        }
+        // The order exists now: its waiting screen opens even if the form has gone meanwhile.
+        OrderStatusSwitchManager::jumpToTaxiBroadCastingfromViewAndOrder(self, order);
+      },
+      [weak](const ErrorText& error) {
+        auto self = weak.lock();
+        if (!self || !self->isOnScreen()) return;
+        self->setCallEnabled(true);
+        if (ti::afterSendFailure(error) == ti::Next::LoginExpired)
+          self->showLoginAlert();
+        else
+          AppDelegate::showToastMessage(ti::kSendFailedToast);
+      });
+}
+
+foundation::Value TaxiInfoViewController::requestData() const {
+  const auto& preferences = foundation::Preferences::standard();
+  ti::OrderRequest request;
+  request.ownerId = preferences.objectForKey(UserDefaultsKeys::kUserId);
+  request.token = preferences.objectForKey(UserDefaultsKeys::kUserToken);
+  request.startAddress = startAddress;
+  request.start = startCoordinate;
+  request.endAddress = endAdd.value_or("");
+  request.end = endCoord;
+  request.type = taxi ? taxi->id : foundation::Value();
+  request.tip = a;
+  request.km = dis;
+  request.distanceCash = distanceCsah;
+  request.totalCash = totalCash;
+  request.cityNow = preferences.objectForKey(UserDefaultsKeys::kCityNow);
+  return ti::requestData(request);
+}
+
+void TaxiInfoViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+  switch (alert.tag()) {
+    case ti::kNotLoggedInTag:
+      if (buttonIndex != kLoginButton) return;
+      [[fallthrough]];
+    case ti::kLoginExpiredTag:
+      pushOnMainNavigation(ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kLoginVC));
+      return;
+    case ti::kUnpaidTag: {
+      setCallEnabled(true);
+      if (buttonIndex != kPayButton) return;
+      auto manager = ui::ScreenRegistry::shared().instantiateClass("TLOrderManagerViewController");
+      if (auto mode = std::dynamic_pointer_cast<OrderManagerModeCarrying>(manager)) mode->setOrderStatusMode(kRunningOrders);
+      auto root = std::dynamic_pointer_cast<ui::NavigationController>(
+          ui::Application::shared().keyWindow()->rootViewController());
+      if (root && manager) root->pushViewController(manager, true);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void TaxiInfoViewController::backHomeBtnClick() {
+  if (auto navigation = mainNavigation()) navigation->popToRootViewController(true);
+}
+
+}  // namespace tlvo

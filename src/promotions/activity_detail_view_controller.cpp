@@ -1,0 +1,90 @@
+#include "promotions/activity_detail_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "model/share_list_model.h"
+#include "platform/services/share_sdk.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/navigation_controller.h"
+#include "promotions/activity_core.h"
+#include "promotions/promotions_views.h"
+
+namespace tlvo {
+
+namespace {
+
+void hideLoading() {
+  if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+}
+
+}  // namespace
+
+std::shared_ptr<ActivityDetailViewController> ActivityDetailViewController::initWithPromotions(
+    std::shared_ptr<ShareListModel> promotion) {
+  auto screen = std::make_shared<ActivityDetailViewController>();
+  screen->promotions = std::move(promotion);
+  return screen;
+}
+
+void ActivityDetailViewController::loadView() {
+  ui::ViewController::loadView();
+  const ui::Rect screen = ui::screenBounds();
+  backButton = makeBarButton("backBtn", "返回", {10, 27, 50, 30});
+  onEvent(*backButton, self<ActivityDetailViewController>(), &ActivityDetailViewController::back);
+  view()->addSubview(backButton);
+  shareButton = makeBarButton("shareBtn", "分享", {screen.width() - 60, 27, 50, 30});
+  onEvent(*shareButton, self<ActivityDetailViewController>(), &ActivityDetailViewController::shareBtnClick);
+  view()->addSubview(shareButton);
+  shareWeb = makePageView("shareWeb");
+  view()->addSubview(shareWeb);
+}
+
+void ActivityDetailViewController::viewDidLoad() {
+  shareWeb->setDelegate(self<ui::WebViewDelegate>());
+  loadWebView();
+}
+
+void ActivityDetailViewController::loadWebView() {
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(ActivityCore::kLoadingText);
+  const foundation::Value url = promotions ? promotions->url : foundation::Value();
+  if (!ActivityCore::isWebPageAddress(url)) {
+    // Not a web page (a "tel:" or "javascript:" address, or none): nothing is loaded.
+    webViewDidFailLoadWithError(*shareWeb, "not a web address");
+    return;
+  }
+  shareWeb->loadRequest(url.get<std::string>());
+}
+
+void ActivityDetailViewController::webViewDidFinishLoad(ui::WebView&) {
+  hideLoading();
+}
+
+void ActivityDetailViewController::webViewDidFailLoadWithError(ui::WebView&, const std::string&) {
+  hideLoading();
+}
+
+void ActivityDetailViewController::shareBtnClick() {
+  share();
+}
+
+void ActivityDetailViewController::share() {
+  if (!promotions) return;
+  const auto content = ActivityCore::shareContent(*promotions);
+  if (!content) return;
+  services::ShareParams params{content->text, content->images, content->url, content->title,
+                               services::ShareContentType::Auto};
+  services::ShareSdk::showShareActionSheet(
+      nullptr, {}, params, [](services::ShareResponseState state, const std::optional<std::string>& error) {
+        const auto alert = ActivityCore::alertForShareState(state, error);
+        if (!alert) return;
+        std::make_shared<ui::AlertView>(alert->title, alert->message, std::weak_ptr<ui::AlertViewDelegate>(),
+                                        alert->button)
+            ->show();
+      });
+}
+
+void ActivityDetailViewController::back() {
+  dismissViewController(true);
+}
+
+}  // namespace tlvo

@@ -1,0 +1,93 @@
+#include "promotions/activity_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "app/tl_navigation_view_controller.h"
+#include "model/share_list_model.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/navigation_controller.h"
+#include "promotions/activity_cell.h"
+#include "promotions/activity_core.h"
+#include "promotions/activity_detail_view_controller.h"
+#include "promotions/promotions_views.h"
+#include "server/tl_order_api.h"
+#include "util/view_helpers.h"
+
+namespace tlvo {
+
+void ActivityViewController::loadView() {
+  ui::ViewController::loadView();
+  const ui::Rect screen = ui::screenBounds();
+  view()->addSubview(makeTitleLabel("活动中心"));
+  backButton = makeBarButton("backHomeBtn", "返回", {10, 27, 50, 30});
+  onEvent(*backButton, self<ActivityViewController>(), &ActivityViewController::backHomeClick);
+  view()->addSubview(backButton);
+  activityListTableView = std::make_shared<ui::TableView>(ui::Rect(0, 64, screen.width(), screen.height() - 64));
+  activityListTableView->setName("activityListTableView");
+  activityListTableView->setRowHeight(160);
+  view()->addSubview(activityListTableView);
+}
+
+void ActivityViewController::viewDidLoad() {
+  activityListTableView->setDataSource(self<ui::TableViewDataSource>());
+  activityListTableView->setDelegate(self<ui::TableViewDelegate>());
+  loadNav();
+  requestActivityList();
+}
+
+void ActivityViewController::loadNav() {
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+  activityListTableView->registerCell("cell", [] { return loadFramNib<ActivityCell>(ActivityCell::kNibName); });
+  activityListTableView->setTableFooterView(std::make_shared<ui::View>());
+  activityListArr.clear();
+}
+
+void ActivityViewController::requestActivityList() {
+  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(ActivityCore::kLoadingText);
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  TLOrderAPI::requestShareActivityAndRequestErrorBlock(
+      [weak](const std::vector<MappedNode>& nodes) {
+        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
+        if (!self) return;
+        self->activityListArr = nodes.empty() ? std::vector<std::shared_ptr<ShareListModel>>()
+                                              : nodes[0].records<ShareListModel>();
+        self->activityListTableView->reloadData();
+      },
+      [weak](const ErrorText& error) {
+        // A lost reply was announced by the request layer already; a reported one is told here.
+        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        if (error && !weak.expired()) AppDelegate::showToastMessage(ActivityCore::kListFailedToast);
+      });
+}
+
+void ActivityViewController::backHomeClick() {
+  auto app = sharedAppDelegate();
+  if (app && app->mainNavigationController) app->mainNavigationController->popViewController(true);
+}
+
+int ActivityViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int) {
+  const auto count = static_cast<int>(activityListArr.size());
+  tableViewDisplayWitMsgIfNecessaryForRowCount(table, ActivityCore::kEmptyListMessage, count);
+  return count;
+}
+
+std::shared_ptr<ui::TableViewCell> ActivityViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
+  activityCell = table.dequeueReusableCell<ActivityCell>("cell");
+  const auto& promotion = activityListArr.at(static_cast<size_t>(path.row));
+  activityCell->shareTitle->setText(promotion->title.is_null() ? "" : foundation::textOf(promotion->title));
+  // No placeholder: a row without an image shows none, also when the cell showed one before.
+  activityCell->shareImage->setImageName("");
+  activityCell->shareImage->setImageURL("");
+  if (promotion->img.is_string())
+    downloadFromURLWithPlaceholder(activityCell->shareImage, promotion->img.get<std::string>(), "");
+  return activityCell;
+}
+
+void ActivityViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+  table.deselectRowAtIndexPath(path, true);
+  if (path.row < 0 || static_cast<size_t>(path.row) >= activityListArr.size()) return;
+  presentViewController(ActivityDetailViewController::initWithPromotions(activityListArr[path.row]), true);
+}
+
+}  // namespace tlvo

@@ -1,0 +1,62 @@
+#include "promotions/discount_table_view_cell.h"
+
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/view_controller.h"
+
+namespace tlvo {
+
+namespace {
+
+std::shared_ptr<ui::Label> addLabel(ui::View& parent, const char* name, const ui::Rect& frame) {
+  auto label = std::make_shared<ui::Label>(frame);
+  label->setName(name);
+  parent.addSubview(label);
+  return label;
+}
+
+}  // namespace
+
+DiscountTableViewCell::DiscountTableViewCell() : ui::TableViewCell(ui::CellStyle::Default, kReuseIdentifier) {
+  const double width = ui::screenBounds().width();
+  setFrame({0, 0, width, kRowHeight});
+  auto& content = *contentView();
+  ticketImage = std::make_shared<ui::ImageView>("ticket_bg");
+  ticketImage->setFrame({10, 5, width - 20, kRowHeight - 10});
+  ticketImage->setName("ticketImage");
+  content.addSubview(ticketImage);
+  ticketTypeImage = std::make_shared<ui::ImageView>(ui::Rect(20, 20, 40, 40));
+  ticketTypeImage->setName("ticketTypeImage");
+  content.addSubview(ticketTypeImage);
+  ticketNameLabel = addLabel(content, "ticketNameLabel", {70, 15, 120, 20});
+  ticketTypeLabel = addLabel(content, "ticketTypeLabel", {190, 15, 80, 20});
+  numberLabel = addLabel(content, "numberLabel", {70, 40, 120, 25});
+  startTimeLabel = addLabel(content, "startTimeLabel", {70, 70, 90, 20});
+  endTimeLab = addLabel(content, "endTimeLab", {170, 70, 90, 20});
+}
+
+void DiscountTableViewCell::registerNib() {
+  ui::ScreenRegistry::shared().registerNib(kNibName, [] { return std::make_shared<DiscountTableViewCell>(); });
+}
+
+void showCouponRow(DiscountTableViewCell& cell, const TicketCore::Row& row) {
+  cell.ticketTypeImage->setImageName(row.typeImage);
+  cell.ticketNameLabel->setText(row.name);
+  cell.ticketTypeLabel->setText(row.typeLabel);
+  cell.numberLabel->setText(row.number);
+  cell.startTimeLabel->setText(row.startTime);
+  cell.endTimeLab->setText(row.endTime);
+}
+
+HeaderView::HeaderView() {
+  setFrame({0, 0, ui::screenBounds().width(), 30});
+  label = std::make_shared<ui::Label>(ui::Rect(10, 5, ui::screenBounds().width() - 20, 20));
+  label->setName("label");
+  label->setText(kLaidOutText);
+  addSubview(label);
+}
+
+void HeaderView::registerNib() {
+  ui::ScreenRegistry::shared().registerNib(kNibName, [] { return std::make_shared<HeaderView>(); });
+}
+
+}  // namespace tlvo

@@ -1,0 +1,166 @@
+#include "promotions/ticket_view_controller.h"
+
+#include "app/app_delegate.h"
+#include "app/tl_navigation_view_controller.h"
+#include "model/coupon_ticket.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/navigation_controller.h"
+#include "promotions/discount_table_view_cell.h"
+#include "promotions/disable_ticket_view_controller.h"
+#include "promotions/promotions_views.h"
+#include "promotions/use_rules_view_controller.h"
+#include "server/tl_order_api.h"
+#include "util/view_helpers.h"
+
+namespace tlvo {
+
+namespace {
+
+constexpr int kRideTableTag = 2;
+
+std::shared_ptr<ui::TableView> makeCouponTable(const char* name, int tag) {
+  const ui::Rect screen = ui::screenBounds();
+  auto table = std::make_shared<ui::TableView>(ui::Rect(0, 104, screen.width(), screen.height() - 104));
+  table->setName(name);
+  table->setTag(tag);
+  table->setRowHeight(DiscountTableViewCell::kRowHeight);
+  return table;
+}
+
+}  // namespace
+
+void TicketViewController::loadView() {
+  ui::ViewController::loadView();
+  const ui::Rect screen = ui::screenBounds();
+  navView = std::make_shared<ui::View>(ui::Rect(0, 0, screen.width(), 64));
+  navView->setName("navView");
+  view()->addSubview(navView);
+  navView->addSubview(makeTitleLabel("优惠券"));
+  backButton = makeBarButton("backButton", "返回", {10, 27, 50, 30});
+  onEvent(*backButton, self<TicketViewController>(), &TicketViewController::backButtonClick);
+  navView->addSubview(backButton);
+  useButton = makeBarButton("useButton", "使用规则", {screen.width() - 80, 27, 70, 30});
+  onEvent(*useButton, self<TicketViewController>(), &TicketViewController::useButtonClick);
+  navView->addSubview(useButton);
+  ticketTypeSegment = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"货运券", "打车券"});
+  ticketTypeSegment->setFrame({20, 69, screen.width() - 40, 30});
+  ticketTypeSegment->setName("ticketTypeSegment");
+  view()->addSubview(ticketTypeSegment);
+  ticketListTableView = makeCouponTable("ticketListTableView", TicketCore::kCargoTableTag);
+  view()->addSubview(ticketListTableView);
+  ridingTicketTableView = makeCouponTable("ridingTicketTableView", kRideTableTag);
+  view()->addSubview(ridingTicketTableView);
+  moreTicketButton = makeBarButton("moreTicketButton", "查看过期优惠券", {0, screen.height() - 44, screen.width(), 44});
+  onEvent(*moreTicketButton, self<TicketViewController>(), &TicketViewController::moreTicketClick);
+  view()->addSubview(moreTicketButton);
+}
+
+void TicketViewController::viewDidLoad() {
+  for (const auto& table : {ticketListTableView, ridingTicketTableView}) {
+    table->setDataSource(self<ui::TableViewDataSource>());
+    table->setDelegate(self<ui::TableViewDelegate>());
+  }
+  loadNavBar();
+}
+
+void TicketViewController::loadNavBar() {
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
+  ticketTypeSegment->setSelectedSegmentIndex(0);
+  onEvent(*ticketTypeSegment, self<TicketViewController>(), &TicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
+  trainViableArr = std::make_shared<CouponList>();
+  taxiViableArr = std::make_shared<CouponList>();
+  disableTrainArr = std::make_shared<CouponList>();
+  disableTaxiArr = std::make_shared<CouponList>();
+  for (const auto& table : {ticketListTableView, ridingTicketTableView}) {
+    table->registerCell(DiscountTableViewCell::kReuseIdentifier, [] {
+      return loadFramNib<DiscountTableViewCell>(DiscountTableViewCell::kNibName);
+    });
+  }
+  ridingTicketTableView->setHidden(true);
+  loadCouponDataViableTableViewDisable(TLRunningType::Train, trainViableArr, ticketListTableView, disableTrainArr);
+  loadCouponDataViableTableViewDisable(TLRunningType::Taxi, taxiViableArr, ridingTicketTableView, disableTaxiArr);
+}
+
+void TicketViewController::loadCouponDataViableTableViewDisable(TLRunningType type, const SharedCouponList& viable,
+                                                               const std::shared_ptr<ui::TableView>& tableView,
+                                                               const SharedCouponList& disable) {
+  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(TicketCore::kLoadingText);
+  std::weak_ptr<ui::TableView> weakTable = tableView;
+  // The lists are held by the request until it answers; the table only while it is there.
+  TLOrderAPI::couponRequestWithRuningTypeAndWithSuccessBlockAndRequestErrorBlock(
+      type,
+      [viable, disable, weakTable](const std::vector<MappedNode>& nodes) {
+        // One HUD serves both requests: the first answer takes it down.
+        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        const CouponList reply = nodes.empty() ? CouponList() : nodes[0].records<CouponTicket>();
+        TicketCore::sortReply(reply, *viable, *disable, foundation::RunLoop::main().now(), [weakTable] {
+          if (auto table = weakTable.lock()) table->reloadData();
+        });
+      },
+      [weakTable](const ErrorText& error) {
+        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        // A lost reply was announced by the request layer already.
+        if (error && !weakTable.expired()) AppDelegate::showToastMessage(TicketCore::kFailureToast);
+      });
+}
+
+void TicketViewController::viewWillDisappear(bool) {
+  foundation::NotificationCenter::defaultCenter().post(
+      TicketCore::kHandOverNotification, nullptr,
+      {{TicketCore::kTrainListKey, CouponListHandles::handleFor(disableTrainArr)},
+       {TicketCore::kTaxiListKey, CouponListHandles::handleFor(disableTaxiArr)}});
+}
+
+void TicketViewController::segmentClick() {
+  const bool cargo = TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex()) == CouponListKind::Cargo;
+  ticketListTableView->setHidden(!cargo);
+  ridingTicketTableView->setHidden(cargo);
+}
+
+void TicketViewController::moreTicketClick() {
+  presentViewController(std::make_shared<DisableTicketViewController>(), true);
+}
+
+void TicketViewController::useButtonClick() {
+  presentViewController(std::make_shared<UseRulesViewController>(), true);
+}
+
+void TicketViewController::backButtonClick() {
+  auto app = sharedAppDelegate();
+  if (app && app->mainNavigationController) app->mainNavigationController->popViewController(true);
+}
+
+const CouponList& TicketViewController::viableListFor(const ui::TableView& table) const {
+  static const CouponList none;
+  const auto& list = TicketCore::kindForTableTag(table.tag()) == CouponListKind::Cargo ? trainViableArr : taxiViableArr;
+  return list ? *list : none;
+}
+
+int TicketViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int) {
+  const auto count = static_cast<int>(viableListFor(table).size());
+  tableViewDisplayWitMsgIfNecessaryForRowCount(table, TicketCore::kEmptyMessage, count);
+  return count;
+}
+
+std::shared_ptr<ui::TableViewCell> TicketViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                      const ui::IndexPath& path) {
+  table.setSeparatorStyle(ui::SeparatorStyle::None);
+  auto cell = table.dequeueReusableCell<DiscountTableViewCell>(DiscountTableViewCell::kReuseIdentifier);
+  cell->setSelectionStyle(ui::CellSelectionStyle::None);
+  showCouponRow(*cell, TicketCore::row(*viableListFor(table).at(static_cast<size_t>(path.row)),
+                                       TicketCore::kindForTableTag(table.tag())));
+  return cell;
+}
+
+std::shared_ptr<ui::View> TicketViewController::tableViewViewForHeaderInSection(ui::TableView& table, int) {
+  if (viableListFor(table).empty()) return nullptr;
+  return loadFramNib<HeaderView>(HeaderView::kNibName);
+}
+
+double TicketViewController::tableViewHeightForHeaderInSection(ui::TableView&, int) {
+  return TicketCore::kHeaderHeight;
+}
+
+}  // namespace tlvo

@@ -1,0 +1,296 @@
+#include "tracking/order_progress_vc.h"
+
+#include <utility>
+
+#include "app/app_delegate.h"
+#include "app/push_payload.h"
+#include "model/order.h"
+#include "model/walk_location.h"
+#include "platform/net/image_loader.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_registry.h"
+#include "platform/ui/views.h"
+#include "server/tl_order_api.h"
+#include "tracking/storyboard_screen_ids.h"
+#include "tracking/tracking_layout.h"
+
+namespace tlvo {
+
+namespace {
+
+namespace op = order_progress;
+using foundation::Value;
+using tracking_layout::addLabel;
+using tracking_layout::addView;
+using tracking_layout::labelText;
+
+// The captions of the five steps (the layout's).
+constexpr const char* kStepCaptions[] = {"司机接单", "司机出发", "到达装货", "运输途中", "到达目的地"};
+constexpr const char* kStepUnlitImage = "uncheck_box";
+const ui::Color kStepLitColor = ui::Color::orange();
+
+const OrderProgressScreen::Kind kCargo{kNotificationOrderStatusChange, &op::cargoTables, op::kUserPinImage,
+                                       op::kDriverPinImage, op::IdForm::Integer, false, false};
+
+}  // namespace
+
+OrderProgressVC::OrderProgressVC() : OrderProgressScreen(kCargo) {}
+
+
+void OrderProgressVC::buildLayout() {
+  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<OrderProgressVC>(shared_from_this()));
+  const auto root = view();
+  const ui::Rect screen = tracking_layout::fillScreen(root);
+  const double W = screen.width(), H = screen.height();
+
+  mapView = addView<map::MapView>(root, "mapView", ui::Rect(0, 0, W, H));
+
+  driverInfoView = addView<ui::ImageView>(root, "driverInfoView", ui::Rect(0, 20, W, kCardHeight));
+  driverInfoView->setImageName("driver_card_bg");
+  driverInfoView->setUserInteractionEnabled(true);
+  imgDriverPhoto = addView<ui::ImageView>(driverInfoView, "imgDriverPhoto", ui::Rect(0, 0, W, 80));
+  imgDriverPhoto2 = addView<ui::ImageView>(driverInfoView, "imgDriverPhoto2", ui::Rect(10, 10, 60, 60));
+  lblDriverName = addLabel(driverInfoView, "lblDriverName", ui::Rect(80, 8, 140, 20));
+  lblDriverCarNum = addLabel(driverInfoView, "lblDriverCarNum", ui::Rect(80, 30, 140, 20));
+  lblDriverScore = addLabel(driverInfoView, "lblDriverScore", ui::Rect(80, 52, 60, 20));
+  addButton(driverInfoView, "btnCall", "联系司机", ui::Rect(W - 90, 20, 80, 40), &OrderProgressVC::callPhone);
+  orderProgressView = addView<ui::View>(driverInfoView, "orderProgressView", ui::Rect(0, 80, W, 64));
+  const double stepWidth = W / 5;
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i + 1);
+    imgOrderProgress[i] = std::make_shared<ui::ImageView>(ui::Rect(i * stepWidth + stepWidth / 2 - 10, 8, 20, 20));
+    imgOrderProgress[i]->setName("imgOrderProgress" + n);
+    imgOrderProgress[i]->setImageName(kStepUnlitImage);
+    orderProgressView->addSubview(imgOrderProgress[i]);
+    lblOrderProgress[i] = std::make_shared<ui::Label>(ui::Rect(i * stepWidth, 34, stepWidth, 20));
+    lblOrderProgress[i]->setName("lblOrderProgress" + n);
+    lblOrderProgress[i]->setText(kStepCaptions[i]);
+    lblOrderProgress[i]->setTextColor(ui::Color::gray());
+    orderProgressView->addSubview(lblOrderProgress[i]);
+  }
+  btnOrderState = addButton(driverInfoView, "btnOrderState", nullptr, ui::Rect(10, 150, W - 20, 40),
+                            &OrderProgressVC::orderProgress);
+  lblRemark = addLabel(driverInfoView, "lblRemark", ui::Rect(10, 200, W - 20, 30));
+  addButton(root, "btnShowRoutes", "路线", ui::Rect(W - 60, 20 + kCardHeight + 10, 50, 30), &OrderProgressVC::showRoutes);
+  addButton(root, "btnZoomAdd", "+", ui::Rect(W - 50, 330, 40, 40), &OrderProgressVC::zoomAdd);
+  addButton(root, "btnZoomMinus", "-", ui::Rect(W - 50, 375, 40, 40), &OrderProgressVC::zoomMinus);
+
+  // Bottom panel, as the layout places it before the payment mode moves it.
+  loadTimeView = addView<ui::View>(root, "loadTimeView",
+                                   ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight - kLoadTimeHeight, W, kLoadTimeHeight));
+  lblLoadTime = addLabel(loadTimeView, "lblLoadTime", ui::Rect(10, 5, W - 20, 30));
+  timeAndMilesView = addView<ui::View>(root, "timeAndMilesView",
+                                       ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight, W, kTimeAndMilesHeight));
+  lblOrderTime = addLabel(timeAndMilesView, "lblOrderTime", ui::Rect(10, 5, W / 2 - 10, 40));
+  lblOrdermiles = addLabel(timeAndMilesView, "lblOrdermiles", ui::Rect(W / 2, 5, W / 2 - 10, 40));
+  btnCancel = addButton(root, "btnCancel", "取消订单", ui::Rect(0, H - kCancelHeight, W, kCancelHeight),
+                        &OrderProgressVC::cancelOrder);
+  payView = addView<ui::View>(root, "payView", ui::Rect(0, H - kPayViewHeight, W, kPayViewHeight));
+  addButton(payView, "btnPay", "去支付", ui::Rect(10, 8, W - 20, 44), &OrderProgressVC::startPay);
+  confirmView = addView<ui::View>(root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
+  addButton(confirmView, "btnConfirm", "确认发货", ui::Rect(10, 8, W - 20, 44), &OrderProgressVC::confirmBtnClick);
+
+  // Route panel.
+  RoutesView = addView<ui::View>(root, "RoutesView", ui::Rect(0, 0, W, H));
+  RoutesView->setHidden(true);
+  maskView = addView<ui::View>(RoutesView, "maskView", ui::Rect(0, 0, W, H));
+  orderInfo = addView<ui::View>(root, "orderInfo", ui::Rect(20, 120, W - 40, 130));
+  lblStart = addLabel(orderInfo, "lblStart", ui::Rect(10, 10, 40, 20), "起点");
+  lblStartRoute = addLabel(orderInfo, "lblStartRoute", ui::Rect(55, 10, W - 105, 40));
+  lblEnd = addLabel(orderInfo, "lblEnd", ui::Rect(10, 60, 40, 20), "终点");
+  lblEndRoute = addLabel(orderInfo, "lblEndRoute", ui::Rect(55, 60, W - 105, 40));
+  addButton(orderInfo, "btnHiddenOrderInfo", "关闭", ui::Rect(W - 100, 100, 50, 25), &OrderProgressVC::hiddenOrderInfo);
+
+  btnBack = addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30), &OrderProgressVC::btnBackOnClick);
+  btnBack->setImage("back");
+}
+
+void OrderProgressVC::viewDidLoad() {
+  BaseVC::viewDidLoad();
+  buildLayout();
+  imgDriverPhoto2->setCornerRadius(imgDriverPhoto2->frame().width() / 2);
+  imgDriverPhoto2->setClipsToBounds(true);
+
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  auto weak = weakSelf<OrderProgressVC>();
+  tap->addTarget(weak, [weak](ui::GestureRecognizer&) {
+    if (auto self = weak.lock()) self->dismissMaskView();
+  });
+  maskView->addGestureRecognizer(tap);
+  prepareLoad(btnCancel->frame().height(), timeAndMilesView->frame().height(), loadTimeView->frame().height(),
+              driverInfoView->frame().height());
+
+  getCurrentOrderAllDetail();
+  initViewFromPayMode();
+
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  center.addObserver(weak, kNotificationOrderStatusChange, nullptr, &OrderProgressVC::orderStatusChange);
+  center.addObserver(weak, kNotificationWalkerCoordChange, nullptr, &OrderProgressVC::walkerCoordChange);
+  center.addObserver(weak, kNotificationDriverCancelOrder, nullptr, &OrderProgressVC::driverCancelOrderFromPush);
+
+  startPoll();
+
+  loading = {};
+  progress.stateNow = static_cast<int>(foundation::integerOf(order->status));
+
+  payView->setHidden(true);
+  const ui::Rect confirm = confirmView->frame();
+  confirmView->setFrame(ui::Rect(0, ui::screenBounds().height() + confirm.height(), confirm.width(), confirm.height()));
+  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = kScreenName;
+}
+
+void OrderProgressVC::firstDetail(const std::shared_ptr<Order>& reply) {
+  order = reply;
+  if (auto app = sharedAppDelegate()) app->order = reply;
+  reply->order_id = reply->id;
+  const auto& walker = reply->walker;
+  lblDriverName->setText(walker ? labelText(walker->name) : "");
+  lblDriverCarNum->setText(walker ? labelText(walker->car_num) : "");
+  lblDriverScore->setText(walker ? labelText(walker->rating) : "");
+  if (std::string rating = labelText(reply->rating); !rating.empty()) lblRemark->setText(rating);
+  lblStartRoute->setText(labelText(reply->starting_address));
+  lblEndRoute->setText(labelText(reply->destination_address));
+  mapInit();
+  drawRoute();
+}
+
+void OrderProgressVC::mapInit() {
+  OrderProgressScreen::mapInit();
+  orderInfo->setHidden(true);
+}
+
+// ---- Layout and status ----
+
+void OrderProgressVC::initViewFromPayMode() {
+  apply(op::payModeLayout(progress, op::cargoPayModeLayout(), context().paymentMode));
+  if (order->walker && !order->walker->portrait.is_null()) {
+    const std::string url = foundation::textOf(order->walker->portrait);
+    net::ImageLoader::shared().setImage(imgDriverPhoto, url, "");
+    net::ImageLoader::shared().setImage(imgDriverPhoto2, url, "");
+  }
+}
+
+void OrderProgressVC::applyOwn(const op::Effect& effect) {
+  if (auto* lit = std::get_if<op::LightSteps>(&effect)) {
+    for (int i = 0; i < lit->count && i < 5; ++i) {
+      imgOrderProgress[i]->setImageName(op::kStepLitImage);
+      lblOrderProgress[i]->setTextColor(kStepLitColor);
+    }
+  } else if (std::holds_alternative<op::SlideConfirmIn>(effect)) {
+    ownerConfirmed();
+  } else if (std::holds_alternative<op::FetchOrderDetail>(effect)) {
+    getOrderDetail();
+  }
+}
+
+void OrderProgressVC::orderStatusChange(const foundation::Notification& notification) {
+  statusChanged(notification);
+}
+
+void OrderProgressVC::driverCancelOrderFromPush(const foundation::Notification& notification) {
+  driverCancelled(notification);
+}
+
+void OrderProgressVC::walkerCoordChange(const foundation::Notification& notification) {
+  followPosition(notification);
+}
+
+void OrderProgressVC::loadGoodsChangeTime() {
+  lblLoadTime->setText(loading.tick());
+}
+
+// ---- Confirmation, cancel, pay, call, back ----
+
+void OrderProgressVC::ownerConfirmed() {
+  const double H = ui::screenBounds().height();
+  auto confirm = confirmView;
+  ui::View::animate(op::kConfirmSlideSeconds, [confirm, H] {
+    const ui::Rect f = confirm->frame();
+    confirm->setFrame(ui::Rect(0, H - f.height(), f.width(), f.height()));
+  });
+}
+
+void OrderProgressVC::confirmBtnClick() {
+  auto alert = std::make_shared<ui::AlertView>("", op::kConfirmQuestion, self<ui::AlertViewDelegate>(), "取消",
+                                               std::vector<std::string>{"确定"});
+  alert->setTag(op::kConfirmTag);
+  alert->show();
+}
+
+void OrderProgressVC::sendConfirmation() {
+  auto weak = weakSelf<OrderProgressVC>();
+  TLOrderAPI::ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBlock(
+      op::confirmationOrderId(*order),
+      [weak](const std::vector<MappedNode>& nodes) {
+        auto self = weak.lock();
+        if (!self || self->inert_) return;
+        auto reply = op::replyOrder(nodes);
+        if (!reply) return;
+        self->confirmView->removeFromSuperview();
+        self->progress.confirmViewThere = false;
+        self->order = reply;
+        if (auto app = sharedAppDelegate()) app->order = reply;
+        AppDelegate::showToastMessage(op::kConfirmedToast, op::kConfirmedToastSeconds);
+      },
+      nullptr);
+}
+
+void OrderProgressVC::sendCancel(const std::string& reason) {
+  auto weak = weakSelf<OrderProgressVC>();
+  auto answered = [weak](op::CancelOutcome outcome, const ErrorText& error) {
+    if (auto self = weak.lock()) self->cancelAnswered(outcome, error);
+  };
+  TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(
+      static_cast<int>(op::cancelOrderId(*order)), reason,
+      [answered](const Value&) { answered(op::cancelOutcome(true, std::nullopt), std::nullopt); },
+      [answered](const ErrorText& error) { answered(op::cancelOutcome(false, error), error); });
+}
+
+void OrderProgressVC::startPay() {
+  auto pay = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kTLPayViewController,
+                                                      StoryboardScreenIds::kPayVC);
+  if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(pay)) carrying->setOrder(order);
+  presentViewController(pay, true);
+}
+
+void OrderProgressVC::btnBackOnClick() {
+  if (auto navigation = navigationController())
+    navigation->popToRootViewController(true);
+  else
+    dismissViewController(true);
+  AppDelegate::showToastMessage(op::kBackToast, op::kBackToastSeconds);
+}
+
+// ---- Route panel ----
+
+void OrderProgressVC::showRoutes() {
+  auto routes = RoutesView, info = orderInfo;
+  ui::View::animate(op::kRouteFadeSeconds, [routes, info] {
+    routes->setAlpha(1);
+    info->setAlpha(1);
+  });
+  RoutesView->setHidden(!RoutesView->isHidden());
+  orderInfo->setHidden(RoutesView->isHidden());
+}
+
+void OrderProgressVC::dismissMaskView() {
+  auto routes = RoutesView, info = orderInfo;
+  ui::View::animate(
+      op::kRouteFadeSeconds,
+      [routes, info] {
+        routes->setAlpha(0);
+        info->setAlpha(0);
+      },
+      [routes, info](bool) {
+        routes->setHidden(true);
+        info->setHidden(true);
+      });
+}
+
+void OrderProgressVC::hiddenOrderInfo() {
+  orderInfo->setHidden(true);
+}
+
+}  // namespace tlvo

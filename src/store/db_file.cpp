@@ -144,7 +144,6 @@ constexpr int kBusyTimeoutMs = 10000;
 // The store worker: the thread of the background transactions and of the checkpoints.
 struct StoreWorker {
   StoreWorker() { foundation::RunLoop::main(); }  // made first, so that it outlives the worker's posts
-  foundation::SerialQueue queue;
   // The work queued and maybe not run yet, with the tables it touches. Main thread only.
   struct Pending {
     uint64_t ticket;
@@ -154,6 +153,8 @@ struct StoreWorker {
   // The files a checkpoint is queued for.
   std::mutex mutex;
   std::vector<std::string> checkpointsDue;
+  // Last, so that it ends first: the jobs it still runs at the end use the members above.
+  foundation::SerialQueue queue;
 };
 
 StoreWorker& storeWorker() {

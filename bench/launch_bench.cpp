@@ -1,14 +1,30 @@
-// Launch to home map with the automatic login against an in-process sandbox, for a customer with
-// a growing number of orders. Reports the time to the home map, the launch call itself, and from
-// the run loop's own figures the longest task, the tasks run and the loop's wake-ups.
+// Launch to the home map with the automatic login, against an in-process sandbox, for a customer
+// with 0, 100 and 1,000 orders more than the seeded ones; and the sandbox's login reply alone.
+//
+// BM_LaunchGoals measures, in one run, the figures the launch is held to (docs/PERFORMANCE.md):
+//   launch_100_ms         launch to the home map with 100 orders (the median of its runs)
+//   launch_100_over_0     that launch over the same launch without orders
+//   launch_1000_ms        the same with 1,000 orders
+//   per_order_us          what each order adds: (launch_1000_ms - launch_0_ms) / 1000
+//   longest_task_1000_ms  the longest main-thread task or timer action of the launches at 1,000
+//                         orders (the run loop's own figure; the worst run)
+//   sandbox_login_100_ms  the sandbox's login reply for 100 orders, timed on the server side alone
+//                         (no HTTP, no decoding in the app; the median of its runs)
+// with the run loop's own figures at 1,000 orders (tasks, wake-ups), the time until the launch has
+// settled (background writes done) and the process's peak memory (the sandbox's included: it runs
+// in the same process).
+//
+// BM_LaunchToHomeMap and BM_SandboxLoginReply give the same measurements one size at a time.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/tl_navigation_view_controller.h"
@@ -19,7 +35,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
-#include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -29,9 +44,25 @@ using Clock = std::chrono::steady_clock;
 using Keys = tlvo::UserDefaultsKeys;
 
 constexpr long long kDemoCustomer = 57;
+// The sandbox's password hashing is kept cheap here: its cost is a setting, and it is paid once a
+// login whatever the orders.
+constexpr int kBenchPasswordIterations = 1000;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double peakMemoryMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 void addOrders(sandbox::Server& server, int count) {
@@ -59,101 +90,208 @@ bool homeMapShown() {
   return top && top->storyboardIdentifier() == tlvo::StoryboardScreenIds::kOrderMapVC;
 }
 
-void BM_LaunchToHomeMap(benchmark::State& state) {
-  const int extraOrders = static_cast<int>(state.range(0));
+// The sandbox on loopback, with the app's server settings pointing at it.
+class Sandbox {
+ public:
+  Sandbox() {
+    foundation::Settings::shared().set("sandbox.password_iterations", kBenchPasswordIterations);
+    sandbox::Server::Options options;
+    options.autopilot.enabled = false;
+    server_ = std::make_unique<sandbox::Server>(options);
+    if (!server_->start()) return;
+    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
+    foundation::Settings::shared().set("app_server.port", server_->port());
+  }
+  ~Sandbox() {
+    server_->stop();
+    foundation::Settings::shared().remove("app_server.host");
+    foundation::Settings::shared().remove("app_server.port");
+    foundation::Settings::shared().remove("sandbox.password_iterations");
+  }
+  bool running() const { return server_->isRunning(); }
+  sandbox::Server& server() { return *server_; }
+
+ private:
+  std::unique_ptr<sandbox::Server> server_;
+};
+
+struct Launch {
+  bool reached = false;
+  double homeMapMs = 0;     // launch() to the home map as the top screen
+  double settledMs = 0;     // launch() until nothing is left running (background writes too)
+  double longestTaskMs = 0; // the run loop's longest task or timer action, the launch call included
+  double tasks = 0;         // tasks and timer actions run
+  double wakeUps = 0;
+};
+
+// One launch in a fresh home whose preferences hold the demo customer's phone and password.
+Launch launchOnce() {
+  auto& loop = foundation::RunLoop::main();
+  const std::string home = foundation::Paths::makeTemporaryDirectory("tlvo-launch-bench-");
+  foundation::Paths::setHome(home);
+  ui::resetForTesting();
+  auto& prefs = foundation::Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey("123456", Keys::kPassword);
+  prefs.synchronize();
+  auto delegate = std::make_shared<tlvo::AppDelegate>();
+  ui::Application::shared().setDelegate(delegate);
+  loop.drain();
+  loop.resetStats();
+
+  Launch run;
+  const auto start = Clock::now();
+  ui::Application::shared().launch();
+  const double launchCall = millisecondsSince(start);
+  run.reached = loop.runUntil(homeMapShown, 20);
+  run.homeMapMs = millisecondsSince(start);
+  const auto figures = loop.stats();
+  run.longestTaskMs = std::max(launchCall, figures.longestTask * 1000);
+  run.tasks = static_cast<double>(figures.tasks + figures.timerFirings);
+  run.wakeUps = static_cast<double>(figures.wakeUps);
+  loop.settle();
+  run.settledMs = millisecondsSince(start);
+
+  loop.drain();
+  ui::Application::shared().setDelegate({});
+  ui::resetForTesting();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return run;
+}
+
+struct LaunchSeries {
+  bool reached = true;
+  double homeMapMs = 0;  // medians over the runs
+  double settledMs = 0;
+  double tasks = 0;
+  double wakeUps = 0;
+  double longestTaskMs = 0;  // the worst run's
+};
+
+LaunchSeries launchSeries(int runs) {
+  std::vector<double> homeMap, settled, tasks, wakeUps;
+  LaunchSeries series;
+  for (int i = 0; i < runs; ++i) {
+    Launch run = launchOnce();
+    series.reached = series.reached && run.reached;
+    homeMap.push_back(run.homeMapMs);
+    settled.push_back(run.settledMs);
+    tasks.push_back(run.tasks);
+    wakeUps.push_back(run.wakeUps);
+    series.longestTaskMs = std::max(series.longestTaskMs, run.longestTaskMs);
+  }
+  series.homeMapMs = median(homeMap);
+  series.settledMs = median(settled);
+  series.tasks = median(tasks);
+  series.wakeUps = median(wakeUps);
+  return series;
+}
+
+// The login reply as the server makes it, without HTTP; the median of `runs`, in milliseconds.
+double sandboxLoginMs(sandbox::Server& server, int runs) {
+  sandbox::AppServer::Request request{
+      "POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, ""};
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    auto reply = server.appServer().respond(request);
+    times.push_back(millisecondsSince(start));
+    benchmark::DoNotOptimize(reply);
+  }
+  return median(times);
+}
+
+void prepareMainLoop() {
   auto& loop = foundation::RunLoop::main();
   loop.adoptCurrentThread();
   loop.setClock(nullptr);
+}
 
-  sandbox::Server::Options options;
-  options.autopilot.enabled = false;
-  sandbox::Server server(options);
-  if (!server.start()) {
+void BM_LaunchGoals(benchmark::State& state) {
+  prepareMainLoop();
+  Sandbox sandbox;
+  if (!sandbox.running()) {
     state.SkipWithError("sandbox did not start");
     return;
   }
-  addOrders(server, extraOrders);
-  const auto cached = server.store().ordersOfOwner(kDemoCustomer).size();
-  foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-  foundation::Settings::shared().set("app_server.port", server.port());
-
-  double longestStep = 0, launchCalls = 0, longestTasks = 0, tasks = 0, wakeUps = 0;
-  int runs = 0;
   for (auto _ : state) {
-    foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-launch-bench-"));
-    ui::resetForTesting();
-    auto& prefs = foundation::Preferences::standard();
-    prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
-    prefs.setObjectForKey("123456", Keys::kPassword);
-    prefs.synchronize();
-    auto delegate = std::make_shared<tlvo::AppDelegate>();
-    ui::Application::shared().setDelegate(delegate);
-
-    loop.drain();
-    loop.resetStats();
-    const auto start = Clock::now();
-    ui::Application::shared().launch();
-    const double launchCall = millisecondsSince(start);
-    if (!loop.runUntil(homeMapShown, 20)) {
+    LaunchSeries none = launchSeries(7);
+    addOrders(sandbox.server(), 100);
+    const double sandbox100 = sandboxLoginMs(sandbox.server(), 21);
+    LaunchSeries hundred = launchSeries(7);
+    addOrders(sandbox.server(), 900);
+    LaunchSeries thousand = launchSeries(5);
+    if (!none.reached || !hundred.reached || !thousand.reached) {
       state.SkipWithError("home map not reached");
       break;
     }
-    state.SetIterationTime(millisecondsSince(start) / 1000.0);
-    const auto& figures = loop.stats();
-    longestStep = std::max({longestStep, launchCall, figures.longestTask * 1000});
-    launchCalls += launchCall;
-    longestTasks += figures.longestTask * 1000;
-    tasks += static_cast<double>(figures.tasks + figures.timerFirings);
-    wakeUps += static_cast<double>(figures.wakeUps);
-    ++runs;
-
-    loop.drain();
-    ui::Application::shared().setDelegate({});
-    ui::resetForTesting();
+    state.counters["launch_0_ms"] = none.homeMapMs;
+    state.counters["launch_100_ms"] = hundred.homeMapMs;
+    state.counters["launch_100_over_0"] = hundred.homeMapMs / none.homeMapMs;
+    state.counters["launch_1000_ms"] = thousand.homeMapMs;
+    // milliseconds over 1,000 orders: microseconds an order
+    state.counters["per_order_us"] = (thousand.homeMapMs - none.homeMapMs) * 1000 / 1000;
+    state.counters["longest_task_1000_ms"] = thousand.longestTaskMs;
+    state.counters["sandbox_login_100_ms"] = sandbox100;
+    state.counters["settled_1000_ms"] = thousand.settledMs;
+    state.counters["tasks_1000"] = thousand.tasks;
+    state.counters["wake_ups_1000"] = thousand.wakeUps;
+    state.counters["peak_memory_mib"] = peakMemoryMiB();
   }
-  state.counters["orders"] = static_cast<double>(cached);
-  state.counters["longest_step_ms"] = longestStep;
-  if (runs > 0) {
-    state.counters["launch_call_ms"] = launchCalls / runs;
-    state.counters["longest_task_ms"] = longestTasks / runs;
-    state.counters["tasks"] = tasks / runs;
-    state.counters["wake_ups"] = wakeUps / runs;
-  }
-  server.stop();
-  foundation::Settings::shared().remove("app_server.host");
-  foundation::Settings::shared().remove("app_server.port");
 }
+BENCHMARK(BM_LaunchGoals)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The login request alone, answered by the same sandbox: the part of the launch spent off the
-// main thread (the sandbox's reply and the transfer).
-void BM_SandboxLoginReply(benchmark::State& state) {
-  auto& loop = foundation::RunLoop::main();
-  loop.adoptCurrentThread();
-  loop.setClock(nullptr);
-  sandbox::Server::Options options;
-  options.autopilot.enabled = false;
-  sandbox::Server server(options);
-  if (!server.start()) {
+void BM_LaunchToHomeMap(benchmark::State& state) {
+  prepareMainLoop();
+  Sandbox sandbox;
+  if (!sandbox.running()) {
     state.SkipWithError("sandbox did not start");
     return;
   }
-  addOrders(server, static_cast<int>(state.range(0)));
-  foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-  foundation::Settings::shared().set("app_server.port", server.port());
+  addOrders(sandbox.server(), static_cast<int>(state.range(0)));
+  const auto cached = sandbox.server().store().ordersOfOwner(kDemoCustomer).size();
+  double longestTask = 0, settled = 0, tasks = 0, wakeUps = 0;
+  int runs = 0;
   for (auto _ : state) {
-    bool answered = false;
-    tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-        "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}},
-        [&](const foundation::Value&, const std::optional<tlvo::RequestError>&) { answered = true; });
-    loop.runUntil([&] { return answered; }, 20);
+    Launch run = launchOnce();
+    if (!run.reached) {
+      state.SkipWithError("home map not reached");
+      break;
+    }
+    state.SetIterationTime(run.homeMapMs / 1000);
+    longestTask = std::max(longestTask, run.longestTaskMs);
+    settled += run.settledMs;
+    tasks += run.tasks;
+    wakeUps += run.wakeUps;
+    ++runs;
   }
-  server.stop();
-  foundation::Settings::shared().remove("app_server.host");
-  foundation::Settings::shared().remove("app_server.port");
+  state.counters["orders"] = static_cast<double>(cached);
+  state.counters["longest_task_ms"] = longestTask;
+  if (runs > 0) {
+    state.counters["settled_ms"] = settled / runs;
+    state.counters["tasks"] = tasks / runs;
+    state.counters["wake_ups"] = wakeUps / runs;
+  }
+  state.counters["peak_memory_mib"] = peakMemoryMiB();
 }
-
-BENCHMARK(BM_SandboxLoginReply)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
 BENCHMARK(BM_LaunchToHomeMap)->Arg(0)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The login reply alone, on the server side: the store's reading and the JSON text.
+void BM_SandboxLoginReply(benchmark::State& state) {
+  prepareMainLoop();
+  Sandbox sandbox;
+  addOrders(sandbox.server(), static_cast<int>(state.range(0)));
+  sandbox::AppServer::Request request{
+      "POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, ""};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto reply = sandbox.server().appServer().respond(request);
+    bytes = reply.body.size();
+    benchmark::DoNotOptimize(reply);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SandboxLoginReply)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

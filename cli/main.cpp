@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
   }
   loop.setOutsideWorkCheck(nullptr);
   if (embedded) embedded->stop();
+  app.terminate();
   std::cout << std::flush;
   std::_Exit(status);  // a terminal read may still be blocked on its thread
 }

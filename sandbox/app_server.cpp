@@ -33,7 +33,7 @@ Value onePage(size_t rows) {
 }
 
 const AppServer::Route AppServer::kRoutes[] = {
-    {"owner/login", Identity::kNone, &AppServer::login},
+    {"owner/login", Identity::kNone, nullptr, &AppServer::login},
     {"owner/register", Identity::kNone, &AppServer::registerOwner},
     {"owner/update-profile", Identity::kRequired, &AppServer::updateProfile},
     {"owner/message-verify", Identity::kNone, &AppServer::messageVerify},
@@ -124,7 +124,7 @@ long long AppServer::identity(const Params& params, Value* error) const {
   return 0;
 }
 
-Value AppServer::handle(const std::string& rawPath, const Params& params) const {
+AppServer::Answer AppServer::answer(const std::string& rawPath, const Params& params) const {
   std::string path = rawPath.substr(std::min(rawPath.find_first_not_of('/'), rawPath.size()));
   const Route* route =
       std::find_if(std::begin(kRoutes), std::end(kRoutes), [&](const Route& r) { return path == r.path; });
@@ -138,9 +138,16 @@ Value AppServer::handle(const std::string& rawPath, const Params& params) const 
     if (ownerId == 0) return error;
   }
   Form form(params);
-  Value reply = (this->*route->handler)(form, ownerId);
+  Answer reply = route->textHandler ? Answer((this->*route->textHandler)(form, ownerId))
+                                    : Answer((this->*route->handler)(form, ownerId));
   if (!form.ok()) return errorReply(kBadParameter, form.fault());
   return reply;
+}
+
+Value AppServer::handle(const std::string& path, const Params& params) const {
+  Answer reply = answer(path, params);
+  if (auto* text = std::get_if<std::string>(&reply)) return Value::parse(*text);
+  return std::get<Value>(std::move(reply));
 }
 
 AppServer::Response AppServer::respond(const Request& request) const {
@@ -149,7 +156,9 @@ AppServer::Response AppServer::respond(const Request& request) const {
   if (path == "payment/ali-notify-result") return aliNotify(request.params);
   if (path == "payment/wx-notify-result") return wxNotify(request.body);
   if (auto page = this->page(path)) return *page;
-  return {200, "application/json", handle(path, request.params).dump()};
+  Answer reply = answer(path, request.params);
+  if (auto* text = std::get_if<std::string>(&reply)) return {200, kJsonContentType, std::move(*text)};
+  return {200, kJsonContentType, std::get<Value>(reply).dump()};
 }
 
 std::optional<Value> AppServer::ownOrder(Form& form, long long ownerId, Value* error) const {

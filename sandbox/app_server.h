@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/value.h"
@@ -38,6 +39,11 @@ foundation::Value errorReply(int code, const std::string& message = "");
 // One page holding every row: {"page": 1, "rows": n, "total": n, "totalPage": 1}.
 foundation::Value onePage(size_t rows);
 
+// The content type of every JSON reply. With its charset it is not one of the exact types the HTTP
+// library compresses: on loopback compression only costs time (at its highest quality, most of the
+// time of a large reply).
+inline constexpr const char* kJsonContentType = "application/json; charset=utf-8";
+
 // Told (on the main run loop) whenever a request changed an order: the simulated drivers react.
 class OrderListener {
  public:
@@ -64,7 +70,7 @@ class AppServer {
   };
   struct Response {
     int status = 200;
-    std::string contentType = "application/json";
+    std::string contentType = kJsonContentType;
     std::string body;
   };
 
@@ -100,12 +106,20 @@ class AppServer {
  private:
   enum class Identity { kNone, kOptional, kRequired };
   using Handler = foundation::Value (AppServer::*)(Form& form, long long ownerId) const;
+  // A handler that writes its reply's JSON text itself, for a reply too large to build as a value
+  // first.
+  using TextHandler = std::string (AppServer::*)(Form& form, long long ownerId) const;
   struct Route {
     const char* path;
     Identity identity;
     Handler handler;
+    TextHandler textHandler = nullptr;
   };
   static const Route kRoutes[];
+
+  // A reply as a value, or as the JSON text a text handler wrote.
+  using Answer = std::variant<foundation::Value, std::string>;
+  Answer answer(const std::string& path, const Params& params) const;
 
   // The customer id of a valid identity; 0 with *error set otherwise.
   long long identity(const Params& params, foundation::Value* error) const;
@@ -120,7 +134,7 @@ class AppServer {
   std::string absoluteUrl(const std::string& path) const;
 
   // Account (app_server_account.cpp).
-  foundation::Value login(Form& form, long long ownerId) const;
+  std::string login(Form& form, long long ownerId) const;
   foundation::Value registerOwner(Form& form, long long ownerId) const;
   foundation::Value updateProfile(Form& form, long long ownerId) const;
   foundation::Value messageVerify(Form& form, long long ownerId) const;

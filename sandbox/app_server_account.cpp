@@ -23,19 +23,20 @@ Value ownView(Value owner) {
 
 }  // namespace
 
-Value AppServer::login(Form& form, long long) const {
+// Written as text: the orders go into the reply as the store keeps them, each read and written once.
+std::string AppServer::login(Form& form, long long) const {
   std::string phone = form.text("phone");
   std::string password = form.text("password");
-  if (!form.ok()) return nullptr;
+  if (!form.ok()) return {};
   auto guard = store_->lock();
   auto owner = store_->ownerByPhone(phone);
-  if (!owner) return errorReply(kUnknownPhone, "no account with this phone");
+  if (!owner) return errorReply(kUnknownPhone, "no account with this phone").dump();
   long long id = foundation::integerOf((*owner)["id"]);
-  if (!store_->passwordMatches(id, password)) return errorReply(kWrongPassword, "wrong password");
+  if (!store_->passwordMatches(id, password)) return errorReply(kWrongPassword, "wrong password").dump();
   store_->issueToken(id, timeText(kTokenLifetimeSeconds));
-  Value orders = Value::array();
-  for (auto& order : store_->ordersOfOwner(id)) orders.push_back(withTime(std::move(order)));
-  return successReply({{"owner", *store_->owner(id)}, {"orders", std::move(orders)}});
+  // The envelope of successReply, its keys in the same order.
+  return R"({"data":{"orders":)" + store_->ordersOfOwnerJson(id, {{"current_time", currentTime()}}) +
+         R"(,"owner":)" + store_->owner(id)->dump() + R"(},"error_code":null,"success":1})";
 }
 
 Value AppServer::messageVerify(Form& form, long long) const {

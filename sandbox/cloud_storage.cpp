@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kLongestKey = 200;
 
 AppServer::Response jsonReply(int status, const Value& body) {
-  return {status, "application/json", body.dump()};
+  return {status, kJsonContentType, body.dump()};
 }
 
 // A plain file name: letters, digits, ".", "_" and "-", not starting with ".".
@@ -82,7 +82,7 @@ std::optional<AppServer::Response> CloudStorage::file(const std::string& path) c
   std::string prefix = kFilesPath;
   if (path.rfind(prefix, 0) != 0) return std::nullopt;
   std::string key = path.substr(prefix.size());
-  AppServer::Response missing{404, "application/json", Value{{"error", "no such file"}}.dump()};
+  AppServer::Response missing{404, kJsonContentType, Value{{"error", "no such file"}}.dump()};
   if (!isPlainName(key)) return missing;
   std::lock_guard lock(mutex_);
   std::string bytes;

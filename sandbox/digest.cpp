@@ -1,5 +1,6 @@
 #include "sandbox/digest.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -49,6 +50,20 @@ std::string md5Hex(const std::string& text, bool upperCase) {
 
 std::string sha256Hex(const std::string& text) {
   return digestHex(text, EVP_sha256());
+}
+
+std::string pbkdf2Sha256Hex(const std::string& password, const std::string& salt, int iterations) {
+  unsigned char key[32];
+  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                        iterations, EVP_sha256(), sizeof key, key) != 1) {
+    throw std::runtime_error("PBKDF2 failed");
+  }
+  return hexOf(key, sizeof key);
+}
+
+bool sameSecret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace sandbox

@@ -13,5 +13,10 @@ std::string randomHex(size_t bytes);
 std::string md5Hex(const std::string& text, bool upperCase = false);
 // SHA-256 of the bytes of `text`, as 64 lower-case hexadecimal digits.
 std::string sha256Hex(const std::string& text);
+// PBKDF2-HMAC-SHA256 of the password with the salt and that many rounds: 32 bytes as 64 lower-case
+// hexadecimal digits.
+std::string pbkdf2Sha256Hex(const std::string& password, const std::string& salt, int iterations);
+// Whether two texts are equal, in a time that does not depend on where they differ.
+bool sameSecret(const std::string& a, const std::string& b);
 
 }  // namespace sandbox

@@ -103,12 +103,12 @@ bool Server::start() {
   };
   gateway_->open();
   http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(gateway_->handleInstallation(request.body), "application/json");
+    response.set_content(gateway_->handleInstallation(request.body), kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
     response.set_content(
         gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait")),
-        "application/json");
+        kJsonContentType);
   });
   http->Get(".*", handler);
   http->Post(".*", handler);
@@ -158,7 +158,7 @@ void Server::stop() {
 
 AppServer::Response Server::respond(const AppServer::Request& request, const CloudStorage::Parts& parts) {
   if (Admin::isAdminPath(request.path))
-    return {200, "application/json", admin_.handle(request.path, request.params).dump()};
+    return {200, kJsonContentType, admin_.handle(request.path, request.params).dump()};
   std::string path = request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
   if (path == WeChatPay::kPath) return wechatPay_.unifiedOrder(request.body);
   if (path == WalletServices::kAlipayPath) return wallet_.alipayPay(request.params);

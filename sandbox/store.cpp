@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
+#include <string_view>
 
+#include "platform/foundation/settings.h"
 #include "sandbox/database.h"
 #include "sandbox/digest.h"
 #include "sandbox/seed.h"
@@ -74,8 +77,31 @@ void Store::createSchema() {
   db_->script(kSchema);
 }
 
+namespace {
+
+// "pbkdf2-sha256$<rounds>$<hex>"
+constexpr std::string_view kDigestPrefix = "pbkdf2-sha256$";
+
+}  // namespace
+
 std::string Store::passwordDigest(const std::string& salt, const std::string& password) {
-  return sha256Hex(salt + password);
+  int iterations = static_cast<int>(
+      foundation::Settings::shared().number(kPasswordIterationsSetting, kDefaultPasswordIterations));
+  iterations = std::max(iterations, 1);
+  return std::string(kDigestPrefix) + std::to_string(iterations) + "$" +
+         pbkdf2Sha256Hex(password, salt, iterations);
+}
+
+bool Store::digestMatches(const std::string& digest, const std::string& salt, const std::string& password,
+                          bool* outdated) {
+  *outdated = digest.rfind(kDigestPrefix, 0) != 0;
+  if (*outdated) return sameSecret(sha256Hex(salt + password), digest);
+  size_t rounds = kDigestPrefix.size();
+  size_t dollar = digest.find('$', rounds);
+  if (dollar == std::string::npos) return false;
+  int iterations = std::atoi(digest.substr(rounds, dollar - rounds).c_str());
+  if (iterations < 1) return false;
+  return sameSecret(pbkdf2Sha256Hex(password, salt, iterations), digest.substr(dollar + 1));
 }
 
 std::optional<Value> Store::recordOf(const std::string& sql, long long id) const {
@@ -128,7 +154,14 @@ bool Store::updateOwner(long long ownerId, const std::function<void(Value&)>& ch
 bool Store::passwordMatches(long long ownerId, const std::string& password) const {
   auto guard = lock();
   auto row = db_->queryOne("SELECT salt, digest FROM owners WHERE id = ?", {ownerId});
-  return row && passwordDigest(cellText(row->at(0)), password) == cellText(row->at(1));
+  if (!row) return false;
+  const std::string salt = cellText(row->at(0));
+  bool outdated = false;
+  if (!digestMatches(cellText(row->at(1)), salt, password, &outdated)) return false;
+  if (outdated) {
+    db_->execute("UPDATE owners SET digest = ? WHERE id = ?", {passwordDigest(salt, password), ownerId});
+  }
+  return true;
 }
 
 void Store::setPassword(long long ownerId, const std::string& password) {
@@ -217,6 +250,8 @@ long long Store::createOrder(Value order) {
 
 void Store::putOrder(Value order) {
   auto guard = lock();
+  // What replies add to an order is never kept with it.
+  for (const char* shown : {"owner", "walker", "current_time"}) order.erase(shown);
   long long id = order.value("id", 0LL);
   db_->execute(
       "INSERT INTO orders (id, owner_id, status, created_at, record) VALUES (?, ?, ?, ?, ?) "
@@ -245,6 +280,44 @@ std::vector<Value> Store::ordersOfOwner(long long ownerId) const {
   std::vector<Value> out;
   for (auto& record : records(rows)) out.push_back(composed(record));
   return out;
+}
+
+std::string Store::ordersOfOwnerJson(long long ownerId, const Value& extra) const {
+  auto guard = lock();
+  auto rows = db_->query(
+      "SELECT record, json_extract(record, '$.walker_id') FROM orders WHERE owner_id = ? "
+      "ORDER BY created_at DESC, id DESC",
+      {ownerId});
+  // The members every order shows beside its own, written once.
+  std::string shared;
+  for (const auto& [key, value] : extra.items()) shared += "," + Value(key).dump() + ":" + value.dump();
+  if (auto customer = owner(ownerId)) shared += R"(,"owner":)" + publicOwner(std::move(*customer)).dump();
+  std::map<long long, std::string> drivers;  // each driver's members text, read once
+  std::string list = "[";
+  for (const auto& row : rows) {
+    const auto* record = std::get_if<std::string>(&row.at(0));
+    if (!record || record->size() < 2 || record->front() != '{' || record->back() != '}') continue;
+    std::string members = shared;
+    if (!std::holds_alternative<std::monostate>(row.at(1))) {
+      long long driverId = cellInteger(row.at(1));
+      auto known = drivers.find(driverId);
+      if (known == drivers.end()) {
+        auto driver = walker(driverId);
+        known = drivers.emplace(driverId, driver ? R"(,"walker":)" + driver->dump() : "").first;
+      }
+      members += known->second;
+    }
+    if (list.size() > 1) list += ',';
+    if (*record == "{}") {
+      list += "{" + members.substr(members.empty() ? 0 : 1) + "}";
+    } else {
+      list.append(*record, 0, record->size() - 1);
+      list += members;
+      list += '}';
+    }
+  }
+  list += ']';
+  return list;
 }
 
 std::vector<long long> Store::orderIdsWithStatus(int lowest, int highest) const {

@@ -27,6 +27,9 @@ class Store {
   static constexpr const char* kFileName = "sandbox.sqlite";
   // Orders and customers made through requests get ids from here on; the seeded ones lie below.
   static constexpr long long kFirstNewId = 1001;
+  // The password hash's cost: its rounds. Low in tests and benchmarks.
+  static constexpr const char* kPasswordIterationsSetting = "sandbox.password_iterations";
+  static constexpr int kDefaultPasswordIterations = 100000;
 
   enum class TokenCheck { kValid, kUnknown, kExpired };
 
@@ -46,7 +49,9 @@ class Store {
 
   std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
 
-  // Customers. Records carry "token" and "token_expiry"; the password is kept only as a salted digest.
+  // Customers. Records carry "token" and "token_expiry"; the password is kept only as a salted digest:
+  // PBKDF2-HMAC-SHA256 of kPasswordIterationsSetting rounds (a digest keeps the count it was made with).
+  // A digest of the older kind (SHA-256 of salt and password) still matches, and is replaced when it does.
   std::optional<foundation::Value> ownerByPhone(const std::string& phone) const;
   std::optional<foundation::Value> owner(long long ownerId) const;
   // Adds a customer with the next free id (written into the record); returns the id.
@@ -71,13 +76,18 @@ class Store {
   void putWalker(foundation::Value walker);
 
   // Orders. order() and ordersOfOwner() nest the customer ("owner", without login secrets) and the
-  // driver ("walker"); orderRecord() is the stored record alone.
+  // driver ("walker"); orderRecord() is the stored record alone, which never holds those two nor the
+  // server's "current_time" that replies add.
   // Assigns "id" and "order_id", and to its stops (at most 99) the ids <order id> * 100 + their position.
   long long createOrder(foundation::Value order);
   void putOrder(foundation::Value order);
   std::optional<foundation::Value> order(long long orderId) const;
   std::optional<foundation::Value> orderRecord(long long orderId) const;
   std::vector<foundation::Value> ordersOfOwner(long long ownerId) const;  // newest first
+  // The same orders as one JSON list, each order with the members of `extra` added beside its own: one
+  // query, the customer and each driver read once, and each stored record written into the list as it
+  // is stored.
+  std::string ordersOfOwnerJson(long long ownerId, const foundation::Value& extra) const;
   std::vector<long long> orderIdsWithStatus(int lowest, int highest) const;
   // The order's state without reading its record; nullopt for an unknown order.
   std::optional<int> orderStatus(long long orderId) const;
@@ -123,6 +133,8 @@ class Store {
   std::optional<foundation::Value> prepayWhere(const char* sql, const std::string& key) const;
   std::optional<foundation::Value> recordOf(const std::string& sql, long long id) const;
   static std::string passwordDigest(const std::string& salt, const std::string& password);
+  static bool digestMatches(const std::string& digest, const std::string& salt, const std::string& password,
+                            bool* outdated);
 
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<Database> db_;

@@ -11,7 +11,9 @@ CredentialStore& CredentialStore::shared() {
 
 CredentialStore::CredentialStore(const std::string& path) : file_(KeyValueFile::atPath(path)) {}
 CredentialStore::CredentialStore(std::shared_ptr<KeyValueFile> file) : file_(std::move(file)) {}
-CredentialStore::~CredentialStore() = default;
+CredentialStore::~CredentialStore() {
+  file_->save(Durability::now);
+}
 
 std::optional<std::string> CredentialStore::stringForKey(const std::string& key) const {
   Value v = file_->get(key);
@@ -19,13 +21,17 @@ std::optional<std::string> CredentialStore::stringForKey(const std::string& key)
   return v.get<std::string>();
 }
 
-bool CredentialStore::setStringForKey(const std::string& value, const std::string& key) {
+void CredentialStore::setStringForKey(const std::string& value, const std::string& key) {
   file_->set(key, Value(value));
-  return file_->save();
+  file_->saveAtEndOfTurn();
 }
 
-bool CredentialStore::removeObjectForKey(const std::string& key) {
+void CredentialStore::removeObjectForKey(const std::string& key) {
   file_->set(key, Value());
+  file_->saveAtEndOfTurn();
+}
+
+bool CredentialStore::synchronize() {
   return file_->save();
 }
 

@@ -9,8 +9,9 @@ namespace foundation {
 class KeyValueFile;
 
 // Secrets of the signed-in customer (password, token), kept apart from the preferences in
-// their own owner-only file and written at every change. Values are never printed: the
-// store has no description and no stream output.
+// their own owner-only file. The changes of one turn of the main loop are written together when
+// it ends, or at once by synchronize(), and at exit. Values are never printed: the store has no
+// description and no stream output.
 class CredentialStore {
  public:
   // <home>/Library/Keychain/credentials.json of the current home.
@@ -22,9 +23,11 @@ class CredentialStore {
   CredentialStore& operator=(const CredentialStore&) = delete;
 
   std::optional<std::string> stringForKey(const std::string& key) const;
-  // False when the file could not be written; the value is still kept for this run.
-  bool setStringForKey(const std::string& value, const std::string& key);
-  bool removeObjectForKey(const std::string& key);
+  void setStringForKey(const std::string& value, const std::string& key);
+  void removeObjectForKey(const std::string& key);
+  // Writes the changes now. False when the file cannot be written; the values are still kept for
+  // this run.
+  bool synchronize();
   // Drops what is not written and reads the file again.
   void reload();
   std::string path() const;

@@ -1,6 +1,7 @@
 #include "platform/foundation/key_value_file.h"
 
 #include "platform/foundation/paths.h"
+#include "platform/foundation/run_loop.h"
 
 namespace foundation {
 
@@ -55,14 +56,26 @@ Value KeyValueFile::set(const std::string& key, Value value) {
   return old;
 }
 
-bool KeyValueFile::save() {
+bool KeyValueFile::save(Durability durability) {
   std::lock_guard lock(mutex_);
   follow();
   if (!dirty_) return true;
   std::string text = values_.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
-  if (!writeFileAtomically(loadedPath_, text, 0600)) return false;
+  if (!writeFileAtomically(loadedPath_, text, 0600, durability)) return false;
   dirty_ = false;
   return true;
+}
+
+void KeyValueFile::saveAtEndOfTurn() {
+  auto& loop = RunLoop::main();
+  auto save = [file = weak_from_this()] {
+    if (auto alive = file.lock()) alive->save();
+  };
+  if (loop.isMainThread()) {
+    loop.atEndOfTurn(std::move(save));
+  } else {
+    loop.post(std::move(save));
+  }
 }
 
 void KeyValueFile::reload() {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/foundation/paths.h"
 #include "platform/foundation/value.h"
 
 namespace foundation {
@@ -12,7 +13,7 @@ namespace foundation {
 // The file is either a fixed path or a path under the Library folder of the current home;
 // the latter follows the home: after Paths::setHome the next access reads the new home's
 // file and drops changes not yet saved. Safe from any thread.
-class KeyValueFile {
+class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
  public:
   static std::shared_ptr<KeyValueFile> inLibrary(std::string relativePath);
   static std::shared_ptr<KeyValueFile> atPath(std::string path);
@@ -22,9 +23,13 @@ class KeyValueFile {
   Value get(const std::string& key);
   // Sets (null removes) the value; returns the value it had (null when absent).
   Value set(const std::string& key, Value value);
-  // Writes the file when something changed since it was read or written. False when the
+  // Writes the file when something changed since it was read or written: replaced at once, on the
+  // disk at once (Durability::now) or right after (soon; see writeFileAtomically). False when the
   // file cannot be written (the changes stay, to be written next time).
-  bool save();
+  bool save(Durability durability = Durability::soon);
+  // Saves when the running turn of the main loop has ended, so that the changes of one turn make
+  // one write (from another thread: at the next turn).
+  void saveAtEndOfTurn();
   // Drops unsaved changes and reads the file again.
   void reload();
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/foundation/serial_queue.h"
+
 namespace foundation {
 
 namespace {
@@ -82,7 +84,33 @@ std::string Paths::makeTemporaryDirectory(const std::string& prefix) {
   return tmpl;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode) {
+namespace {
+
+// The flushes of Durability::soon. Never destroyed: a flush still queued at exit is left to the
+// system, which writes the replaced file out in any case.
+SerialQueue& flushQueue() {
+  static SerialQueue* queue = new SerialQueue();
+  return *queue;
+}
+
+void flushToDisk(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode,
+                         Durability durability) {
   std::filesystem::path target(path);
   if (target.has_parent_path()) Paths::ensureDirectory(target.parent_path().string());
   std::string tmp = path + ".tmpXXXXXX";
@@ -96,11 +124,16 @@ bool writeFileAtomically(const std::string& path, const std::string& data, unsig
     if (n <= 0) ok = false;
     else off += static_cast<size_t>(n);
   }
-  ok = ::fsync(fd) == 0 && ok;
+  if (durability == Durability::now) ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
+  if (ok && durability == Durability::soon) flushQueue().async([path] { flushToDisk(path); });
   return ok;
+}
+
+void waitForFileFlushes() {
+  flushQueue().waitUntilIdle();
 }
 
 bool readFile(const std::string& path, std::string& out) {

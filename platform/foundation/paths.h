@@ -23,9 +23,23 @@ class Paths {
   static std::string makeTemporaryDirectory(const std::string& prefix);
 };
 
+// When a new file's contents reach the disk.
+enum class Durability {
+  // Flushed before the file is replaced: the call waits for the disk.
+  now,
+  // The file is replaced at once, so that a crash of the process loses nothing, and flushed (the file,
+  // then its folder) on a background thread right after; the call does not wait for the disk. Until
+  // that flush a power cut may lose the new contents; on the usual Linux file systems (ext4 as
+  // mounted by default) a file replaced this way then holds either its old or its new contents.
+  soon,
+};
+
 // Writes data to path atomically (temporary file in the same folder, then rename) with the
 // given permission bits. False on failure.
-bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode = 0600);
+bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode = 0600,
+                         Durability durability = Durability::now);
+// Waits until the flushes that Durability::soon writes started have reached the disk.
+void waitForFileFlushes();
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
 

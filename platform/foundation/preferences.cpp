@@ -2,7 +2,6 @@
 
 #include "platform/foundation/credential_store.h"
 #include "platform/foundation/key_value_file.h"
-#include "platform/foundation/run_loop.h"
 
 namespace foundation {
 
@@ -18,7 +17,9 @@ Preferences::Preferences(const std::string& path, CredentialStore* credentials)
 Preferences::Preferences(std::shared_ptr<KeyValueFile> file, CredentialStore* credentials)
     : file_(std::move(file)), credentials_(credentials) {}
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences() {
+  file_->save(Durability::now);
+}
 
 bool Preferences::isCredential(const std::string& key) const {
   std::lock_guard lock(mutex_);
@@ -69,10 +70,9 @@ void Preferences::change(const std::string& key, Value value) {
   } else {
     old = file_->set(key, value);
     if (old == value && old.type() == value.type()) return;
-    // Written at the next turn of the main loop, unless synchronize() comes first.
-    RunLoop::main().post([file = std::weak_ptr<KeyValueFile>(file_)] {
-      if (auto alive = file.lock()) alive->save();
-    });
+    // Written when this turn of the main loop ends, with the turn's other changes, unless
+    // synchronize() comes first.
+    file_->saveAtEndOfTurn();
   }
   keyObservers_.post(key, this, std::move(value));
 }
@@ -97,7 +97,9 @@ void Preferences::removeObjectForKey(const std::string& key) {
 }
 
 bool Preferences::synchronize() {
-  return file_->save();
+  bool saved = file_->save();
+  if (credentials_) saved = credentials_->synchronize() && saved;
+  return saved;
 }
 
 void Preferences::reload() {
@@ -118,7 +120,7 @@ void Preferences::keepInCredentialStore(const std::string& key) {
   Value kept = file_->set(key, Value());
   if (kept.is_null()) return;
   credentials_->setStringForKey(textOf(kept), key);
-  file_->save();
+  file_->saveAtEndOfTurn();
 }
 
 }  // namespace foundation

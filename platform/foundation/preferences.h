@@ -15,9 +15,13 @@ class CredentialStore;
 class KeyValueFile;
 
 // The user's preferences: values by key (text, numbers, flags, lists, dictionaries), kept in
-// an owner-only JSON file. Changes are written at the next turn of the main run loop, or at
-// once by synchronize(); they survive a restart. Keys handed to keepInCredentialStore() are
-// kept in the credential store instead and never reach the preferences file.
+// an owner-only JSON file. The changes of one turn of the main run loop are written together,
+// in one atomic replacement of the file, when the turn ends (a change made outside any turn: at
+// the next one); synchronize() writes at once, and so does the end of the process (the object's
+// end, and Application::terminate). A crash loses at most the changes of the turn it cuts short;
+// the disk itself is flushed right after each write, off the main thread (Durability::soon).
+// Keys handed to keepInCredentialStore() are kept in the credential store instead and never
+// reach the preferences file.
 //
 // Readings convert as the platform's preferences do: a number read as text gives its text
 // (textOf), a text read as a number its leading number (numberOf).
@@ -51,7 +55,7 @@ class Preferences {
   void setBoolForKey(bool value, const std::string& key);
   void removeObjectForKey(const std::string& key);
 
-  // Writes the file now. False when it cannot be written.
+  // Writes the file, and the credential store's, now. False when one cannot be written.
   bool synchronize();
   // Drops unsaved changes and reads the file again (as a restarted process would).
   void reload();

@@ -14,7 +14,21 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 template <class Work>
 void RunLoop::timed(Work&& work) {
   auto start = std::chrono::steady_clock::now();
+  // A turn run inside another (a task that drains the loop) leaves the end of turn to the outer one.
+  struct Turn {
+    bool& inTurn;
+    const bool outer = !inTurn;
+    explicit Turn(bool& flag) : inTurn(flag) { inTurn = true; }
+    ~Turn() {
+      if (outer) inTurn = false;
+    }
+  } turn(inTurn_);
   work();
+  while (turn.outer && !endOfTurn_.empty()) {
+    auto due = std::move(endOfTurn_);
+    endOfTurn_.clear();
+    for (auto& item : due) item();  // what they add runs too
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   stats_.longestTask = std::max(stats_.longestTask, seconds);
   size_t bucket = 0;
@@ -64,6 +78,14 @@ void RunLoop::post(std::function<void()> task) {
     posted_.push_back(std::move(task));
   }
   wake_.notify_all();
+}
+
+void RunLoop::atEndOfTurn(std::function<void()> work) {
+  if (inTurn_) {
+    endOfTurn_.push_back(std::move(work));
+  } else {
+    post(std::move(work));
+  }
 }
 
 std::shared_ptr<Timer> RunLoop::schedule(double interval, bool repeats, Timer::Action action) {
@@ -273,6 +295,7 @@ void RunLoop::advanceSettled(double seconds, double realTimeoutSeconds) {
 }
 
 void RunLoop::reset() {
+  endOfTurn_.clear();
   auto timers = std::move(live_);
   live_.clear();
   for (auto& t : timers) {

@@ -79,6 +79,10 @@ class RunLoop {
 
   // Queues a task for a later turn of the loop. Safe from any thread; never runs the task inline.
   void post(std::function<void()> task);
+  // Main thread only: runs `work` when the task or timer action running now has ended, before the
+  // loop turns to anything else (several in the order they came). Called outside any task, it runs
+  // as a task of its own at the next turn.
+  void atEndOfTurn(std::function<void()> work);
 
   // Schedules a timer whose first fire is one interval from now.
   std::shared_ptr<Timer> schedule(double interval, bool repeats, Timer::Action action);
@@ -163,6 +167,8 @@ class RunLoop {
   std::atomic<size_t> outside_ = 0;
   std::function<bool()> outsideCheck_;
   Stats stats_;
+  bool inTurn_ = false;
+  std::vector<std::function<void()>> endOfTurn_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -124,6 +124,7 @@ struct HttpClient::Transfer {
   curl_slist* headerList = nullptr;
   curl_mime* mime = nullptr;
   HttpRequest request;
+  Preparation prepare;
   Completion completion;
   HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -294,7 +295,12 @@ void HttpClient::wake() {
 }
 
 void HttpClient::send(HttpRequest request, Completion completion) {
+  send(std::move(request), nullptr, std::move(completion));
+}
+
+void HttpClient::send(HttpRequest request, Preparation prepare, Completion completion) {
   auto transfer = std::make_unique<Transfer>(std::move(request));
+  transfer->prepare = std::move(prepare);
   transfer->completion = std::move(completion);
   ++inFlight_;
   foundation::RunLoop::main().beginOutsideWork();
@@ -322,11 +328,22 @@ HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
 void HttpClient::workerLoop() {
   auto* multi = static_cast<CURLM*>(multi_);
   std::map<CURL*, std::unique_ptr<Transfer>> running;
+  // Prepares the response here and hands it to the completion on the main loop; a request whose
+  // caller is gone only hands its completion over, to be released there unrun.
   auto complete = [this](std::unique_ptr<Transfer> transfer) {
-    auto task = [completion = std::move(transfer->completion), response = std::move(transfer->response),
-                 progress = std::move(transfer->progress)]() mutable {
-      if (completion) completion(std::move(response));
-    };
+    const bool cancelled = transfer->request.callerReleased();
+    if (!cancelled && transfer->prepare) transfer->prepare(transfer->response);
+    transfer->prepare = nullptr;
+    std::function<void()> task;
+    if (cancelled) {
+      task = [released = std::move(transfer->completion), progress = std::move(transfer->progress)] {};
+    } else {
+      task = [completion = std::move(transfer->completion), response = std::move(transfer->response),
+              progress = std::move(transfer->progress), caller = transfer->request.caller]() mutable {
+        bool released = caller && caller->expired();
+        if (completion && !released) completion(std::move(response));
+      };
+    }
     transfer.reset();
     --inFlight_;
     auto& loop = foundation::RunLoop::main();
@@ -352,6 +369,18 @@ void HttpClient::workerLoop() {
       transfer->started = std::chrono::steady_clock::now();
       curl_multi_add_handle(multi, easy);
       running[easy] = std::move(transfer);
+    }
+
+    // Transfers whose caller has gone stop where they are.
+    for (auto it = running.begin(); it != running.end();) {
+      if (!it->second->request.callerReleased()) {
+        ++it;
+        continue;
+      }
+      curl_multi_remove_handle(multi, it->first);
+      std::unique_ptr<Transfer> transfer = std::move(it->second);
+      it = running.erase(it);
+      complete(std::move(transfer));
     }
 
     int stillRunning = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +51,11 @@ struct HttpRequest {
   // Reports of the body sent so far, on the main run loop (asynchronous requests only): bytes
   // sent and the body's size, each time the count grows; before the completion.
   std::function<void(double sent, double total)> uploadProgress;
+  // The request's caller, when it has one: once the caller is released the request is cancelled.
+  // Its transfer stops, and neither its preparation nor its completion runs.
+  std::optional<std::weak_ptr<const void>> caller;
+
+  bool callerReleased() const { return caller && caller->expired(); }
 
   // A form-encoded POST (application/x-www-form-urlencoded) of params.
   static HttpRequest formPost(std::string url, const foundation::Value& params);
@@ -74,6 +81,8 @@ struct HttpResponse {
   HttpErrorKind errorKind = HttpErrorKind::none;
   std::string error;   // the transport's error text; empty when a reply arrived
   double seconds = 0;  // time the request took
+  // What the request's preparation made of the reply on the transfer thread (empty without one).
+  std::any prepared;
 
   bool hasReply() const { return errorKind == HttpErrorKind::none; }
   std::string header(const std::string& name) const;
@@ -83,10 +92,16 @@ struct HttpResponse {
 
 // The HTTP transport. Asynchronous requests run on one worker thread that drives all transfers together
 // and keeps connections open for reuse; the completion is posted to foundation::RunLoop::main() and so
-// never runs inside send().
+// never runs inside send(). Completions run in the order their requests ended.
 class HttpClient {
  public:
   using Completion = std::function<void(HttpResponse)>;
+  // Work on the reply before it reaches the main loop, run on the transfer thread as soon as the
+  // request has ended (with a reply or not): decoding the body, mapping it into records, keeping
+  // what it made in the response's `prepared`. It runs on another thread: it must hold nothing the
+  // main thread owns (it is released on that thread too). Requests end one after the other there, so
+  // preparing a large reply holds back the transfers still running.
+  using Preparation = std::function<void(HttpResponse&)>;
 
   static HttpClient& shared();
   static void registerDefaults();
@@ -98,6 +113,8 @@ class HttpClient {
 
   // Starts the request and returns at once. The completion (may be empty) runs on the main loop.
   void send(HttpRequest request, Completion completion);
+  // The same, with the response prepared on the transfer thread before the completion gets it.
+  void send(HttpRequest request, Preparation prepare, Completion completion);
   // Runs the request on the calling thread and returns its response (blocks up to its time-outs).
   HttpResponse sendSynchronously(const HttpRequest& request);
   // Requests started and not yet completed (their completion not yet posted).

@@ -101,7 +101,8 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
       memory_[url] = response.body;
       const std::string file = cacheFileForURL(url);
       foundation::Paths::ensureDirectory(std::filesystem::path(file).parent_path().string());
-      foundation::writeFileAtomically(file, response.body);
+      // A cache: replaced at once, brought to the disk off the main thread.
+      foundation::writeFileAtomically(file, response.body, 0600, foundation::Durability::soon);
       show(weak.lock(), url);
     }
     if (done) done(ok);

@@ -1,5 +1,7 @@
 #include "platform/ui/application.h"
 
+#include "platform/foundation/paths.h"
+#include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/services/call_log.h"
 #include "platform/ui/open_url.h"
@@ -79,6 +81,9 @@ void Application::enterForeground() {
 
 void Application::terminate() {
   if (auto d = delegate()) d->applicationWillTerminate(*this);
+  // What the platform keeps for the app is on the disk before the process ends.
+  foundation::Preferences::standard().synchronize();
+  foundation::waitForFileFlushes();
 }
 
 void Application::receiveRemoteNotification(const foundation::Value& userInfo) {

@@ -83,6 +83,7 @@ class Application {
   const foundation::Value& launchOptions() const { return launchOptions_; }
   void enterBackground();  // will resign active, did enter background
   void enterForeground();  // will enter foreground, did become active
+  // Will terminate; then the preferences and the credential store are written and on the disk.
   void terminate();
   void receiveRemoteNotification(const foundation::Value& userInfo);
   // Another app opens url in this app.

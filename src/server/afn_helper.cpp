@@ -28,7 +28,11 @@ std::shared_ptr<AFNHelper> AFNHelper::initWithRequestMethod(const std::string& m
 void AFNHelper::getDataFromPathWithParamDataWithBlock(const std::string& path,
                                                       const foundation::Value& params, DataBlock block) {
   if (block) dataBlock_ = std::move(block);
-  start(AppServerRequest::make(strReqMethod_, path, params), params, true, true);
+  start(AppServerRequest::make(strReqMethod_, path, params), params, true, true, nullptr);
+}
+
+void AFNHelper::sendMapped(const std::string& path, const foundation::Value& params, Mapper map) {
+  start(AppServerRequest::make(strReqMethod_, path, params), params, true, true, std::move(map));
 }
 
 void AFNHelper::getDataFromPathWithParamDataImageAndImageWithBlock(const std::string& path,
@@ -37,18 +41,42 @@ void AFNHelper::getDataFromPathWithParamDataImageAndImageWithBlock(const std::st
                                                                    DataBlock block) {
   if (block) dataBlock_ = std::move(block);
   if (jpegData.empty()) return;
-  start(AppServerRequest::makeImageUpload(path, params, jpegData), params, false, false);
+  start(AppServerRequest::makeImageUpload(path, params, jpegData), params, false, false, nullptr);
 }
 
+namespace {
+
+// What the HTTP worker made of a reply: its reading and what the caller's map made of that.
+struct Reading {
+  AFNHelper::Result result;
+  std::any mapped;
+};
+
+}  // namespace
+
 void AFNHelper::start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml,
-                      bool overlayOnFailure) {
+                      bool overlayOnFailure, Mapper map) {
   if (requestLog) requestLog(AppServerRequest::describe(request.method, request.url, params));
-  net::HttpClient::shared().send(std::move(request), [self = shared_from_this(), acceptHtml,
-                                                      overlayOnFailure](net::HttpResponse response) {
-    Result result = interpretResponse(response, acceptHtml);
-    if (result.error && overlayOnFailure && showFailureOverlay) showFailureOverlay(kRequestFailedText);
-    if (self->dataBlock_) self->dataBlock_(result.reply, result.error);
-  });
+  request.caller = caller_;
+  net::HttpClient::shared().send(
+      std::move(request),
+      [acceptHtml, map = std::move(map)](net::HttpResponse& response) {
+        Reading reading{interpretResponse(response, acceptHtml), {}};
+        if (map) reading.mapped = map(reading.result);
+        response.body.clear();
+        response.prepared = std::move(reading);
+      },
+      [self = shared_from_this(), overlayOnFailure](net::HttpResponse response) {
+        auto* reading = std::any_cast<Reading>(&response.prepared);
+        if (!reading) return;
+        const Result& result = reading->result;
+        if (result.error && overlayOnFailure && showFailureOverlay) showFailureOverlay(kRequestFailedText);
+        if (self->mappedBlock_) {
+          self->mappedBlock_(result.reply, result.error, reading->mapped);
+        } else if (self->dataBlock_) {
+          self->dataBlock_(result.reply, result.error);
+        }
+      });
 }
 
 AFNHelper::Result AFNHelper::interpretResponse(const net::HttpResponse& response, bool acceptHtml) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +38,12 @@ inline constexpr const char* kRequestFailedText = "数据请求失败";
 // The callback runs once, on the main run loop, on a later turn than the call that sent the request. It
 // gets (reply, nullopt) or (null, error). The reply is the decoded JSON value as sent (an object, or a
 // list, a number ...); a reply that decodes to nothing (an empty body, "null") is handed over as its raw
-// text, so a 200 reply with an empty body gives the empty text.
+// text, so a 200 reply with an empty body gives the empty text. Replies reach their callbacks in the
+// order the requests ended.
+//
+// The reply is read (decoded) on the HTTP worker, and a caller that maps it into records can have that
+// done there too (getDataFromPathWithParamDataMappingWithBlock): the main thread gets the decoded
+// reply and the records.
 //
 // Replies: a status of 200-299 is accepted. A non-empty body must have the content type
 // "application/json", "text/json", "text/javascript" or "text/html" and decode as JSON; an empty body is
@@ -58,6 +64,10 @@ class AFNHelper : public std::enable_shared_from_this<AFNHelper> {
 
   const std::string& strReqMethod() const { return strReqMethod_; }
   void setStrReqMethod(const std::string& method) { strReqMethod_ = method; }
+  // Ties the next request to its caller: once the caller is released the request is cancelled, and
+  // nothing comes of it (no reading of the reply, no failure overlay, no callback). Without a caller a
+  // request runs to its end.
+  void setCaller(std::weak_ptr<const void> caller) { caller_ = std::move(caller); }
 
   // Sends the parameters (a dictionary or null) to the path relative to the app server's base URL.
   void getDataFromPathWithParamDataWithBlock(const std::string& path, const foundation::Value& params,
@@ -75,13 +85,39 @@ class AFNHelper : public std::enable_shared_from_this<AFNHelper> {
   };
   static Result interpretResponse(const net::HttpResponse& response, bool acceptHtml);
 
+  // The same request, its reply read and then mapped by `map` on the HTTP worker: `map` gets the
+  // reading there (also of a failed request), and what it makes reaches `block` on the main loop with
+  // the reply and the error, as the plain callback would get them. `map` runs on another thread: it
+  // must hold nothing the main thread owns. Mapped is copyable.
+  template <class Mapped>
+  using MappedBlock = std::function<void(const foundation::Value& reply, const std::optional<RequestError>& error,
+                                         Mapped& mapped)>;
+  template <class Mapped>
+  void getDataFromPathWithParamDataMappingWithBlock(const std::string& path, const foundation::Value& params,
+                                                    std::function<Mapped(const Result& reading)> map,
+                                                    MappedBlock<Mapped> block) {
+    if (block) {
+      mappedBlock_ = [block = std::move(block)](const foundation::Value& reply,
+                                                const std::optional<RequestError>& error, std::any& mapped) {
+        if (auto* typed = std::any_cast<Mapped>(&mapped)) block(reply, error, *typed);
+      };
+    }
+    sendMapped(path, params, [map = std::move(map)](const Result& reading) -> std::any {
+      return map ? std::any(map(reading)) : std::any();
+    });
+  }
+
  private:
+  using Mapper = std::function<std::any(const Result& reading)>;
   explicit AFNHelper(std::string method) : strReqMethod_(std::move(method)) {}
-  void start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml,
-             bool overlayOnFailure);
+  void sendMapped(const std::string& path, const foundation::Value& params, Mapper map);
+  void start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml, bool overlayOnFailure,
+             Mapper map);
 
   std::string strReqMethod_;
   DataBlock dataBlock_;
+  std::function<void(const foundation::Value&, const std::optional<RequestError>&, std::any&)> mappedBlock_;
+  std::optional<std::weak_ptr<const void>> caller_;
 };
 
 }  // namespace tlvo

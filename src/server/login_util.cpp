@@ -74,7 +74,8 @@ void saveInstallation() {
 
 // Stores the login; false, after the failure alert, when the reply names no customer: that is
 // no login. The car types and the next screen follow.
-bool loginSucceeded(const std::vector<MappedNode>& nodes, const Value& reply, const Value& params) {
+bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows orderRows, const Value& reply,
+                    const Value& params) {
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
   const Value& ownerId =
       foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
@@ -99,8 +100,7 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, const Value& reply, co
   prefs.synchronize();
 
   saveInstallation();
-  LocalTables::storeLoginOrders(nodes.empty() ? std::vector<std::shared_ptr<Order>>{}
-                                              : nodes[0].records<Order>());
+  LocalTables::storeLoginOrderRowsInBackground(std::move(orderRows));
   return true;
 }
 
@@ -109,6 +109,23 @@ bool hasBoth(const Value& params, const char* a, const char* b) {
 }
 
 void openHomeMap() { OrderStatusSwitchManager::jumpToFirstPagefromView(nullptr); }
+
+// What the HTTP worker makes of a login reply: its orders and customer as records, and the orders'
+// rows for the local table.
+struct LoginReading {
+  ResponseModel::MappedNodes nodes;
+  LocalTables::OrderRows orderRows;
+};
+
+LoginReading readLogin(const AFNHelper::Result& reading) {
+  LoginReading login;
+  if (reading.error) return login;
+  login.nodes =
+      ResponseModel::mapNodes(reading.reply, {RecordClass::of<Order>(), RecordClass::of<Owner>()}, {"orders", "owner"});
+  if (login.nodes.succeeded && !login.nodes.nodes.empty())
+    login.orderRows = LocalTables::loginOrderRows(login.nodes.nodes[0].records<Order>());
+  return login;
+}
 
 }  // namespace
 
@@ -148,9 +165,10 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
   }
   const bool startedOnline = AppDelegate::connected();
   std::weak_ptr<ui::ViewController> weakView = fromView;
-  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      kLoginPath, params,
-      [params, weakView, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error) {
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<LoginReading>(
+      kLoginPath, params, readLogin,
+      [params, weakView, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error,
+                                                   LoginReading& login) {
         if (error) {
           // The helper has shown its failure overlay. A login started offline keeps the overlay
           // that asks the person to restart; otherwise the overlay must not stay up.
@@ -158,25 +176,24 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
           return;
         }
         bool refused = false;
-        ResponseModel::
-            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-                reply, {RecordClass::of<Order>(), RecordClass::of<Owner>()}, {"orders", "owner"},
-                [&](const std::vector<MappedNode>& nodes) {
-                  refused = !loginSucceeded(nodes, reply, params);
-                  if (refused) return;
-                  // From the splash, lost car types still go on to the home map.
-                  if (automatic) {
-                    loadCarTypesThenSwitch(nullptr, true);
-                  } else {
-                    getWalkerTypefromVC(weakView.lock());
-                  }
-                  hideLoadingView();
-                },
-                [&](const ErrorText& failure) {
-                  showFailureAlert(loginFailureText(failure));
-                  loginFailed();
-                  refused = true;
-                });
+        ResponseModel::deliverNodes(
+            login.nodes,
+            [&](const std::vector<MappedNode>& nodes) {
+              refused = !loginSucceeded(nodes, std::move(login.orderRows), reply, params);
+              if (refused) return;
+              // From the splash, lost car types still go on to the home map.
+              if (automatic) {
+                loadCarTypesThenSwitch(nullptr, true);
+              } else {
+                getWalkerTypefromVC(weakView.lock());
+              }
+              hideLoadingView();
+            },
+            [&](const ErrorText& failure) {
+              showFailureAlert(loginFailureText(failure));
+              loginFailed();
+              refused = true;
+            });
         // A stored login the server refuses would be refused at every launch: it goes, and the
         // start goes on as a guest's.
         if (refused && automatic) {

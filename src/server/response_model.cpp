@@ -61,24 +61,37 @@ std::shared_ptr<ResponseModel> ResponseModel::initWithAttribute(const foundation
 bool ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
     const foundation::Value& reply, const std::vector<RecordClass>& classes,
     const std::vector<std::string>& names, const NodesBlock& success, const ErrorBlock& failure) {
+  return deliverNodes(mapNodes(reply, classes, names), success, failure);
+}
+
+ResponseModel::MappedNodes ResponseModel::mapNodes(const foundation::Value& reply,
+                                                   const std::vector<RecordClass>& classes,
+                                                   const std::vector<std::string>& names) {
+  MappedNodes mapped;
   auto model = envelopeOf(reply);
-  if (!succeeded(model)) {
-    if (failure) failure(errorTextOf(model, true));
+  mapped.succeeded = succeeded(model);
+  if (!mapped.succeeded) {
+    mapped.error = errorTextOf(model, true);
+    return mapped;
+  }
+  const auto& data = foundation::valueAt(reply, "data");
+  mapped.nodes.reserve(classes.size());
+  for (size_t i = 0; i < classes.size(); ++i) {
+    if (i < names.size())
+      mapped.nodes.push_back(
+          CommonTools::initArrayWithAttributesWithObjCls(foundation::valueAt(data, names[i]), classes[i]));
+    else
+      mapped.nodes.emplace_back();
+  }
+  return mapped;
+}
+
+bool ResponseModel::deliverNodes(const MappedNodes& mapped, const NodesBlock& success, const ErrorBlock& failure) {
+  if (!mapped.succeeded) {
+    if (failure) failure(mapped.error);
     return false;
   }
-  if (success) {
-    const auto& data = foundation::valueAt(reply, "data");
-    std::vector<MappedNode> nodes;
-    nodes.reserve(classes.size());
-    for (size_t i = 0; i < classes.size(); ++i) {
-      if (i < names.size())
-        nodes.push_back(
-            CommonTools::initArrayWithAttributesWithObjCls(foundation::valueAt(data, names[i]), classes[i]));
-      else
-        nodes.emplace_back();
-    }
-    success(nodes);
-  }
+  if (success) success(mapped.nodes);
   return true;
 }
 

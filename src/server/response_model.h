@@ -44,6 +44,18 @@ class ResponseModel : public BaseDomain {
       const foundation::Value& reply, const std::vector<RecordClass>& classes,
       const std::vector<std::string>& names, const NodesBlock& success, const ErrorBlock& failure);
 
+  // The multi-node entry point in two halves, so that a reply can be mapped away from the main
+  // thread and delivered on it: mapNodes decides and maps (no callbacks; safe on any thread),
+  // deliverNodes then calls the callbacks exactly as the entry point does.
+  struct MappedNodes {
+    bool succeeded = false;
+    ErrorText error;                // the failure text
+    std::vector<MappedNode> nodes;  // on success, one entry per class
+  };
+  static MappedNodes mapNodes(const foundation::Value& reply, const std::vector<RecordClass>& classes,
+                              const std::vector<std::string>& names);
+  static bool deliverNodes(const MappedNodes& mapped, const NodesBlock& success, const ErrorBlock& failure);
+
   // Single node: on success the node read at the top level of the reply (not under "data"),
   // mapped with the class, and the reply's pagination (null when it has none).
   static bool initWithSingleClassAttributesAndObjClsAndNodeNameAndRequestSuccessBlockAndRequestErrorBlock(

@@ -70,16 +70,23 @@ void sendPlain(const char* method, const char* path, const Value& params, Transp
       failure);
 }
 
+// The node is mapped into records on the HTTP worker; the callbacks get them on the main loop.
 void sendNode(const char* method, const char* path, const Value& params, Transport transport, RecordClass cls,
               const char* node, ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure) {
-  send(
-      method, path, params, transport,
-      [cls, node, success, failure](const Value& reply) {
-        ResponseModel::
-            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-                reply, {cls}, {node}, success, failure);
+  using Mapped = ResponseModel::MappedNodes;
+  AFNHelper::initWithRequestMethod(method)->getDataFromPathWithParamDataMappingWithBlock<Mapped>(
+      path, params,
+      [cls, name = std::string(node)](const AFNHelper::Result& reading) {
+        return ResponseModel::mapNodes(reading.reply, {cls}, {name});
       },
-      failure);
+      [transport, success = std::move(success), failure = std::move(failure)](
+          const Value&, const std::optional<RequestError>& error, Mapped& mapped) {
+        if (error && transport == Transport::asNoText) {
+          if (failure) failure(std::nullopt);
+          return;
+        }
+        ResponseModel::deliverNodes(mapped, success, failure);
+      });
 }
 
 }  // namespace

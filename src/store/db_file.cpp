@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <deque>
+#include <mutex>
 
 #include "platform/foundation/paths.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/serial_queue.h"
 
 namespace tlvo {
 
@@ -131,6 +136,62 @@ std::string whereClause(const Condition& condition, std::vector<std::string>& va
 
 bool sameNonEmptyLength(std::span<const SqlName> columns, std::span<const std::string> values) {
   return !columns.empty() && !values.empty() && columns.size() == values.size();
+}
+
+// How long an open waits for another's write to end (the store worker's, at most a batch).
+constexpr int kBusyTimeoutMs = 10000;
+
+// The store worker: the thread of the background transactions and of the checkpoints.
+struct StoreWorker {
+  StoreWorker() { foundation::RunLoop::main(); }  // made first, so that it outlives the worker's posts
+  // The work queued and maybe not run yet, with the tables it touches. Main thread only.
+  struct Pending {
+    uint64_t ticket;
+    std::vector<SqlName> tables;
+  };
+  std::deque<Pending> pending;
+  // The files a checkpoint is queued for.
+  std::mutex mutex;
+  std::vector<std::string> checkpointsDue;
+  // Last, so that it ends first: the jobs it still runs at the end use the members above.
+  foundation::SerialQueue queue;
+};
+
+StoreWorker& storeWorker() {
+  static StoreWorker worker;
+  return worker;
+}
+
+// Brings what the write-ahead log holds into the file and onto the disk. Runs on the worker, in
+// its turn: a file whose checkpoint is already queued is not queued again. A file that is gone
+// stays gone (the checkpoint never creates one).
+void checkpoint(const std::string& path) {
+  auto& worker = storeWorker();
+  {
+    std::lock_guard lock(worker.mutex);
+    std::erase(worker.checkpointsDue, path);
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+}
+
+// Opens the file with the settings every open shares; null on failure.
+sqlite3* openFile(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Closing leaves the log to the worker's checkpoint, which does it off the main thread.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // A file that is no database fails here and then at every statement, as it would without this.
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  return db;
 }
 
 }  // namespace
@@ -306,39 +367,69 @@ std::string DbFile::dataFilePath() const {
   return foundation::Paths::documents() + "/" + kFileName;
 }
 
-std::unique_ptr<DbSession> DbFile::openDB() const {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(dataFilePath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_close(db);
-    return nullptr;
-  }
+std::unique_ptr<DbSession> DbFile::openDB(const std::string& path) {
+  sqlite3* db = openFile(path);
+  if (db == nullptr) return nullptr;
   return std::unique_ptr<DbSession>(new DbSession(db));
 }
 
 template <typename Result, typename Op>
-Result DbFile::withOpenFile(Result whenUnopened, Op op) {
-  auto session = sharedInstance().openDB();
+Result DbFile::withOpenFile(SqlName table, bool changes, Result whenUnopened, Op op) {
+  waitForWorkOn(table);
+  auto session = openDB(sharedInstance().dataFilePath());
   if (!session) return whenUnopened;
-  return op(*session);
+  Result result = op(*session);
+  session.reset();
+  if (changes) checkpointSoon();
+  return result;
+}
+
+void DbFile::waitForWorkOn(std::optional<SqlName> table) {
+  auto& worker = storeWorker();
+  const uint64_t finished = worker.queue.finished();
+  while (!worker.pending.empty() && worker.pending.front().ticket <= finished) worker.pending.pop_front();
+  uint64_t last = 0;
+  for (const auto& work : worker.pending) {
+    const bool touches = !table || std::any_of(work.tables.begin(), work.tables.end(),
+                                               [&](SqlName t) { return t.text() == table->text(); });
+    if (touches) last = work.ticket;
+  }
+  if (last > 0) worker.queue.waitFor(last);
+}
+
+void DbFile::checkpointSoon() {
+  auto& worker = storeWorker();
+  std::string path = sharedInstance().dataFilePath();
+  {
+    std::lock_guard lock(worker.mutex);
+    if (std::find(worker.checkpointsDue.begin(), worker.checkpointsDue.end(), path) !=
+        worker.checkpointsDue.end())
+      return;
+    worker.checkpointsDue.push_back(path);
+  }
+  worker.queue.async([path] { checkpoint(path); });
+}
+
+void DbFile::waitForBackgroundWork() {
+  storeWorker().queue.waitUntilIdle();
 }
 
 bool DbFile::createList(SqlName table, std::span<const ColumnDef> columns) {
   if (table.empty() || columns.empty()) return false;
-  return withOpenFile(false, [&](DbSession& s) { return s.createList(table, columns); });
+  return withOpenFile(table, true, false, [&](DbSession& s) { return s.createList(table, columns); });
 }
 
 bool DbFile::insertList(SqlName table, std::span<const SqlName> columns,
                         std::span<const std::string> values) {
   if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
-  return withOpenFile(false, [&](DbSession& s) { return s.insertList(table, columns, values); });
+  return withOpenFile(table, true, false, [&](DbSession& s) { return s.insertList(table, columns, values); });
 }
 
 bool DbFile::updateList(SqlName table, std::span<const SqlName> columns, std::span<const std::string> values,
                         SqlName keyColumn, const std::string& keyValue) {
   if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
   return withOpenFile(
-      false, [&](DbSession& s) { return s.updateList(table, columns, values, keyColumn, keyValue); });
+      table, true, false, [&](DbSession& s) { return s.updateList(table, columns, values, keyColumn, keyValue); });
 }
 
 bool DbFile::deleteList(SqlName table, const Condition& condition) {
@@ -347,45 +438,52 @@ bool DbFile::deleteList(SqlName table, const Condition& condition) {
 
 std::optional<int> DbFile::deleteRows(SqlName table, const Condition& condition) {
   if (table.empty()) return std::nullopt;
-  return withOpenFile(std::optional<int>(), [&](DbSession& s) { return s.deleteRows(table, condition); });
+  return withOpenFile(table, true, std::optional<int>(), [&](DbSession& s) { return s.deleteRows(table, condition); });
 }
 
 bool DbFile::dropTableWithTableName(SqlName table) {
   if (table.empty()) return false;
-  return withOpenFile(false, [&](DbSession& s) { return s.dropTableWithTableName(table); });
+  return withOpenFile(table, true, false, [&](DbSession& s) { return s.dropTableWithTableName(table); });
 }
 
 std::optional<std::vector<ListRow>> DbFile::getAllList(SqlName table) {
   if (table.empty()) return std::nullopt;
-  return withOpenFile(std::optional<std::vector<ListRow>>(std::vector<ListRow>{}),
+  return withOpenFile(table, false, std::optional<std::vector<ListRow>>(std::vector<ListRow>{}),
                       [&](DbSession& s) { return s.getAllList(table); });
 }
 
 std::optional<std::vector<DictRow>> DbFile::dataTableWithName(SqlName table) {
   if (table.empty()) return std::nullopt;
-  return withOpenFile(std::optional<std::vector<DictRow>>(std::vector<DictRow>{}),
+  return withOpenFile(table, false, std::optional<std::vector<DictRow>>(std::vector<DictRow>{}),
                       [&](DbSession& s) { return s.dataTableWithName(table); });
 }
 
 std::optional<std::vector<ListRow>> DbFile::searchListByValue(SqlName table, const Condition& condition) {
   if (table.empty()) return std::nullopt;
-  return withOpenFile(std::optional<std::vector<ListRow>>(std::vector<ListRow>{}),
+  return withOpenFile(table, false, std::optional<std::vector<ListRow>>(std::vector<ListRow>{}),
                       [&](DbSession& s) { return s.searchListByValue(table, condition); });
 }
 
 int DbFile::searchListCount(SqlName table) {
   if (table.empty()) return 0;
-  return withOpenFile(0, [&](DbSession& s) { return s.searchListCount(table); });
+  return withOpenFile(table, false, 0, [&](DbSession& s) { return s.searchListCount(table); });
 }
 
 std::optional<std::string> DbFile::searchKeyValue(SqlName table, SqlName column) {
   if (table.empty()) return std::nullopt;
-  return withOpenFile(std::optional<std::string>(),
+  return withOpenFile(table, false, std::optional<std::string>(),
                       [&](DbSession& s) { return s.searchKeyValue(table, column); });
 }
 
 bool DbFile::transaction(const std::function<void(DbSession&)>& work) {
-  auto session = sharedInstance().openDB();
+  waitForWorkOn(std::nullopt);
+  bool committed = runTransaction(sharedInstance().dataFilePath(), work);
+  checkpointSoon();
+  return committed;
+}
+
+bool DbFile::runTransaction(const std::string& path, const std::function<void(DbSession&)>& work) {
+  auto session = openDB(path);
   if (!session) return false;
   if (!session->run("BEGIN", {})) return false;
   session->inTransaction_ = true;
@@ -394,6 +492,24 @@ bool DbFile::transaction(const std::function<void(DbSession&)>& work) {
   if (session->run("COMMIT", {})) return true;
   sqlite3_exec(session->db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
+}
+
+void DbFile::transactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+                                     std::function<void(bool)> done) {
+  auto& worker = storeWorker();
+  std::string path = sharedInstance().dataFilePath();
+  auto& loop = foundation::RunLoop::main();
+  loop.beginOutsideWork();
+  uint64_t ticket = worker.queue.async([path, work = std::move(work), done = std::move(done), &loop]() mutable {
+    bool committed = runTransaction(path, work);
+    work = nullptr;
+    loop.post([done = std::move(done), committed] {
+      if (done) done(committed);
+    });
+    loop.endOutsideWork();  // after the post: the loop sees one or the other
+    checkpoint(path);
+  });
+  worker.pending.push_back({ticket, std::move(tables)});
 }
 
 }  // namespace tlvo

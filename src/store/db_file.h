@@ -116,6 +116,14 @@ class DbSession {
 // operation opens the file, runs its one statement and closes the file again, so each one sees
 // the file as the previous one left it; none reports why it failed. All values are texts: callers
 // format numbers before they hand them over. Main thread only.
+//
+// Larger writes can run on the store worker instead (transactionInBackground); an operation on a
+// table such work touches waits for it first, so it still sees the file as the work left it.
+//
+// The file keeps its changes in a write-ahead log (journal mode WAL, synchronous NORMAL): a
+// statement's changes are the file's at once for every later open, a crash of the app loses none
+// of them, and the store worker brings them to the disk (a checkpoint) right after each change, off
+// the main thread. A power cut may lose what had not reached the disk yet, never more.
 class DbFile {
  public:
   static DbFile& sharedInstance();
@@ -156,12 +164,27 @@ class DbFile {
   // the session it is given, never DbFile's own operations (they would open the file a second time).
   static bool transaction(const std::function<void(DbSession&)>& work);
 
+  // The same transaction on the store worker, after every background work queued before it: the call
+  // returns at once, and `done` (may be empty) runs later on the main loop with the result. `tables`
+  // names the tables the work touches; until it has run, DbFile's operations on one of them (and
+  // transaction(), on any) wait for it. The work runs on another thread: it must hold nothing the
+  // main thread owns. It is outside work for the main run loop until `done` is posted.
+  static void transactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+                                      std::function<void(bool)> done = nullptr);
+  // Waits until every background work queued so far has run (the end of the process).
+  static void waitForBackgroundWork();
+
  private:
   DbFile();
-  // Opens the file (SQLite creates it when missing); null, with nothing left open, on failure.
-  std::unique_ptr<DbSession> openDB() const;
+  // Opens the file at path (SQLite creates it when missing); null, with nothing left open, on failure.
+  static std::unique_ptr<DbSession> openDB(const std::string& path);
+  static bool runTransaction(const std::string& path, const std::function<void(DbSession&)>& work);
+  // Before an operation on the table (none: on any table), the background work touching it.
+  static void waitForWorkOn(std::optional<SqlName> table);
+  static void checkpointSoon();
+  // Runs op on one open of the file, after the background work on the table; `changes`: a write.
   template <typename Result, typename Op>
-  static Result withOpenFile(Result whenUnopened, Op op);
+  static Result withOpenFile(SqlName table, bool changes, Result whenUnopened, Op op);
 
   std::map<std::string, std::string> allField_;
 };

@@ -54,18 +54,39 @@ bool LocalTables::dropLoginCaches() {
   });
 }
 
+namespace {
+
+// The login's rebuild of the order cache, with its rows made already.
+void writeLoginRows(DbSession& db, const LocalTables::OrderRows& rows) {
+  db.createList(tables::kWalkerTypesTable, walkerTypeDefs());
+  db.createList(tables::kOrderTable, orderDefs());
+  db.deleteList(tables::kOrderTable, Condition::everyRow());
+  db.createList(tables::kLocationTable, locationDefs());
+  for (const auto& row : rows) db.insertList(tables::kOrderTable, tables::kOrderColumns, row);
+}
+
+}  // namespace
+
+LocalTables::OrderRows LocalTables::loginOrderRows(const std::vector<std::shared_ptr<Order>>& orders) {
+  OrderRows rows;
+  rows.reserve(orders.size());
+  for (const auto& order : orders) {
+    if (!order) continue;
+    order->order_id = order->id;
+    rows.push_back(orderRow(*order));
+  }
+  return rows;
+}
+
 bool LocalTables::storeLoginOrders(const std::vector<std::shared_ptr<Order>>& orders) {
-  return DbFile::transaction([&](DbSession& db) {
-    db.createList(tables::kWalkerTypesTable, walkerTypeDefs());
-    db.createList(tables::kOrderTable, orderDefs());
-    db.deleteList(tables::kOrderTable, Condition::everyRow());
-    db.createList(tables::kLocationTable, locationDefs());
-    for (const auto& order : orders) {
-      if (!order) continue;
-      order->order_id = order->id;
-      db.insertList(tables::kOrderTable, tables::kOrderColumns, orderRow(*order));
-    }
-  });
+  const OrderRows rows = loginOrderRows(orders);
+  return DbFile::transaction([&](DbSession& db) { writeLoginRows(db, rows); });
+}
+
+void LocalTables::storeLoginOrderRowsInBackground(OrderRows rows, std::function<void(bool)> done) {
+  DbFile::transactionInBackground(
+      {tables::kWalkerTypesTable, tables::kOrderTable, tables::kLocationTable},
+      [rows = std::move(rows)](DbSession& db) { writeLoginRows(db, rows); }, std::move(done));
 }
 
 bool LocalTables::storeCarTypes(const std::vector<std::shared_ptr<WalkerType>>& types) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,13 @@ class LocalTables {
   // to its id first, as the rows carry it). One open of the file and one transaction: false, with
   // nothing of it kept, when the file can't be opened or the transaction does not commit.
   static bool storeLoginOrders(const std::vector<std::shared_ptr<Order>>& orders);
+  // The same in two halves, so that the login does neither on the main thread: the rows of the
+  // orders (setting each order_id as above; any thread, for orders no other thread touches), then
+  // the same rebuild with those rows on the store worker. Every DbFile operation on the three
+  // tables waits for it; `done` (may be empty) gets the result on the main loop.
+  using OrderRows = std::vector<std::vector<std::string>>;
+  static OrderRows loginOrderRows(const std::vector<std::shared_ptr<Order>>& orders);
+  static void storeLoginOrderRowsInBackground(OrderRows rows, std::function<void(bool)> done = nullptr);
 
   // A car-type reply: with at least one car type, empties walkerTypesTable and writes one row per
   // type in list order (one open, one transaction); an empty list leaves the table as it is.

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -478,6 +479,44 @@ TEST_F(AppServerTest, LoginReplyCarriesTheCustomerAndTheOrders) {
     EXPECT_FALSE(order["owner"].contains("token")) << "an order shows no token";
   }
   EXPECT_EQ(ids, (std::set<long long>{101, 102, 103, 104, 105}));
+}
+
+// The login writes its orders as text: each must read back as the order the store composes, with
+// one server time beside it, newest first, whatever its driver.
+TEST_F(AppServerTest, LoginOrdersReadAsTheStoreComposesThem) {
+  struct Case {
+    std::string title;
+    std::optional<Value> walkerId;  // nullopt: no "walker_id" at all
+  };
+  const std::vector<Case> cases = {
+      {"a known driver", Value(302)},
+      {"a driver's id sent as text", Value("301")},
+      {"an unknown driver", Value(999)},
+      {"a null driver", Value()},
+      {"no driver", std::nullopt},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Value order = {{"owner_id", 57}, {"status", 10}, {"created_at", "2026-01-0" + std::to_string(i + 2) + " 09:00:00"}};
+    if (cases[i].walkerId) order["walker_id"] = *cases[i].walkerId;
+    store->createOrder(order);
+  }
+  store->putOrder({{"id", 990}, {"owner_id", 57}, {"status", 1}, {"created_at", "2025-01-01 00:00:00"},
+                   {"owner", {{"name", "stale"}}}, {"current_time", "stale"}});
+
+  Value orders = call("owner/login", {{"phone", "13800000000"}, {"password", "123456"}})["data"]["orders"];
+  std::vector<Value> composed = store->ordersOfOwner(57);
+  ASSERT_EQ(orders.size(), composed.size());
+  const Value time = orders[0]["current_time"];
+  EXPECT_EQ(time["date"], "2026-01-01 08:00:00");
+  for (size_t i = 0; i < composed.size(); ++i) {
+    SCOPED_TRACE(composed[i]["id"].dump());
+    Value expected = composed[i];
+    expected["current_time"] = time;
+    EXPECT_EQ(orders[i], expected);
+  }
+  EXPECT_EQ(orders[0]["created_at"], "2026-01-06 09:00:00") << "newest first";
+  EXPECT_EQ(orders.back()["id"], 990);
+  EXPECT_EQ(orders.back()["owner"]["name"], "演示用户") << "what replies add is not kept with the order";
 }
 
 TEST_F(AppServerTest, CarTypesIncludeTheTaxiWithTariffs) {

@@ -24,7 +24,7 @@ TEST(SandboxServerTest, ServesTheEnvelopeOnLoopback) {
                            "application/x-www-form-urlencoded");
   ASSERT_TRUE(login);
   EXPECT_EQ(login->status, 200);
-  EXPECT_EQ(login->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(login->get_header_value("Content-Type"), "application/json; charset=utf-8");
   Value reply = Value::parse(login->body);
   EXPECT_EQ(reply["success"], 1);
   EXPECT_EQ(reply["data"]["owner"]["name"], "演示用户");

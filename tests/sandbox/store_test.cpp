@@ -1,5 +1,7 @@
 #include "sandbox/store.h"
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -7,12 +9,35 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/paths.h"
+#include "platform/foundation/settings.h"
+#include "sandbox/digest.h"
 #include "support/temp_home.h"
 
 namespace {
 
 using foundation::Value;
 using sandbox::Store;
+
+// One cell of a query on the file, and a statement run on it, behind the store's back.
+std::string cell(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* statement = nullptr;
+  std::string text;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return text;
+}
+void execute(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
 
 class StoreFileTest : public ::testing::Test {
  protected:
@@ -59,6 +84,38 @@ TEST_F(StoreFileTest, ARestartKeepsCustomersOrdersAndTracksAndSeedsOnlyOnce) {
   EXPECT_EQ((*order)["batch_orders"][1]["id"], orderId * 100 + 2);
   EXPECT_EQ((*store.order(101))["status"], 9) << "the seed does not run again over changed data";
   EXPECT_EQ(store.ordersOfOwner(Store::kDemoOwnerId).size(), 5u);
+}
+
+// The password's digest keeps the cost it was made with, so a changed setting still lets the customer
+// in; a digest of the older kind still matches once and is then replaced.
+TEST_F(StoreFileTest, PasswordDigestsAreSaltedPbkdf2KeepingTheirCost) {
+  auto& settings = foundation::Settings::shared();
+  settings.set(Store::kPasswordIterationsSetting, 2000);
+  long long ownerId = 0;
+  {
+    Store store(dataDir);
+    ownerId = store.createOwner({{"name", "新用户"}, {"phone", "13500000000"}}, "secret");
+  }
+  settings.set(Store::kPasswordIterationsSetting, 3000);
+  const std::string file = dataDir + "/" + Store::kFileName;
+  const std::string digest = cell(file, "SELECT digest FROM owners WHERE id = " + std::to_string(ownerId));
+  EXPECT_EQ(digest.rfind("pbkdf2-sha256$2000$", 0), 0u) << digest;
+  const std::string salt = cell(file, "SELECT salt FROM owners WHERE id = " + std::to_string(ownerId));
+  EXPECT_EQ(digest.substr(digest.rfind('$') + 1), sandbox::pbkdf2Sha256Hex("secret", salt, 2000));
+
+  const std::string otherSalt = cell(file, "SELECT salt FROM owners WHERE id = 58");
+  execute(file, "UPDATE owners SET digest = '" + sandbox::sha256Hex(otherSalt + "older") + "' WHERE id = 58");
+  {
+    Store store(dataDir);
+    EXPECT_TRUE(store.passwordMatches(ownerId, "secret"));
+    EXPECT_FALSE(store.passwordMatches(ownerId, "Secret"));
+    EXPECT_FALSE(store.passwordMatches(58, "Older"));
+    EXPECT_TRUE(store.passwordMatches(58, "older"));
+  }
+  EXPECT_EQ(cell(file, "SELECT digest FROM owners WHERE id = 58").rfind("pbkdf2-sha256$3000$", 0), 0u);
+  Store store(dataDir);
+  EXPECT_TRUE(store.passwordMatches(58, "older"));
+  settings.remove(Store::kPasswordIterationsSetting);
 }
 
 TEST(StoreTest, ValuesAreBoundNotSpliced) {

@@ -1,12 +1,16 @@
 #include "platform/foundation/preferences.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -164,8 +168,82 @@ TEST_F(PreferencesTest, SecretsLiveOnlyInTheCredentialStore) {
 
   prefs().removeObjectForKey("password");
   EXPECT_TRUE(prefs().objectForKey("password").is_null());
+  advance(0);
   EXPECT_EQ(contentsOf(credentialPath).find("s3cr3t-Pass"), std::string::npos)
-      << "removal is written at once";
+      << "removal is written at the turn's end";
+}
+
+// Counts the files moved into a folder: every atomic write of a file there is one.
+class WritesInto {
+ public:
+  explicit WritesInto(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO), 0) << folder;
+  }
+  ~WritesInto() { ::close(fd_); }
+  // The writes of the file named `name` since the last call.
+  int of(const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(p);
+        if (event->len > 0) ++seen_[event->name];
+        p += sizeof(inotify_event) + event->len;
+      }
+    }
+    return std::exchange(seen_[name], 0);
+  }
+
+ private:
+  int fd_;
+  std::map<std::string, int> seen_;
+};
+
+TEST_F(PreferencesTest, TheChangesOfOneTurnAreWrittenTogetherWhenItEnds) {
+  prefs().keepInCredentialStore("password");
+  prefs().keepInCredentialStore("usertoken");
+  prefs().setObjectForKey("first", "name");
+  prefs().setObjectForKey("tok-0", "usertoken");
+  ASSERT_TRUE(prefs().synchronize());
+  const std::string prefsFolder = home->dir() + "/Library/Preferences";
+  const std::string keychainFolder = home->dir() + "/Library/Keychain";
+  WritesInto prefsWrites(prefsFolder), secretWrites(keychainFolder);
+
+  loop().post([&] {
+    prefs().setObjectForKey("13800000000", "phoneNumber");
+    prefs().setBoolForKey(true, "islogin");
+    prefs().setObjectForKey("123456", "password");
+    prefs().setObjectForKey("tok-1", "usertoken");
+    EXPECT_EQ(prefsWrites.of("preferences.json") + secretWrites.of("credentials.json"), 0)
+        << "nothing is written inside the turn";
+  });
+  advance(0);
+  EXPECT_EQ(prefsWrites.of("preferences.json"), 1);
+  EXPECT_EQ(secretWrites.of("credentials.json"), 1);
+
+  // A crash right after the turn: a process starting now reads both files as they are.
+  Preferences reopened(prefs().path());
+  CredentialStore reopenedSecrets(CredentialStore::shared().path());
+  EXPECT_EQ(reopened.stringForKey("phoneNumber"), "13800000000");
+  EXPECT_TRUE(reopened.boolForKey("islogin"));
+  EXPECT_EQ(reopenedSecrets.stringForKey("password"), "123456");
+  EXPECT_EQ(reopenedSecrets.stringForKey("usertoken"), "tok-1");
+
+  // synchronize() writes at once, and leaves the turn's end nothing to write.
+  loop().post([&] {
+    prefs().setObjectForKey("second", "name");
+    prefs().setObjectForKey("tok-2", "usertoken");
+    ASSERT_TRUE(prefs().synchronize());
+    EXPECT_EQ(Preferences(prefs().path()).stringForKey("name"), "second");
+    EXPECT_EQ(CredentialStore(CredentialStore::shared().path()).stringForKey("usertoken"), "tok-2");
+  });
+  advance(0);
+  EXPECT_EQ(prefsWrites.of("preferences.json"), 1);
+  EXPECT_EQ(secretWrites.of("credentials.json"), 1);
+
+  // A turn that changes nothing writes nothing.
+  loop().post([&] { prefs().setObjectForKey("second", "name"); });
+  advance(0);
+  EXPECT_EQ(prefsWrites.of("preferences.json"), 0);
 }
 
 template <class T, class = void>

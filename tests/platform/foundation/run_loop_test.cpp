@@ -107,6 +107,31 @@ TEST_F(RunLoopTest, PostedTasksRunOnALaterTurnInOrder) {
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(RunLoopTest, WorkForTheEndOfATurnRunsRightAfterItsTaskOrTimer) {
+  std::vector<std::string> ran;
+  loop().post([&] {
+    loop().atEndOfTurn([&] {
+      ran.push_back("end of first");
+      loop().atEndOfTurn([&] { ran.push_back("added at the end"); });
+    });
+    loop().atEndOfTurn([&] { ran.push_back("end of first, second"); });
+    ran.push_back("first");
+  });
+  loop().post([&] { ran.push_back("second"); });
+  loop().after(1, [&] {
+    loop().atEndOfTurn([&] { ran.push_back("end of timer"); });
+    loop().post([&] { ran.push_back("nested task"); });
+    loop().drain();  // a turn inside this one leaves the end to this one
+    ran.push_back("timer");
+  });
+  loop().atEndOfTurn([&] { ran.push_back("outside any turn"); });
+  EXPECT_TRUE(ran.empty()) << "outside a turn it waits for the next";
+  advance(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "end of first", "end of first, second", "added at the end",
+                                           "second", "outside any turn", "nested task", "timer",
+                                           "end of timer"}));
+}
+
 TEST_F(RunLoopTest, TimerScheduledFromTimerUsesTheFiringTime) {
   std::vector<double> at;
   loop().after(1, [&] {

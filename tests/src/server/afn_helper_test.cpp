@@ -1,15 +1,23 @@
 #include "server/afn_helper.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/order.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/http_client.h"
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
+#include "server/response_model.h"
 #include "support/http_test_server.h"
 #include "support/main_loop.h"
 
@@ -217,6 +225,145 @@ TEST_F(AFNHelperTest, ImageUploadSendsThePictureAndShowsNoOverlay) {
   EXPECT_EQ(net::HttpClient::shared().inFlight(), 0u);  // nothing sent for an image without data
   loop().drain();
   EXPECT_FALSE(called);
+}
+
+// ---- the reply road: read and mapped on the HTTP worker, delivered on the main loop ----
+
+// A server whose replies each wait until the app has received the reply named before them, so the
+// order the replies end in is the table's, whatever order the requests went in.
+struct HeldReplies {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> delivered;  // paths, as their callbacks ran
+  bool released = false;               // ends every wait (the end of the test)
+
+  void waitFor(const std::string& path) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(10), [&] {
+      return released || std::find(delivered.begin(), delivered.end(), path) != delivered.end();
+    });
+  }
+  void deliver(const std::string& path) {
+    std::lock_guard lock(mutex);
+    delivered.push_back(path);
+    changed.notify_all();
+  }
+  void releaseAll() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+struct RoadCase {
+  std::string path;
+  std::string after;  // the reply this one waits for ("" for none)
+  int status;
+  std::string body;
+  std::optional<Kind> errorKind;
+  bool mappedSucceeded;
+  size_t ordersMapped;
+};
+
+TEST_F(AFNHelperTest, RepliesReachTheirCallbacksOnTheMainLoopInTheOrderTheyEnd) {
+  const std::vector<RoadCase> cases = {
+      // Sent first, answered second.
+      {"first", "second", 200, R"({"success":1,"data":{"orders":[{"id":1}]}})", std::nullopt, true, 1},
+      {"second", "", 200, R"({"success":1,"data":{"orders":[{"id":2},{"id":3}]}})", std::nullopt, true, 2},
+      // A failed request still gets its mapping (of nothing) and its callback, in its turn.
+      {"failing", "first", 500, R"({"success":0})", Kind::status, false, 0},
+      // A reply without the node maps to no records; it is no failure.
+      {"missing-node", "failing", 200, R"({"success":1,"data":{}})", std::nullopt, true, 0},
+  };
+  HeldReplies held;
+  testsupport::HttpTestServer server;
+  for (const auto& c : cases) {
+    server.http.Post("/" + c.path, [&held, c](const httplib::Request&, httplib::Response& res) {
+      if (!c.after.empty()) held.waitFor(c.after);
+      res.status = c.status;
+      res.set_content(c.body, "application/json");
+    });
+  }
+  server.start();
+  pointAt(server.port);
+
+  using Mapped = tlvo::ResponseModel::MappedNodes;
+  struct Seen {
+    std::optional<RequestError> error;
+    Mapped mapped;
+    bool mappedOffMain = false;
+    bool onMain = false;
+  };
+  std::map<std::string, Seen> seen;
+  bool sending = true;
+  for (const auto& c : cases) {
+    auto mappedOffMain = std::make_shared<std::atomic<bool>>(false);
+    AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<Mapped>(
+        c.path, nullptr,
+        [mappedOffMain](const AFNHelper::Result& reading) {
+          *mappedOffMain = !loop().isMainThread();
+          return tlvo::ResponseModel::mapNodes(reading.reply, {tlvo::RecordClass::of<tlvo::Order>()}, {"orders"});
+        },
+        [&, path = c.path, mappedOffMain](const Value&, const std::optional<RequestError>& error, Mapped& mapped) {
+          EXPECT_FALSE(sending) << path << ": the callback ran inside the sending call";
+          seen[path] = {error, mapped, *mappedOffMain, loop().isMainThread()};
+          held.deliver(path);
+        });
+  }
+  sending = false;
+  const bool allArrived = loop().runUntil([&] { return seen.size() == cases.size(); }, 20);
+  held.releaseAll();
+  ASSERT_TRUE(allArrived);
+
+  EXPECT_EQ(held.delivered, (std::vector<std::string>{"second", "first", "failing", "missing-node"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Seen& s = seen[c.path];
+    EXPECT_TRUE(s.onMain);
+    EXPECT_TRUE(s.mappedOffMain);
+    EXPECT_EQ(s.error.has_value(), c.errorKind.has_value());
+    if (c.errorKind && s.error) {
+      EXPECT_EQ(s.error->kind, *c.errorKind);
+    }
+    EXPECT_EQ(s.mapped.succeeded, c.mappedSucceeded);
+    EXPECT_EQ(s.mapped.nodes.empty() ? 0 : s.mapped.nodes[0].records<tlvo::Order>().size(), c.ordersMapped);
+  }
+  EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
+}
+
+TEST_F(AFNHelperTest, ARequestWhoseCallerIsReleasedDeliversNothing) {
+  HeldReplies held;
+  testsupport::HttpTestServer server;
+  server.http.Post("/held", [&](const httplib::Request&, httplib::Response& res) {
+    held.deliver("arrived");
+    held.waitFor("never");
+    res.status = 500;  // a failure would show the overlay
+    res.set_content("{}", "application/json");
+  });
+  server.start();
+  pointAt(server.port);
+
+  auto caller = std::make_shared<int>(0);
+  bool called = false;
+  bool mapped = false;
+  auto helper = AFNHelper::initWithRequestMethod("POST");
+  helper->setCaller(caller);
+  helper->getDataFromPathWithParamDataMappingWithBlock<int>(
+      "held", nullptr,
+      [&mapped](const AFNHelper::Result&) {
+        mapped = true;
+        return 0;
+      },
+      [&called](const Value&, const std::optional<RequestError>&, int&) { called = true; });
+  held.waitFor("arrived");
+  caller.reset();  // the screen that asked has gone while the server still works on it
+  const bool stopped = loop().runUntil([] { return net::HttpClient::shared().inFlight() == 0; });
+  held.releaseAll();
+  ASSERT_TRUE(stopped);
+  loop().drain();
+  EXPECT_FALSE(mapped);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(overlays.empty());
 }
 
 // ---- against the sandbox, through the real transport ----

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "platform/foundation/run_loop.h"
 #include "store/db_file.h"
 #include "store_fixture.h"
 
@@ -171,6 +173,38 @@ TEST_F(LocalTablesTest, LoginOrdersGiveOneRowEachColumnByColumn) {
   EXPECT_EQ(dicts[1].at("status"), "1");
   // The order's own order_id now names it by its id, as the row does.
   EXPECT_EQ(login[0]->order_id, Value(901));
+}
+
+// The login's rebuild on the store worker: every reader after it sees the rows the plain rebuild
+// writes; the result comes back later, on the main loop.
+TEST_F(LocalTablesTest, TheRebuildInTheBackgroundIsWhatEveryLaterReaderSees) {
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
+  ASSERT_TRUE(LocalTables::storeLoginOrders(orders({kBareOrder, kBareOrder, kBareOrder})));
+  // The rows without their ID, which counts on from the rows before.
+  auto texts = [] {
+    auto all = rows(tables::kOrderTable);
+    for (auto& row : all) row.erase(row.begin());
+    return all;
+  };
+  const auto written = texts();
+
+  ASSERT_TRUE(LocalTables::storeLoginOrders(orders({kBareOrder})));
+  std::optional<bool> done;
+  LocalTables::storeLoginOrderRowsInBackground(LocalTables::loginOrderRows(orders({kBareOrder, kBareOrder, kBareOrder})),
+                                               [&done](bool committed) { done = committed; });
+  EXPECT_FALSE(done.has_value()) << "the result came inside the call";
+  EXPECT_EQ(texts(), written);
+  EXPECT_EQ(DbFile::searchListCount(tables::kOrderTable), 3);
+  ASSERT_TRUE(loop.runUntil([&] { return done.has_value(); }));
+  EXPECT_TRUE(*done);
+
+  breakDocuments();
+  done.reset();
+  LocalTables::storeLoginOrderRowsInBackground(LocalTables::loginOrderRows(orders({kFullOrder})),
+                                               [&done](bool committed) { done = committed; });
+  ASSERT_TRUE(loop.runUntil([&] { return done.has_value(); }));
+  EXPECT_FALSE(*done);
 }
 
 TEST_F(LocalTablesTest, EmptyLoginListLeavesEveryTableCreatedAndOrdersEmpty) {

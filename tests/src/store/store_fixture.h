@@ -19,6 +19,7 @@ class StoreTest : public ::testing::Test {
     foundation::Paths::setHome(home_);
   }
   void TearDown() override {
+    tlvo::DbFile::waitForBackgroundWork();  // nothing of the test's writes goes on after it
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
   }

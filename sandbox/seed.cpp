@@ -158,7 +158,7 @@ Value batchStop(long long id, long long orderId, int sequence, const Place& from
           {"updated_at", at}};
 }
 
-struct OrderSpec {
+struct SeedOrder {
   long long id;
   long long ownerId;
   const Tariff& tariff;
@@ -172,7 +172,7 @@ struct OrderSpec {
   const char* createdAt;
 };
 
-Value orderRecord(const OrderSpec& o) {
+Value orderRecord(const SeedOrder& o) {
   return {{"id", o.id},
           {"order_id", o.id},
           {"owner_id", o.ownerId},
@@ -217,7 +217,7 @@ void settle(Value& order, Value bill) {
   order["bill"] = std::move(bill);
 }
 
-struct CouponSpec {
+struct SeedCoupon {
   long long id;
   const char* name;
   int type;  // 1 cash, 2 discount
@@ -230,7 +230,7 @@ struct CouponSpec {
   int status;  // 1 usable, 2 used
 };
 
-Value coupon(const CouponSpec& c, const char* phone) {
+Value coupon(const SeedCoupon& c, const char* phone) {
   return {{"id", c.id},
           {"coupon_name", c.name},
           {"type", c.type},
@@ -378,15 +378,15 @@ void seedDemoData(Store& store) {
   store.putOrder(others);
   // Three more of theirs, just taken by 301 and paid after the trip, that stay as they are until a
   // control moves them (the shell's walk of an order in progress uses one for each of its roads).
-  const OrderSpec taken[] = {
+  const SeedOrder taken[] = {
       {202, 58, van, 2, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:50:00"},
       {203, 58, van, 2, 1, 0, kNanshan, kFutian, 12.0, 0, "2026-01-01 07:52:00"},
       {204, 58, van, 2, 1, 0, kLuohu, kFutian, 7.1, 0, "2026-01-01 07:54:00"},
   };
-  for (const auto& spec : taken) {
-    Value order = orderRecord(spec);
+  for (const auto& planned : taken) {
+    Value order = orderRecord(planned);
     order["walker_id"] = 301;
-    order["walker_accepted_at"] = spec.createdAt;
+    order["walker_accepted_at"] = planned.createdAt;
     store.putOrder(order);
   }
   // And a taxi ride of theirs, just taken by 311, that stays as it is until a control moves it.
@@ -399,13 +399,13 @@ void seedDemoData(Store& store) {
 
   // Coupons: "train" for cargo, "taxi" for rides; usable, used and expired of each kind.
   const char* kCargo = "1,2,3,4";
-  const CouponSpec train[] = {
+  const SeedCoupon train[] = {
       {1, "货运现金券", 1, "10", "1", "0", kCargo, "2025-01-01 00:00:00", "2030-12-31 23:59:59", 1},
       {2, "货运八折券", 2, "0", "0.8", "20", kCargo, "2025-01-01 00:00:00", "2030-12-31 23:59:59", 1},
       {3, "货运现金券", 1, "15", "1", "0", kCargo, "2025-01-01 00:00:00", "2030-12-31 23:59:59", 2},
       {4, "货运九折券", 2, "0", "0.9", "10", kCargo, "2025-01-01 00:00:00", "2025-06-30 23:59:59", 1},
   };
-  const CouponSpec rides[] = {
+  const SeedCoupon rides[] = {
       {5, "打车现金券", 1, "5", "1", "0", "7", "2025-01-01 00:00:00", "2030-12-31 23:59:59", 1},
       {6, "通用九折券", 2, "0", "0.9", "10", "1,2,3,4,7", "2025-01-01 00:00:00", "2030-12-31 23:59:59", 1},
       {7, "打车现金券", 1, "8", "1", "0", "7", "2025-01-01 00:00:00", "2030-12-31 23:59:59", 2},

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -75,12 +76,17 @@ TEST(SandboxServerTest, KeptAliveRequestsAreAnsweredWithoutDelay) {
   httplib::Client client("127.0.0.1", server.port());
   client.set_keep_alive(true);
   ASSERT_TRUE(client.Get("/owner/walker-types"));  // connects
-  constexpr int kRequests = 20;
-  auto started = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.Get("/owner/walker-types"));
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  // Without TCP_NODELAY each reply waits for a delayed ACK: some 40 ms each on Linux.
-  EXPECT_LT(seconds / kRequests, 0.015);
+  // Without TCP_NODELAY most replies wait for a delayed ACK, some 40 ms each on Linux, in every round;
+  // a busy machine slows a round now and then, so the best of a few rounds is the one judged.
+  constexpr int kRounds = 5, kRequests = 20;
+  double best = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.Get("/owner/walker-types"));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    best = std::min(best, seconds / kRequests);
+  }
+  EXPECT_LT(best, 0.015);
 }
 
 TEST(SandboxServerTest, StopsPromptlyAndFreesThePort) {

@@ -1,7 +1,5 @@
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -46,8 +44,8 @@ class WebViewTest : public testsupport::UITest {
     server.http.Get("/notes.txt", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("  first line \n\nsecond   line\n", "text/plain");
     });
-    server.http.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    server.http.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      server.answers.pass();
       res.set_content("<p>late</p>", "text/html");
     });
     server.start();
@@ -109,6 +107,7 @@ TEST_F(WebViewTest, NoReplyFailsTheLoad) {
   std::string closedUrl = closed.baseUrl() + "page";
   closed.stop();
   foundation::Settings::shared().set(ui::WebView::kTimeoutSetting, 0.2);
+  server.answers.hold();  // the slow page answers only after the time-out, however busy the machine
   // Refused, timed out, and TLS spoken to a plain server.
   for (const std::string& url : {closedUrl, server.baseUrl() + "slow", server.baseUrl("https") + "coupon/explain"}) {
     SCOPED_TRACE(url);
@@ -153,12 +152,14 @@ TEST_F(WebViewTest, CallAddressesOfferTheCallAndOtherSchemesFail) {
 }
 
 TEST_F(WebViewTest, ANewLoadDropsTheOneBeforeIt) {
+  server.answers.hold();
   web->loadRequest(server.baseUrl() + "slow");
   web->loadHTMLString("<title>本地</title><p>说明</p>", "about:blank");
   settle();
   EXPECT_EQ(recorder->log, (Log{"start", "finish"}));
   // The slow reply arrives later and changes nothing.
-  loop().runUntil([&] { return false; }, 1.0);
+  server.answers.release();
+  ASSERT_TRUE(loop().settle());
   EXPECT_EQ(recorder->log, (Log{"start", "finish"}));
   EXPECT_EQ(web->pageTitle(), "本地");
   EXPECT_EQ(web->pageText(), "说明");
@@ -169,7 +170,7 @@ TEST_F(WebViewTest, AWebViewGoneBeforeItsReplyHearsNothing) {
   web->loadRequest(server.baseUrl() + "slow");
   web->removeFromSuperview();
   web.reset();
-  loop().runUntil([&] { return false; }, 1.0);
+  ASSERT_TRUE(loop().settle());  // the reply has come and gone
   EXPECT_TRUE(recorder->log.empty());
 }
 

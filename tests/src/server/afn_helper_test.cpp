@@ -170,10 +170,11 @@ TEST_F(AFNHelperTest, EveryFailureShowsItsOwnOverlayAlsoWithoutACallback) {
 
 TEST_F(AFNHelperTest, ADeadServerEndsInATimeOutFailure) {
   testsupport::HttpTestServer slow;
-  slow.http.Post(".*", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  slow.http.Post(".*", [&slow](const httplib::Request&, httplib::Response& res) {
+    slow.answers.pass();
     res.set_content("{}", "application/json");
   });
+  slow.answers.hold();  // answered only once the test ends, after any time-out
   slow.start();
   pointAt(slow.port);
   Settings::shared().set("net.timeout_seconds", 0.3);

@@ -52,6 +52,9 @@ class AppDelegateTest : public UITest {
     ui::Application::shared().launch();
   }
   void TearDown() override {
+    // What the test's requests still owe (a launch's car types, a refused login) ends in this test,
+    // not in the next one the same program runs.
+    loop().settle();
     tlvo::AppDelegate::startLocationServices = nullptr;
     tlvo::TLLocationManager::setAlertPresenter(nullptr);
     tlvo::TLLocationManager::setSystemVersionProvider(nullptr);

@@ -6,80 +6,54 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
+#include "bench_support.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
 #include "booking/order_info_vc.h"
 #include "model/walker_type.h"
-#include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/window.h"
-#include "sandbox/server.h"
-#include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/storyboard_screen_ids.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using foundation::Value;
+using benchsupport::Clock;
+using benchsupport::millisecondsSince;
 using Keys = tlvo::UserDefaultsKeys;
 
 constexpr long long kCustomer = 58;
 constexpr int kStops = 11;
 
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-Value post(const std::string& path, const Value& params) {
-  std::optional<Value> reply;
-  tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      path, params, [&](const Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
-  foundation::RunLoop::main().runUntil([&] { return reply.has_value(); }, 20);
-  return reply.value_or(Value());
-}
-
 void BM_CargoOrderElevenStops(benchmark::State& state) {
+  benchsupport::useMainLoopOnRealClock();
   auto& loop = foundation::RunLoop::main();
-  loop.adoptCurrentThread();
-  loop.setClock(nullptr);
-  foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-cargo-order-bench-"));
-  ui::resetForTesting();
-  ui::ScreenRegistry::shared().reset();
-  tlvo::registerBookingScreens();
-  tlvo::StoryboardScreenIds::registerPlaceholders();
-  auto delegate = std::make_shared<tlvo::AppDelegate>();
-  ui::Application::shared().setDelegate(delegate);
+  benchsupport::Sandbox sandbox;
+  benchsupport::App app("tlvo-cargo-order-bench-", [] {
+    ui::ScreenRegistry::shared().reset();
+    tlvo::registerBookingScreens();
+    tlvo::StoryboardScreenIds::registerPlaceholders();
+  });
+  auto& delegate = app.delegate;
   net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
-
-  sandbox::Server::Options options;
-  options.autopilot.enabled = false;
-  sandbox::Server server(options);
-  if (!server.start()) {
+  if (!sandbox.running()) {
     state.SkipWithError("sandbox did not start");
     return;
   }
-  foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-  foundation::Settings::shared().set("app_server.port", server.port());
-  Value login = post("owner/login", {{"phone", "13900000000"}, {"password", "654321"}, {"device_type", "ios"}});
+  benchsupport::signIn(kCustomer, "13900000000", "654321");
   auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(kCustomer, Keys::kUserId);
-  preferences.setObjectForKey(login["data"]["owner"]["token"], Keys::kUserToken);
   preferences.setBoolForKey(true, Keys::kIsLogin);
   preferences.setObjectForKey("深圳市", Keys::kCityNow);
   preferences.setObjectForKey("测试用户", Keys::kName);
@@ -142,15 +116,6 @@ void BM_CargoOrderElevenStops(benchmark::State& state) {
     state.counters["longest_task_ms"] = longestSum / runs;
     state.counters["longest_task_max_ms"] = longestMax;
   }
-
-  delegate->mainNavigationController = nullptr;
-  ui::Application::shared().keyWindow()->setRootViewController(nullptr);
-  loop.drain();
-  ui::Application::shared().setDelegate({});
-  ui::resetForTesting();
-  server.stop();
-  foundation::Settings::shared().remove("app_server.host");
-  foundation::Settings::shared().remove("app_server.port");
 }
 
 BENCHMARK(BM_CargoOrderElevenStops)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -10,24 +10,20 @@
 
 #include "app/app_delegate.h"
 #include "app/tl_navigation_view_controller.h"
+#include "bench_support.h"
 #include "booking/order_map_vc.h"
 #include "booking/walker_annotation.h"
 #include "model/walker_type.h"
-#include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
 #include "platform/location/device.h"
 #include "platform/net/reachability.h"
-#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "sandbox/server.h"
-#include "server/afn_helper.h"
-#include "server/response_model.h"
 #include "tracking/order_status_switch_manager.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
 
 size_t pinCount(const tlvo::OrderMapVC& home) {
   size_t pins = 0;
@@ -38,53 +34,35 @@ size_t pinCount(const tlvo::OrderMapVC& home) {
 
 // The sandbox, its car types in the shared list, the device in the demo city with location allowed.
 struct HomeMapWorld {
-  explicit HomeMapWorld(int extraDrivers) {
-    auto& loop = foundation::RunLoop::main();
-    loop.adoptCurrentThread();
-    loop.setClock(nullptr);
-    foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-home-map-bench-"));
-    ui::resetForTesting();
-    sandbox::Server::Options options;
-    options.autopilot.enabled = false;
-    server = std::make_unique<sandbox::Server>(options);
-    ok = server->start();
+  explicit HomeMapWorld(int extraDrivers) : app("tlvo-home-map-bench-", tlvo::registerStartupScreens) {
+    auto& server = sandbox.server();
+    ok = sandbox.running();
     // Free drivers of type 2 around the device, for a full reply.
-    for (int i = 0; i < extraDrivers; ++i) {
-      auto walker = server->store().walker(306).value();
+    for (int i = 0; ok && i < extraDrivers; ++i) {
+      auto walker = server.store().walker(306).value();
       walker["id"] = std::to_string(900 + i);
       walker["latitude"] = 22.5431 + 0.0004 * (i % 5);
       walker["longitude"] = 114.0579 + 0.0004 * (i / 5);
-      server->store().putWalker(walker);
+      server.store().putWalker(walker);
     }
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server->port());
     location::Device::shared().reset();
     location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
-    delegate = std::make_shared<tlvo::AppDelegate>();
-    ui::Application::shared().setDelegate(delegate);
-    tlvo::registerStartupScreens();
-    for (const auto& type : server->store().walkerTypes()) {
+    for (const auto& type : server.store().walkerTypes()) {
       auto t = tlvo::WalkerType::initWithAttribute(type);
       t->icon = "";
-      delegate->walkerTyperArray.push_back(t);
+      app.delegate->walkerTyperArray.push_back(t);
     }
-  }
-  ~HomeMapWorld() {
-    foundation::RunLoop::main().settle();
-    ui::Application::shared().setDelegate({});
-    ui::resetForTesting();
-    server->stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
   }
   std::shared_ptr<tlvo::OrderMapVC> showHome() {
     tlvo::OrderStatusSwitchManager::jumpToFirstPagefromView(nullptr);
-    return std::dynamic_pointer_cast<tlvo::OrderMapVC>(delegate->mainNavigationController->topViewController());
+    return std::dynamic_pointer_cast<tlvo::OrderMapVC>(app.delegate->mainNavigationController->topViewController());
   }
 
-  std::unique_ptr<sandbox::Server> server;
-  std::shared_ptr<tlvo::AppDelegate> delegate;
+  // First: the sandbox posts to the loop as it will run (a new clock would drop what it posted).
+  bool onRealClock = (benchsupport::useMainLoopOnRealClock(), true);
+  benchsupport::Sandbox sandbox;
+  benchsupport::App app;
   bool ok = false;
 };
 

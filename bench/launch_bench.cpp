@@ -28,10 +28,10 @@
 
 #include "app/app_delegate.h"
 #include "app/tl_navigation_view_controller.h"
+#include "bench_support.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
@@ -40,17 +40,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::millisecondsSince;
+using benchsupport::Sandbox;
 using Keys = tlvo::UserDefaultsKeys;
 
 constexpr long long kDemoCustomer = 57;
 // The sandbox's password hashing is kept cheap here: its cost is a setting, and it is paid once a
 // login whatever the orders.
 constexpr int kBenchPasswordIterations = 1000;
-
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -89,31 +87,6 @@ bool homeMapShown() {
   auto top = app->mainNavigationController->topViewController();
   return top && top->storyboardIdentifier() == tlvo::StoryboardScreenIds::kOrderMapVC;
 }
-
-// The sandbox on loopback, with the app's server settings pointing at it.
-class Sandbox {
- public:
-  Sandbox() {
-    foundation::Settings::shared().set("sandbox.password_iterations", kBenchPasswordIterations);
-    sandbox::Server::Options options;
-    options.autopilot.enabled = false;
-    server_ = std::make_unique<sandbox::Server>(options);
-    if (!server_->start()) return;
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server_->port());
-  }
-  ~Sandbox() {
-    server_->stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
-    foundation::Settings::shared().remove("sandbox.password_iterations");
-  }
-  bool running() const { return server_->isRunning(); }
-  sandbox::Server& server() { return *server_; }
-
- private:
-  std::unique_ptr<sandbox::Server> server_;
-};
 
 struct Launch {
   bool reached = false;
@@ -202,15 +175,9 @@ double sandboxLoginMs(sandbox::Server& server, int runs) {
   return median(times);
 }
 
-void prepareMainLoop() {
-  auto& loop = foundation::RunLoop::main();
-  loop.adoptCurrentThread();
-  loop.setClock(nullptr);
-}
-
 void BM_LaunchGoals(benchmark::State& state) {
-  prepareMainLoop();
-  Sandbox sandbox;
+  benchsupport::useMainLoopOnRealClock();
+  Sandbox sandbox(kBenchPasswordIterations);
   if (!sandbox.running()) {
     state.SkipWithError("sandbox did not start");
     return;
@@ -243,8 +210,8 @@ void BM_LaunchGoals(benchmark::State& state) {
 BENCHMARK(BM_LaunchGoals)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LaunchToHomeMap(benchmark::State& state) {
-  prepareMainLoop();
-  Sandbox sandbox;
+  benchsupport::useMainLoopOnRealClock();
+  Sandbox sandbox(kBenchPasswordIterations);
   if (!sandbox.running()) {
     state.SkipWithError("sandbox did not start");
     return;
@@ -279,8 +246,8 @@ BENCHMARK(BM_LaunchToHomeMap)->Arg(0)->Arg(100)->Arg(1000)->UseManualTime()->Uni
 
 // The login reply alone, on the server side: the store's reading and the JSON text.
 void BM_SandboxLoginReply(benchmark::State& state) {
-  prepareMainLoop();
-  Sandbox sandbox;
+  benchsupport::useMainLoopOnRealClock();
+  Sandbox sandbox(kBenchPasswordIterations);
   addOrders(sandbox.server(), static_cast<int>(state.range(0)));
   sandbox::AppServer::Request request{
       "POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, ""};

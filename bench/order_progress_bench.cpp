@@ -7,25 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
 #include "app/tl_navigation_view_controller.h"
+#include "bench_support.h"
 #include "model/order.h"
-#include "platform/foundation/paths.h"
-#include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/settings.h"
-#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
-#include "server/afn_helper.h"
-#include "store/user_defaults_keys.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tests/support/sent_cargo_order.h"
@@ -33,22 +26,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::millisecondsSince;
 using foundation::Value;
 
 constexpr long long kCustomer = 58;
-
-double millisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-Value post(const std::string& path, const Value& params) {
-  std::optional<Value> reply;
-  tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      path, params, [&](const Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
-  foundation::RunLoop::main().runUntil([&] { return reply.has_value(); }, 20);
-  return reply.value_or(Value());
-}
 
 // A cargo order of the customer at the pick-up point (4), paid after the trip, whose driver's track
 // holds `points` points.
@@ -67,30 +49,21 @@ long long orderWithTrack(sandbox::Server& server, int points) {
 
 void BM_OrderProgressPollTurn(benchmark::State& state) {
   const int points = static_cast<int>(state.range(0));
+  benchsupport::useMainLoopOnRealClock();
   auto& loop = foundation::RunLoop::main();
-  loop.adoptCurrentThread();
-  loop.setClock(nullptr);
-  foundation::Paths::setHome(foundation::Paths::makeTemporaryDirectory("tlvo-progress-bench-"));
-  ui::resetForTesting();
-  ui::ScreenRegistry::shared().reset();
-  tlvo::registerTrackingScreens();
-  tlvo::StoryboardScreenIds::registerPlaceholders();
-  auto delegate = std::make_shared<tlvo::AppDelegate>();
-  ui::Application::shared().setDelegate(delegate);
-
-  sandbox::Server::Options options;
-  options.autopilot.enabled = false;
-  sandbox::Server server(options);
-  if (!server.start()) {
+  benchsupport::Sandbox sandbox;
+  benchsupport::App app("tlvo-progress-bench-", [] {
+    ui::ScreenRegistry::shared().reset();
+    tlvo::registerTrackingScreens();
+    tlvo::StoryboardScreenIds::registerPlaceholders();
+  });
+  auto& delegate = app.delegate;
+  if (!sandbox.running()) {
     state.SkipWithError("sandbox did not start");
     return;
   }
-  foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-  foundation::Settings::shared().set("app_server.port", server.port());
-  Value login = post("owner/login", {{"phone", "13900000000"}, {"password", "654321"}, {"device_type", "ios"}});
-  auto& preferences = foundation::Preferences::standard();
-  preferences.setObjectForKey(kCustomer, tlvo::UserDefaultsKeys::kUserId);
-  preferences.setObjectForKey(login["data"]["owner"]["token"], tlvo::UserDefaultsKeys::kUserToken);
+  auto& server = sandbox.server();
+  benchsupport::signIn(kCustomer, "13900000000", "654321");
 
   const long long id = orderWithTrack(server, points);
   tlvo::OrderStatusSwitchManager::jumpToInprogressfromViewAndOrder(
@@ -123,16 +96,6 @@ void BM_OrderProgressPollTurn(benchmark::State& state) {
     state.counters["longest_task_max_ms"] = longestMax;
     state.counters["tasks"] = tasks / turns;
   }
-
-  screen.reset();
-  delegate->mainNavigationController = nullptr;
-  ui::Application::shared().keyWindow()->setRootViewController(nullptr);
-  loop.drain();
-  ui::Application::shared().setDelegate({});
-  ui::resetForTesting();
-  server.stop();
-  foundation::Settings::shared().remove("app_server.host");
-  foundation::Settings::shared().remove("app_server.port");
 }
 
 BENCHMARK(BM_OrderProgressPollTurn)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -44,6 +44,12 @@ uint64_t SerialQueue::finished() const {
   return finished_;
 }
 
+void releaseInBackground(std::any value) {
+  static SerialQueue releases;
+  auto held = std::make_shared<std::any>(std::move(value));
+  releases.async([held = std::move(held)]() mutable { held.reset(); });
+}
+
 void SerialQueue::loop() {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,5 +44,10 @@ class SerialQueue {
   bool stopping_ = false;
   std::thread thread_;
 };
+
+// Lets go of the value on a queue of its own, so that freeing a large value (a decoded reply and
+// its records) costs the calling thread nothing. Only for values whose parts may be freed on any
+// thread: nothing in it may hold the last reference to something of the main thread's.
+void releaseInBackground(std::any value);
 
 }  // namespace foundation

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/foundation/serial_queue.h"
 #include "server/app_server_request.h"
 
 namespace tlvo {
@@ -76,6 +77,8 @@ void AFNHelper::start(net::HttpRequest request, const foundation::Value& params,
         } else if (self->dataBlock_) {
           self->dataBlock_(result.reply, result.error);
         }
+        // A long reply's tree and records take milliseconds to free: not on the main thread.
+        foundation::releaseInBackground(std::move(response.prepared));
       });
 }
 

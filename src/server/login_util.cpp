@@ -73,9 +73,12 @@ void saveInstallation() {
 }
 
 // Stores the login; false, after the failure alert, when the reply names no customer: that is
-// no login. The car types and the next screen follow.
+// no login. The car types and the next screen follow: `fetchCarTypes` gets a hold on the order
+// rows, which are written once it goes (or as soon as something reads them). It runs before the
+// login is stored, so that the car-type request is on its way meanwhile; its reply comes on a later
+// turn, when all of this is done.
 bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows orderRows, const Value& reply,
-                    const Value& params) {
+                    const Value& params, const std::function<void(DbFile::Hold)>& fetchCarTypes) {
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
   const Value& ownerId =
       foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
@@ -84,6 +87,7 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
     loginFailed();
     return false;
   }
+  fetchCarTypes(LocalTables::storeLoginOrderRowsInBackground(std::move(orderRows)));
   showWelcomeToast("登陆成功", owner->name);
   LoginUtil::removeLoginInfo();
 
@@ -100,7 +104,6 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   prefs.synchronize();
 
   saveInstallation();
-  LocalTables::storeLoginOrderRowsInBackground(std::move(orderRows));
   return true;
 }
 
@@ -156,19 +159,19 @@ void LoginUtil::guestStart() {
   loadCarTypesThenSwitch(hideLoadingView, true);
 }
 
-void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>& fromView,
-                      bool automatic) {
-  LocalTables::dropLoginCaches();
+// The screen the login came from plays no part: the car types and the switch that follow are the
+// same from anywhere.
+void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>&, bool automatic) {
+  LocalTables::dropLoginCachesInBackground();
   if (!hasBoth(params, "phone", "password")) {
     guestStart();
     return;
   }
   const bool startedOnline = AppDelegate::connected();
-  std::weak_ptr<ui::ViewController> weakView = fromView;
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<LoginReading>(
       kLoginPath, params, readLogin,
-      [params, weakView, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error,
-                                                   LoginReading& login) {
+      [params, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error,
+                                         LoginReading& login) {
         if (error) {
           // The helper has shown its failure overlay. A login started offline keeps the overlay
           // that asks the person to restart; otherwise the overlay must not stay up.
@@ -179,14 +182,13 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
         ResponseModel::deliverNodes(
             login.nodes,
             [&](const std::vector<MappedNode>& nodes) {
-              refused = !loginSucceeded(nodes, std::move(login.orderRows), reply, params);
+              // The car types the next screen reads are written before the order rows, which go once
+              // the car-type request has ended. From the splash, lost car types still go on to the
+              // home map.
+              refused = !loginSucceeded(nodes, std::move(login.orderRows), reply, params, [&](DbFile::Hold rows) {
+                loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
+              });
               if (refused) return;
-              // From the splash, lost car types still go on to the home map.
-              if (automatic) {
-                loadCarTypesThenSwitch(nullptr, true);
-              } else {
-                getWalkerTypefromVC(weakView.lock());
-              }
               hideLoadingView();
             },
             [&](const ErrorText& failure) {

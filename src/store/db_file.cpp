@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -141,30 +142,68 @@ bool sameNonEmptyLength(std::span<const SqlName> columns, std::span<const std::s
 // How long an open waits for another's write to end (the store worker's, at most a batch).
 constexpr int kBusyTimeoutMs = 10000;
 
-// The store worker: the thread of the background transactions and of the checkpoints.
+// The store worker: a thread for the background transactions and one for the checkpoints, so that a
+// transaction never waits behind the disk.
 struct StoreWorker {
   StoreWorker() { foundation::RunLoop::main(); }  // made first, so that it outlives the worker's posts
-  // The work queued and maybe not run yet, with the tables it touches. Main thread only.
+  // Work held back at the end still runs before the queue ends.
+  ~StoreWorker();
+
+  // Background work not known to have run yet, in the order it was handed over, with the tables it
+  // touches: queued (its ticket) or held back (no ticket yet; its job waits here).
   struct Pending {
-    uint64_t ticket;
+    uint64_t id;
     std::vector<SqlName> tables;
+    uint64_t ticket = 0;
+    std::function<void()> job;
   };
+  bool touches(const Pending& work, std::optional<SqlName> table) const {
+    return !table || std::any_of(work.tables.begin(), work.tables.end(),
+                                 [&](SqlName t) { return t.text() == table->text(); });
+  }
+  // Queues the held work that touches the table (none: every held work), in the order it came.
+  // With pendingMutex held.
+  void releaseHeld(std::optional<SqlName> table) {
+    for (auto& work : pending) {
+      if (work.ticket == 0 && touches(work, table)) queueJob(work);
+    }
+  }
+  void queueJob(Pending& work) {
+    foundation::RunLoop::main().beginOutsideWork();  // ended by the job, after it posted its result
+    work.ticket = queue.async(std::move(work.job));
+    work.job = nullptr;
+  }
+
+  // A hold may be let go on any thread, so the list has its own lock.
+  std::mutex pendingMutex;
   std::deque<Pending> pending;
+  uint64_t nextId = 1;
   // The files a checkpoint is queued for.
   std::mutex mutex;
   std::vector<std::string> checkpointsDue;
-  // Last, so that it ends first: the jobs it still runs at the end use the members above.
+  // Last, so that they end first (the transactions before the checkpoints they queue): the jobs they
+  // still run at the end use the members above.
+  foundation::SerialQueue checkpoints;
   foundation::SerialQueue queue;
 };
+
+// Set once the worker has begun to end; a hold that goes after that has nothing left to let go.
+std::atomic<bool> storeWorkerEnding = false;
+
+StoreWorker::~StoreWorker() {
+  std::lock_guard lock(pendingMutex);
+  storeWorkerEnding = true;
+  releaseHeld(std::nullopt);
+}
 
 StoreWorker& storeWorker() {
   static StoreWorker worker;
   return worker;
 }
 
-// Brings what the write-ahead log holds into the file and onto the disk. Runs on the worker, in
-// its turn: a file whose checkpoint is already queued is not queued again. A file that is gone
-// stays gone (the checkpoint never creates one).
+// Brings what the write-ahead log holds into the file and onto the disk, on the checkpoint thread: a
+// file whose checkpoint is already queued is not queued again. A file that is gone stays gone (the
+// checkpoint never creates one). It takes no lock a writer waits for.
 void checkpoint(const std::string& path) {
   auto& worker = storeWorker();
   {
@@ -177,6 +216,19 @@ void checkpoint(const std::string& path) {
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
   sqlite3_close(db);
+}
+
+// Queues a checkpoint of the file unless one is queued already. Any thread.
+void queueCheckpoint(const std::string& path) {
+  auto& worker = storeWorker();
+  {
+    std::lock_guard lock(worker.mutex);
+    if (std::find(worker.checkpointsDue.begin(), worker.checkpointsDue.end(), path) !=
+        worker.checkpointsDue.end())
+      return;
+    worker.checkpointsDue.push_back(path);
+  }
+  worker.checkpoints.async([path] { checkpoint(path); });
 }
 
 // Opens the file with the settings every open shares; null on failure.
@@ -375,7 +427,7 @@ std::unique_ptr<DbSession> DbFile::openDB(const std::string& path) {
 
 template <typename Result, typename Op>
 Result DbFile::withOpenFile(SqlName table, bool changes, Result whenUnopened, Op op) {
-  waitForWorkOn(table);
+  waitForWorkOn(table, changes);
   auto session = openDB(sharedInstance().dataFilePath());
   if (!session) return whenUnopened;
   Result result = op(*session);
@@ -384,34 +436,35 @@ Result DbFile::withOpenFile(SqlName table, bool changes, Result whenUnopened, Op
   return result;
 }
 
-void DbFile::waitForWorkOn(std::optional<SqlName> table) {
+void DbFile::waitForWorkOn(std::optional<SqlName> table, bool changes) {
   auto& worker = storeWorker();
-  const uint64_t finished = worker.queue.finished();
-  while (!worker.pending.empty() && worker.pending.front().ticket <= finished) worker.pending.pop_front();
   uint64_t last = 0;
-  for (const auto& work : worker.pending) {
-    const bool touches = !table || std::any_of(work.tables.begin(), work.tables.end(),
-                                               [&](SqlName t) { return t.text() == table->text(); });
-    if (touches) last = work.ticket;
+  {
+    std::lock_guard lock(worker.pendingMutex);
+    const uint64_t finished = worker.queue.finished();
+    std::erase_if(worker.pending, [&](const auto& work) { return work.ticket != 0 && work.ticket <= finished; });
+    worker.releaseHeld(table);
+    // A reader waits for the work on its table; a writer for every queued work as well, since the file
+    // takes one writer at a time.
+    for (const auto& work : worker.pending) {
+      if (work.ticket != 0 && (changes || worker.touches(work, table))) last = std::max(last, work.ticket);
+    }
   }
   if (last > 0) worker.queue.waitFor(last);
 }
 
 void DbFile::checkpointSoon() {
-  auto& worker = storeWorker();
-  std::string path = sharedInstance().dataFilePath();
-  {
-    std::lock_guard lock(worker.mutex);
-    if (std::find(worker.checkpointsDue.begin(), worker.checkpointsDue.end(), path) !=
-        worker.checkpointsDue.end())
-      return;
-    worker.checkpointsDue.push_back(path);
-  }
-  worker.queue.async([path] { checkpoint(path); });
+  queueCheckpoint(sharedInstance().dataFilePath());
 }
 
 void DbFile::waitForBackgroundWork() {
-  storeWorker().queue.waitUntilIdle();
+  auto& worker = storeWorker();
+  {
+    std::lock_guard lock(worker.pendingMutex);
+    worker.releaseHeld(std::nullopt);
+  }
+  worker.queue.waitUntilIdle();
+  worker.checkpoints.waitUntilIdle();
 }
 
 bool DbFile::createList(SqlName table, std::span<const ColumnDef> columns) {
@@ -476,7 +529,16 @@ std::optional<std::string> DbFile::searchKeyValue(SqlName table, SqlName column)
 }
 
 bool DbFile::transaction(const std::function<void(DbSession&)>& work) {
-  waitForWorkOn(std::nullopt);
+  waitForWorkOn(std::nullopt, true);
+  return runTransactionNow(work);
+}
+
+bool DbFile::transaction(const std::vector<SqlName>& tables, const std::function<void(DbSession&)>& work) {
+  for (SqlName table : tables) waitForWorkOn(table, true);
+  return runTransactionNow(work);
+}
+
+bool DbFile::runTransactionNow(const std::function<void(DbSession&)>& work) {
   bool committed = runTransaction(sharedInstance().dataFilePath(), work);
   checkpointSoon();
   return committed;
@@ -494,22 +556,63 @@ bool DbFile::runTransaction(const std::string& path, const std::function<void(Db
   return false;
 }
 
-void DbFile::transactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
-                                     std::function<void(bool)> done) {
+namespace {
+
+// Lets held background work go when the last copy of its hold goes.
+class HeldWork {
+ public:
+  explicit HeldWork(uint64_t id) : id_(id) {}
+  ~HeldWork() {
+    if (storeWorkerEnding) return;
+    auto& worker = storeWorker();
+    std::lock_guard lock(worker.pendingMutex);
+    for (auto& work : worker.pending) {
+      if (work.id == id_ && work.ticket == 0) worker.queueJob(work);
+    }
+  }
+  HeldWork(const HeldWork&) = delete;
+  HeldWork& operator=(const HeldWork&) = delete;
+
+ private:
+  uint64_t id_;
+};
+
+}  // namespace
+
+DbFile::Hold DbFile::addBackgroundWork(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+                                       std::function<void(bool)> done, bool held) {
   auto& worker = storeWorker();
   std::string path = sharedInstance().dataFilePath();
-  auto& loop = foundation::RunLoop::main();
-  loop.beginOutsideWork();
-  uint64_t ticket = worker.queue.async([path, work = std::move(work), done = std::move(done), &loop]() mutable {
+  auto job = [path, work = std::move(work), done = std::move(done)]() mutable {
     bool committed = runTransaction(path, work);
     work = nullptr;
+    auto& loop = foundation::RunLoop::main();
     loop.post([done = std::move(done), committed] {
       if (done) done(committed);
     });
     loop.endOutsideWork();  // after the post: the loop sees one or the other
-    checkpoint(path);
-  });
-  worker.pending.push_back({ticket, std::move(tables)});
+    // A job of its own: whoever waits for this work need not wait for the disk as well.
+    queueCheckpoint(path);
+  };
+  std::lock_guard lock(worker.pendingMutex);
+  // Held work on the same tables goes first, so that works on one table run in the order they came.
+  for (SqlName table : tables) worker.releaseHeld(table);
+  auto& added = worker.pending.emplace_back(StoreWorker::Pending{worker.nextId++, std::move(tables), 0, std::move(job)});
+  if (!held) {
+    worker.queueJob(added);
+    return nullptr;
+  }
+  return std::make_shared<HeldWork>(added.id);
+}
+
+void DbFile::transactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+                                     std::function<void(bool)> done) {
+  addBackgroundWork(std::move(tables), std::move(work), std::move(done), false);
+}
+
+DbFile::Hold DbFile::heldTransactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+                                                 std::function<void(bool)> done) {
+  return addBackgroundWork(std::move(tables), std::move(work), std::move(done), true);
 }
 
 }  // namespace tlvo

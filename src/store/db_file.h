@@ -118,7 +118,8 @@ class DbSession {
 // format numbers before they hand them over. Main thread only.
 //
 // Larger writes can run on the store worker instead (transactionInBackground); an operation on a
-// table such work touches waits for it first, so it still sees the file as the work left it.
+// table such work touches waits for it first, so it still sees the file as the work left it, and an
+// operation that changes the file waits for all of it (the file takes one writer at a time).
 //
 // The file keeps its changes in a write-ahead log (journal mode WAL, synchronous NORMAL): a
 // statement's changes are the file's at once for every later open, a crash of the app loses none
@@ -163,6 +164,9 @@ class DbFile {
   // the file cannot be opened, SQLite gave up the transaction, or the commit failed. The work uses
   // the session it is given, never DbFile's own operations (they would open the file a second time).
   static bool transaction(const std::function<void(DbSession&)>& work);
+  // The same for work that touches only these tables: held background work on other tables stays
+  // held (see heldTransactionInBackground).
+  static bool transaction(const std::vector<SqlName>& tables, const std::function<void(DbSession&)>& work);
 
   // The same transaction on the store worker, after every background work queued before it: the call
   // returns at once, and `done` (may be empty) runs later on the main loop with the result. `tables`
@@ -171,7 +175,16 @@ class DbFile {
   // main thread owns. It is outside work for the main run loop until `done` is posted.
   static void transactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
                                       std::function<void(bool)> done = nullptr);
-  // Waits until every background work queued so far has run (the end of the process).
+  // The same work, held back: it joins the worker's queue when the last copy of the returned hold
+  // goes (on any thread), or as soon as something needs one of its tables first: an operation on it,
+  // other background work on it, transaction() without tables, waitForBackgroundWork(), the end of
+  // the process. Until then it costs the worker nothing, so that work that must not wait behind it
+  // (a small write the next screen reads) can go first. It is outside work once it has joined.
+  using Hold = std::shared_ptr<void>;
+  [[nodiscard]] static Hold heldTransactionInBackground(std::vector<SqlName> tables,
+                                                        std::function<void(DbSession&)> work,
+                                                        std::function<void(bool)> done = nullptr);
+  // Waits until every background work handed over so far has run (held work included).
   static void waitForBackgroundWork();
 
  private:
@@ -179,8 +192,12 @@ class DbFile {
   // Opens the file at path (SQLite creates it when missing); null, with nothing left open, on failure.
   static std::unique_ptr<DbSession> openDB(const std::string& path);
   static bool runTransaction(const std::string& path, const std::function<void(DbSession&)>& work);
-  // Before an operation on the table (none: on any table), the background work touching it.
-  static void waitForWorkOn(std::optional<SqlName> table);
+  static bool runTransactionNow(const std::function<void(DbSession&)>& work);
+  static Hold addBackgroundWork(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+                                std::function<void(bool)> done, bool held);
+  // Before an operation on the table (none: on any table): lets held work on it go, then waits for
+  // the queued work on it, or for all queued work when the operation `changes` the file.
+  static void waitForWorkOn(std::optional<SqlName> table, bool changes);
   static void checkpointSoon();
   // Runs op on one open of the file, after the background work on the table; `changes`: a write.
   template <typename Result, typename Op>

@@ -47,14 +47,12 @@ bool LocalTables::createLocationTable() {
   return DbFile::createList(tables::kLocationTable, locationDefs());
 }
 
-bool LocalTables::dropLoginCaches() {
-  return DbFile::transaction([](DbSession& db) {
-    db.dropTableWithTableName(tables::kWalkerTypesTable);
-    db.dropTableWithTableName(tables::kOrderTable);
-  });
-}
-
 namespace {
+
+void dropCaches(DbSession& db) {
+  db.dropTableWithTableName(tables::kWalkerTypesTable);
+  db.dropTableWithTableName(tables::kOrderTable);
+}
 
 // The login's rebuild of the order cache, with its rows made already.
 void writeLoginRows(DbSession& db, const LocalTables::OrderRows& rows) {
@@ -66,6 +64,14 @@ void writeLoginRows(DbSession& db, const LocalTables::OrderRows& rows) {
 }
 
 }  // namespace
+
+bool LocalTables::dropLoginCaches() {
+  return DbFile::transaction(dropCaches);
+}
+
+void LocalTables::dropLoginCachesInBackground() {
+  DbFile::transactionInBackground({tables::kWalkerTypesTable, tables::kOrderTable}, dropCaches);
+}
 
 LocalTables::OrderRows LocalTables::loginOrderRows(const std::vector<std::shared_ptr<Order>>& orders) {
   OrderRows rows;
@@ -83,15 +89,18 @@ bool LocalTables::storeLoginOrders(const std::vector<std::shared_ptr<Order>>& or
   return DbFile::transaction([&](DbSession& db) { writeLoginRows(db, rows); });
 }
 
-void LocalTables::storeLoginOrderRowsInBackground(OrderRows rows, std::function<void(bool)> done) {
-  DbFile::transactionInBackground(
-      {tables::kWalkerTypesTable, tables::kOrderTable, tables::kLocationTable},
+DbFile::Hold LocalTables::storeLoginOrderRowsInBackground(OrderRows rows, std::function<void(bool)> done) {
+  // walkerTypesTable is only created here when missing, as storeCarTypes does: the car types do not
+  // wait for the rows.
+  return DbFile::heldTransactionInBackground(
+      {tables::kOrderTable, tables::kLocationTable},
       [rows = std::move(rows)](DbSession& db) { writeLoginRows(db, rows); }, std::move(done));
 }
 
 bool LocalTables::storeCarTypes(const std::vector<std::shared_ptr<WalkerType>>& types) {
   if (types.empty()) return true;
-  return DbFile::transaction([&](DbSession& db) {
+  return DbFile::transaction({tables::kWalkerTypesTable}, [&](DbSession& db) {
+    db.createList(tables::kWalkerTypesTable, walkerTypeDefs());
     db.deleteList(tables::kWalkerTypesTable, Condition::everyRow());
     for (const auto& type : types) {
       if (type) db.insertList(tables::kWalkerTypesTable, tables::kWalkerTypeColumns, walkerTypeRow(*type));

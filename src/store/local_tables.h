@@ -113,6 +113,9 @@ class LocalTables {
 
   // A login attempt starts by dropping the car-type and order caches.
   static bool dropLoginCaches();
+  // The same on the store worker (the first open of a new file syncs it to the disk); every DbFile
+  // operation on the two tables waits for it.
+  static void dropLoginCachesInBackground();
 
   // After a successful login: creates walkerTypesTable, orderTable and locationTable when missing,
   // empties orderTable, and writes one row per order in list order (each order's order_id is set
@@ -121,14 +124,18 @@ class LocalTables {
   static bool storeLoginOrders(const std::vector<std::shared_ptr<Order>>& orders);
   // The same in two halves, so that the login does neither on the main thread: the rows of the
   // orders (setting each order_id as above; any thread, for orders no other thread touches), then
-  // the same rebuild with those rows on the store worker. Every DbFile operation on the three
-  // tables waits for it; `done` (may be empty) gets the result on the main loop.
+  // the same rebuild with those rows on the store worker, held back until the returned hold goes
+  // (see DbFile::heldTransactionInBackground), so that the car types the next screen reads need not
+  // wait behind the rows. Every DbFile operation on orderTable or locationTable waits for it; `done`
+  // (may be empty) gets its result on the main loop.
   using OrderRows = std::vector<std::vector<std::string>>;
   static OrderRows loginOrderRows(const std::vector<std::shared_ptr<Order>>& orders);
-  static void storeLoginOrderRowsInBackground(OrderRows rows, std::function<void(bool)> done = nullptr);
+  [[nodiscard]] static DbFile::Hold storeLoginOrderRowsInBackground(OrderRows rows,
+                                                                    std::function<void(bool)> done = nullptr);
 
-  // A car-type reply: with at least one car type, empties walkerTypesTable and writes one row per
-  // type in list order (one open, one transaction); an empty list leaves the table as it is.
+  // A car-type reply: with at least one car type, empties walkerTypesTable (creating it when missing)
+  // and writes one row per type in list order (one open, one transaction); an empty list leaves the
+  // table as it is.
   static bool storeCarTypes(const std::vector<std::shared_ptr<WalkerType>>& types);
 
   // The 41 orderTable texts of an order, in column order ("(null)" for what is absent).

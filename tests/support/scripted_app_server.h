@@ -15,7 +15,7 @@ namespace testsupport {
 
 // An app server for screen tests: it answers each path (POST or GET) with the reply set for it (404
 // otherwise), keeps the requests it got in order, and points the app's server settings at itself
-// while it lives.
+// while it lives. `server.answers.hold()` keeps every answer back until `server.answers.release()`.
 class ScriptedAppServer {
  public:
   struct Request {
@@ -25,6 +25,7 @@ class ScriptedAppServer {
 
   ScriptedAppServer() {
     auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+      server.answers.pass();
       std::lock_guard lock(mutex_);
       Request got{request.path.substr(1), {}};
       for (const auto& [key, value] : request.params) got.params.emplace(key, value);

@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -93,8 +92,8 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     preferences.setObjectForKey("tok", "usertoken");
 
     server.http.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      std::unique_lock lock(mutex);
-      answersReleased.wait(lock, [this] { return !holdingAnswers; });
+      server.answers.pass();
+      std::lock_guard lock(mutex);
       response.set_content(replies[request.path.substr(1)].dump(), "application/json");
     });
     server.start();
@@ -116,7 +115,6 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     delegate->mainNavigationController = nullptr;
     window()->setRootViewController(nullptr);
     loop().drain();
-    holdAnswers(false);
     server.stop();
     foundation::Settings::shared().remove("app_server.host");
     foundation::Settings::shared().remove("app_server.port");
@@ -127,15 +125,6 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     AppDelegateTest::TearDown();
   }
 
-  // While held, the server keeps every request waiting for its answer: a test can act while a
-  // request is surely out, whatever the speed of the connection.
-  void holdAnswers(bool hold) {
-    {
-      std::lock_guard lock(mutex);
-      holdingAnswers = hold;
-    }
-    answersReleased.notify_all();
-  }
   void reply(const std::string& path, const Value& body) {
     std::lock_guard lock(mutex);
     replies[path] = body;
@@ -201,8 +190,6 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
 
   testsupport::HttpTestServer server;
   std::mutex mutex;
-  std::condition_variable answersReleased;
-  bool holdingAnswers = false;
   std::map<std::string, Value> replies;
   std::vector<std::pair<double, std::string>> sent;
   double start = 0;
@@ -395,10 +382,10 @@ TEST_F(BroadcastScreenTest, APollAnswerAfterGoingBackDoesNothing) {
   for (Kind kind : {Kind::Cargo, Kind::Taxi}) {
     reply("owner/order-detail", orderReply(2));
     openPushed(kind);
-    holdAnswers(true);
+    server.answers.hold();
     advance(10);  // the poll is out, its answer held back
     driver.tap("btnBack");
-    holdAnswers(false);
+    server.answers.release();
     settle();
     EXPECT_TRUE(visibleIsHomeMap());
     EXPECT_EQ(visibleProgress(), nullptr);

@@ -1,8 +1,5 @@
 #include "promotions/ticket_view_controller.h"
 
-#include <functional>
-#include <future>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -214,26 +211,16 @@ TEST_F(TicketScreensTest, EveryOutcomeTakesTheHudDown) {
 // One HUD serves both coupon requests: the first reply takes it down while the other still runs,
 // and the later reply fills its own list without bringing it back.
 TEST_F(TicketScreensTest, FirstReplyTakesTheSharedHudDown) {
-  std::promise<void> gate;
-  const std::shared_future<void> taxiHeld = gate.get_future().share();
-  bool released = false;
-  auto release = [&] {
-    if (!released) gate.set_value();
-    released = true;
-  };
-  struct Guard {
-    std::function<void()> done;
-    ~Guard() { done(); }
-  } guard{release};
   scripted = std::make_unique<testsupport::HttpTestServer>();
-  scripted->http.Post(".*", [taxiHeld](const httplib::Request& req, httplib::Response& res) {
+  scripted->http.Post(".*", [server = scripted.get()](const httplib::Request& req, httplib::Response& res) {
     const bool taxi = req.get_param_value("running_type") == "taxi";
-    if (taxi) taxiHeld.wait();
+    if (taxi) server->answers.pass();
     res.set_content(std::string(R"({"success":1,"error_code":0,"data":{"coupons":[{"coupon_name":")") +
                         (taxi ? "打车券" : "货运券") +
                         R"(","type":1,"fee":"5","status":1,"end_time":"2099-01-01 00:00:00"}]}})",
                     "application/json");
   });
+  scripted->answers.hold();
   scripted->start();
   pointAt(scripted->port);
 
@@ -243,7 +230,7 @@ TEST_F(TicketScreensTest, FirstReplyTakesTheSharedHudDown) {
   EXPECT_FALSE(hudShowing());
   EXPECT_EQ(net::HttpClient::shared().inFlight(), 1u) << "the ride coupons are still on their way";
 
-  release();
+  scripted->answers.release();
   ASSERT_TRUE(waitForHudDown());
   EXPECT_EQ(rowsOf(*list->ridingTicketTableView), (std::vector<Shown>{{"打车券", "(现金券)", "5 元", "riding"}}));
   EXPECT_FALSE(hudShowing());

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,43 @@ TEST_F(AFNHelperTest, ARequestWhoseCallerIsReleasedDeliversNothing) {
   EXPECT_FALSE(mapped);
   EXPECT_FALSE(called);
   EXPECT_TRUE(overlays.empty());
+}
+
+// A long reply takes milliseconds to free: what the callback leaves of the reading goes on another
+// thread, what it keeps stays.
+TEST_F(AFNHelperTest, WhatTheCallbackLeavesOfTheReadingIsFreedOffTheMainThread) {
+  enum Where { alive, freedOnMain, freedOffMain };
+  struct Tracked {
+    explicit Tracked(std::shared_ptr<std::atomic<Where>> freed) : freedOn(std::move(freed)) {}
+    ~Tracked() { *freedOn = loop().isMainThread() ? freedOnMain : freedOffMain; }
+    std::shared_ptr<std::atomic<Where>> freedOn;
+  };
+  struct Reading {
+    std::shared_ptr<Tracked> left, kept;
+  };
+  testsupport::HttpTestServer server;
+  server.http.Post("/reply", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"success":1})", "application/json");
+  });
+  server.start();
+  pointAt(server.port);
+
+  auto left = std::make_shared<std::atomic<Where>>(alive);
+  auto kept = std::make_shared<std::atomic<Where>>(alive);
+  std::shared_ptr<Tracked> keep;
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<Reading>(
+      "reply", nullptr,
+      [left, kept](const AFNHelper::Result&) {
+        return Reading{std::make_shared<Tracked>(left), std::make_shared<Tracked>(kept)};
+      },
+      [&keep](const Value&, const std::optional<RequestError>&, Reading& reading) { keep = reading.kept; });
+  ASSERT_TRUE(loop().runUntil([&] { return keep != nullptr; }));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (*left == alive && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(*left, freedOffMain);
+  EXPECT_EQ(*kept, alive);
+  keep.reset();
+  EXPECT_EQ(*kept, freedOnMain);
 }
 
 // ---- against the sandbox, through the real transport ----

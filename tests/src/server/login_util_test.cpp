@@ -1,5 +1,7 @@
 #include "server/login_util.h"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <map>
 #include <mutex>
@@ -80,6 +82,7 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
     Preferences::standard().keepInCredentialStore(Keys::kUserToken);
     tlvo::registerStartupScreens();
     server.http.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      if (request.path == "/owner/walker-types") server.answers.pass();
       std::lock_guard lock(mutex);
       requests.push_back(request.path);
       forms[request.path] = request.body;
@@ -143,6 +146,25 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
   std::vector<std::string> requests;
   std::shared_ptr<ui::ViewController> first;
 };
+
+// The rows in orderTable as the file holds them, read past DbFile (which would wait for them); -1
+// when there is no such table.
+int orderRowsInTheFile() {
+  sqlite3* db = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(tlvo::DbFile::sharedInstance().dataFilePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_exec(
+        db, "select count(*) from orderTable",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = std::stoi(values[0]);
+          return 0;
+        },
+        &count, nullptr);
+  }
+  sqlite3_close(db);
+  return count;
+}
 
 TEST_F(LoginUtilTest, LoginStoresTheCustomerSecretsOnlyInTheCredentialStore) {
   auto& prefs = Preferences::standard();
@@ -220,6 +242,36 @@ TEST_F(LoginUtilTest, LoginCachesEveryOrderAndKeepsSavedRoutes) {
     }
     EXPECT_EQ(rows(tables::kLocationTable).size(), 1u);
   }
+}
+
+// The car types the next screen reads are written first; the order rows follow once the car-type
+// request has ended, or as soon as something reads them.
+TEST_F(LoginUtilTest, TheOrderRowsWaitForTheCarTypesButNeverKeepAReaderFromThem) {
+  reply("owner/login", envelope({{"orders", orders(3)}, {"owner", owner()}}));
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  auto loginHandled = [] { return Preferences::standard().boolForKey(Keys::kIsLogin); };
+
+  server.answers.hold();  // the car types
+  login();
+  ASSERT_TRUE(loop().runUntil(loginHandled));
+  EXPECT_EQ(orderRowsInTheFile(), -1) << "the rows went before the car types";
+  server.answers.release();
+  settle();
+  EXPECT_EQ(orderRowsInTheFile(), 3) << "the rows were not written once the car types were";
+  EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
+  EXPECT_TRUE(onHomeMap());
+
+  reply("owner/login", envelope({{"orders", orders(2)}, {"owner", owner()}}));
+  delegate->setNavigationControllerRootViewController(first);
+  Preferences::standard().setBoolForKey(false, Keys::kIsLogin);
+  server.answers.hold();  // the car types
+  login();
+  ASSERT_TRUE(loop().runUntil(loginHandled));
+  EXPECT_EQ(rows(tables::kOrderTable).size(), 2u);
+  server.answers.release();
+  settle();
+  EXPECT_EQ(orderRowsInTheFile(), 2);
+  EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
 }
 
 TEST_F(LoginUtilTest, CarTypesReplaceTheRowsInOrderOnlyWhenThereAreSome) {

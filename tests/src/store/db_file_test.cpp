@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/foundation/paths.h"
+#include "platform/foundation/run_loop.h"
 #include "store_fixture.h"
 
 namespace {
@@ -261,6 +264,74 @@ TEST_F(DbFileTest, SearchKeyValueReadsThePositionAllFieldGives) {
   EXPECT_FALSE(DbFile::searchKeyValue(kPeople, "walker_id").has_value());  // past the row
   ASSERT_TRUE(DbFile::deleteList(kPeople, Condition::everyRow()));
   EXPECT_FALSE(DbFile::searchKeyValue(kPeople, "bill_created_at").has_value());
+}
+
+constexpr SqlName kOther = "other";
+
+void insertPerson(DbSession& db, const std::string& name) {
+  db.insertList(kPeople, kPeopleColumns, std::vector<std::string>{name, "c", "n"});
+}
+
+// Held background work costs nothing until its hold goes or something needs its table; then it runs
+// before whatever needed it, and work on other tables never lets it go.
+TEST_F(DbFileTest, HeldWorkRunsOnceItsHoldGoesOrItsTableIsNeeded) {
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
+  makePeople({});
+  ASSERT_TRUE(DbFile::createList(kOther, kPeopleDefs));
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const auto& row : all()) out.push_back(row.at(1));
+    return out;
+  };
+  auto insertAfter = [](DbSession& db) { insertPerson(db, "after"); };
+
+  struct Case {
+    const char* name;
+    std::function<void(DbFile::Hold&)> letGo;
+    std::vector<std::string> rows;  // the table's names afterwards, in row order
+  };
+  const std::vector<Case> cases = {
+      {"its hold goes", [](DbFile::Hold& hold) { hold.reset(); }, {"held"}},
+      {"its hold goes on another thread",
+       [](DbFile::Hold& hold) { std::thread([h = std::move(hold)]() mutable { h.reset(); }).join(); },
+       {"held"}},
+      {"a read of its table",
+       [&](DbFile::Hold&) { EXPECT_EQ(DbFile::searchListCount(kPeople), 1) << "the read did not see it"; },
+       {"held"}},
+      {"a write to its table",
+       [](DbFile::Hold&) {
+         DbFile::insertList(kPeople, kPeopleColumns, std::vector<std::string>{"after", "c", "n"});
+       },
+       {"held", "after"}},
+      {"background work on its table",
+       [&](DbFile::Hold&) { DbFile::transactionInBackground({kPeople}, insertAfter); },
+       {"held", "after"}},
+      {"a transaction on any table", [&](DbFile::Hold&) { DbFile::transaction(insertAfter); }, {"held", "after"}},
+      {"waiting for the background work", [](DbFile::Hold&) { DbFile::waitForBackgroundWork(); }, {"held"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DbFile::deleteList(kPeople, Condition::everyRow()));
+    std::optional<bool> done;
+    DbFile::Hold hold = DbFile::heldTransactionInBackground(
+        {kPeople}, [](DbSession& db) { insertPerson(db, "held"); }, [&done](bool ok) { done = ok; });
+
+    // Reads, writes and transactions on other tables go first.
+    EXPECT_EQ(DbFile::getAllList(kOther), std::vector<ListRow>{});
+    EXPECT_TRUE(DbFile::insertList(kOther, kPeopleColumns, std::vector<std::string>{"o", "c", "n"}));
+    EXPECT_TRUE(DbFile::transaction({kOther}, [](DbSession& db) { db.deleteList(kOther, Condition::everyRow()); }));
+    ASSERT_TRUE(loop.settle());
+    EXPECT_FALSE(done.has_value()) << "it ran while held";
+
+    c.letGo(hold);
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(done, true);
+    EXPECT_EQ(names(), c.rows);
+    hold.reset();  // let go a second time: nothing runs twice
+    ASSERT_TRUE(loop.settle());
+    EXPECT_EQ(names(), c.rows);
+  }
 }
 
 }  // namespace

@@ -191,8 +191,10 @@ TEST_F(LocalTablesTest, TheRebuildInTheBackgroundIsWhatEveryLaterReaderSees) {
 
   ASSERT_TRUE(LocalTables::storeLoginOrders(orders({kBareOrder})));
   std::optional<bool> done;
-  LocalTables::storeLoginOrderRowsInBackground(LocalTables::loginOrderRows(orders({kBareOrder, kBareOrder, kBareOrder})),
-                                               [&done](bool committed) { done = committed; });
+  // Held: the readers below let it go.
+  auto hold = LocalTables::storeLoginOrderRowsInBackground(
+      LocalTables::loginOrderRows(orders({kBareOrder, kBareOrder, kBareOrder})),
+      [&done](bool committed) { done = committed; });
   EXPECT_FALSE(done.has_value()) << "the result came inside the call";
   EXPECT_EQ(texts(), written);
   EXPECT_EQ(DbFile::searchListCount(tables::kOrderTable), 3);
@@ -201,8 +203,9 @@ TEST_F(LocalTablesTest, TheRebuildInTheBackgroundIsWhatEveryLaterReaderSees) {
 
   breakDocuments();
   done.reset();
-  LocalTables::storeLoginOrderRowsInBackground(LocalTables::loginOrderRows(orders({kFullOrder})),
-                                               [&done](bool committed) { done = committed; });
+  hold = LocalTables::storeLoginOrderRowsInBackground(LocalTables::loginOrderRows(orders({kFullOrder})),
+                                                      [&done](bool committed) { done = committed; });
+  hold.reset();
   ASSERT_TRUE(loop.runUntil([&] { return done.has_value(); }));
   EXPECT_FALSE(*done);
 }

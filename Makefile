@@ -30,10 +30,17 @@ build: deps build/release/CMakeCache.txt
 run: build
 	./build/release/tlvo $(ARGS)
 
-build/test/CMakeCache.txt:
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTLVO_SANITIZE=ON
+# The test build: clang (about half gcc's compile time here), line tables only (-g1: sanitizer
+# reports still give file:line), the code under test at -O1 and the tests' own code at -O0.
+TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTLVO_TEST_CODE_OPTIONS=-O0 -DTLVO_SANITIZE=ON
 
-test: deps build/test/CMakeCache.txt
+# A build/test made with another compiler cannot switch in place: it is made anew.
+test: deps
+	@if [ -f build/test/CMakeCache.txt ] && ! grep -qs '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build/test/CMakeCache.txt; then \
+	  echo "build/test was configured with another compiler: configuring it anew"; rm -rf build/test; \
+	fi
+	@[ -f build/test/CMakeCache.txt ] || cmake -S . -B build/test $(TEST_CONFIG)
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 

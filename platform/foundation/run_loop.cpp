@@ -225,9 +225,11 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     if (left <= std::chrono::steady_clock::duration::zero()) break;
     if (!clock_->isVirtual()) {
       double due = nextDue();
-      auto untilTimer = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(std::max(0.0, due - now())));
-      if (due != kNever && untilTimer < left) left = untilTimer;
+      if (due != kNever) {
+        auto untilTimer = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::max(0.0, due - now())));
+        if (untilTimer < left) left = untilTimer;
+      }
     }
     sleep(lock, left);
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <ranges>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert.h"
@@ -47,11 +46,11 @@ std::string describe(const View& view) {
 std::vector<std::shared_ptr<View>> matching(const std::vector<std::shared_ptr<View>>& views,
                                             const std::string& nameOrText) {
   std::vector<std::shared_ptr<View>> out;
-  for (const auto& v : views | std::views::reverse)
-    if (v->name() == nameOrText) out.push_back(v);
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    if ((*it)->name() == nameOrText) out.push_back(*it);
   if (out.empty())
-    for (const auto& v : views | std::views::reverse)
-      if (visibleText(*v) == nameOrText) out.push_back(v);
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+      if (visibleText(**it) == nameOrText) out.push_back(*it);
   return out;
 }
 

@@ -26,8 +26,7 @@ constexpr int kReleaseMinStep = 9;
 }  // namespace
 
 CarSlider::CarSlider(int screenWidth, int slotCount, int handleWidth)
-    : screenWidth_(screenWidth),
-      count_(std::max(slotCount, 0)),
+    : count_(std::max(slotCount, 0)),
       oneWidth_(count_ > 0 ? screenWidth / count_ : 0),
       handleWidth_(handleWidth) {}
 

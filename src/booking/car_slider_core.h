@@ -92,7 +92,6 @@ class CarSlider {
   int maxHandleX() const { return (count_ - 1) * oneWidth_ + (oneWidth_ - handleWidth_) / 2; }
 
  private:
-  int screenWidth_;
   int count_;
   int oneWidth_;
   int handleWidth_;

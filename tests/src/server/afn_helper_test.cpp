@@ -62,7 +62,7 @@ class AFNHelperTest : public testsupport::VirtualTimeTest {
   Delivery send(const std::string& method, const std::string& path, const Value& params) {
     auto delivery = std::make_shared<Delivery>();
     AFNHelper::initWithRequestMethod(method)->getDataFromPathWithParamDataWithBlock(
-        path, params, [this, delivery](const Value& reply, const std::optional<RequestError>& error) {
+        path, params, [delivery](const Value& reply, const std::optional<RequestError>& error) {
           delivery->reply = reply;
           delivery->error = error;
           delivery->onMain = loop().isMainThread();

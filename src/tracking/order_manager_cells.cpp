@@ -12,6 +12,7 @@
 #include "store/local_tables.h"
 #include "store/tl_car_type_util.h"
 #include "tracking/order_manager_core.h"
+#include "tracking/tracking_layout.h"
 #include "util/tl_time_util.h"
 #include "util/view_helpers.h"
 
@@ -30,36 +31,26 @@ constexpr const char* kPlaceholderPhoto = "default_user";
 
 double cardWidth() { return ui::screenBounds().width() - 2 * kInset; }
 
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const char* name, ui::Rect frame, double size = 14) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setName(name);
+std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame,
+                                    double size = 14) {
+  auto label = tracking_layout::addLabel(parent, name, frame);
   label->setFont(ui::Font::system(size));
-  parent.addSubview(label);
   return label;
 }
 
 // The blue action button with rounded corners and a white title.
-std::shared_ptr<ui::Button> addActionButton(ui::View& parent, const char* name, ui::Rect frame) {
-  auto button = std::make_shared<ui::Button>(frame);
-  button->setName(name);
+std::shared_ptr<ui::Button> addActionButton(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
+  auto button = tracking_layout::addView<ui::Button>(parent, name, frame);
   button->setBackgroundColor(ui::Color::rgb(1 / 255.0, 174 / 255.0, 1));
   button->setCornerRadius(3);
   button->setClipsToBounds(true);
   button->setTitleColor(ui::Color::white(1));
-  parent.addSubview(button);
   return button;
 }
 
-std::shared_ptr<ui::ImageView> addImage(ui::View& parent, const char* name, ui::Rect frame) {
-  auto image = std::make_shared<ui::ImageView>(frame);
-  image->setName(name);
-  parent.addSubview(image);
-  return image;
-}
-
 // A round driver photo.
-std::shared_ptr<ui::ImageView> addPhoto(ui::View& parent, const char* name, ui::Rect frame) {
-  auto photo = addImage(parent, name, frame);
+std::shared_ptr<ui::ImageView> addPhoto(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
+  auto photo = tracking_layout::addView<ui::ImageView>(parent, name, frame);
   photo->setCornerRadius(frame.height() / 2);
   photo->setClipsToBounds(true);
   return photo;
@@ -107,9 +98,9 @@ std::shared_ptr<ui::TableViewCell> OrderManagerCardCell::cellWithTableview(ui::T
 TLOrderManagerSendingCell::TLOrderManagerSendingCell() : OrderManagerCardCell(ui::CellStyle::Default, kIdentifier) {
   const double w = cardWidth();
   setFrame({0, 0, w, kRowHeight - kInset});
-  auto& content = *contentView();
-  content.setBackgroundColor(ui::Color::white(1));
-  carTypeBackgroundImage = addImage(content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
+  const auto content = contentView();
+  content->setBackgroundColor(ui::Color::white(1));
+  carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, kMargin, 70, 22}, 12);
   carTypeLabel->setTextColor(ui::Color::red());
   lblWaitName = addLabel(content, "lblWaitName", {w - 150, kMargin, 60, 22}, 12);
@@ -189,8 +180,8 @@ OrderManagerRunningRow::OrderManagerRunningRow(const std::string& identifier, bo
     : OrderManagerCardCell(ui::CellStyle::Default, identifier), taxi_(taxi) {
   const double w = cardWidth();
   setFrame({0, 0, w, kRowHeight - kInset});
-  auto& content = *contentView();
-  content.setBackgroundColor(ui::Color::white(1));
+  const auto content = contentView();
+  content->setBackgroundColor(ui::Color::white(1));
   photo_ = addPhoto(content, taxi ? "potraitImage" : "imgPhoto", {kMargin, kMargin, kPhotoSize, kPhotoSize});
   nameLabel_ = addLabel(content, taxi ? "driverNameLabel" : "lblDriverName", {70, kMargin, w - 170, 20});
   statusLabel_ = addLabel(content, taxi ? "orderStatusLabel" : "lblOrderStatus", {70, 34, w - 170, 20});
@@ -239,8 +230,8 @@ TLOrderManagerRunningCell::TLOrderManagerRunningCell() : OrderManagerRunningRow(
   lblOrderStatus = statusLabel_;
   lblStartAddress = startLabel_;
   lblEndAddress = endLabel_;
-  carTypeBackgroundImage = addImage(*contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
-  carTypeLabel = addLabel(*contentView(), "carTypeLabel", {kMargin, 114, 70, 22}, 12);
+  carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
+  carTypeLabel = addLabel(contentView(), "carTypeLabel", {kMargin, 114, 70, 22}, 12);
   btnAction = std::make_shared<ui::Button>(ui::Rect{w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
   btnAction->setName("btnAction");
   btnAction->setHidden(true);
@@ -285,15 +276,15 @@ TLOrderManagerCompletedCell::TLOrderManagerCompletedCell()
     : OrderManagerCardCell(ui::CellStyle::Default, kIdentifier) {
   const double w = cardWidth();
   setFrame({0, 0, w, kRowHeight - kInset});
-  auto& content = *contentView();
-  content.setBackgroundColor(ui::Color::white(1));
+  const auto content = contentView();
+  content->setBackgroundColor(ui::Color::white(1));
   imgPhoto = addPhoto(content, "imgPhoto", {kMargin, kMargin, kPhotoSize, kPhotoSize});
   lblDriverName = addLabel(content, "lblDriverName", {70, kMargin, w - 170, 20});
   lblWalkerPhone = addLabel(content, "lblWalkerPhone", {70, 34, w - 170, 20});
   lblStatus = addLabel(content, "lblStatus", {w - 90, kMargin, 80, 20});
   lblStartAddress = addLabel(content, "lblStartAddress", {kMargin, 70, w - 2 * kMargin, 20});
   lblEndAddress = addLabel(content, "lblEndAddress", {kMargin, 94, w - 2 * kMargin, 20});
-  carTypeBackgroundImage = addImage(content, "carTypeBackgroundImage", {kMargin, 114, 70, 22});
+  carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(content, "carTypeBackgroundImage", {kMargin, 114, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, 114, 70, 22}, 12);
 }
 

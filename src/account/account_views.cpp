@@ -11,6 +11,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/ui/views.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "util/view_helpers.h"
 
 namespace tlvo::account_views {
 
@@ -36,20 +37,16 @@ std::shared_ptr<ui::AlertView> show(const AccountAlert& alert, const std::shared
 
 std::shared_ptr<ui::TextField> addField(ui::View& parent, const std::string& name, const ui::Rect& frame,
                                         const std::string& placeholder, bool secure) {
-  auto field = std::make_shared<ui::TextField>(frame);
-  field->setName(name);
+  auto field = addNamedSubview<ui::TextField>(parent, name, frame);
   field->setPlaceholder(placeholder);
   field->setSecureTextEntry(secure);
-  parent.addSubview(field);
   return field;
 }
 
 std::shared_ptr<ui::Label> addLabel(ui::View& parent, const std::string& name, const ui::Rect& frame,
                                     const std::string& text) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setName(name);
+  auto label = addNamedSubview<ui::Label>(parent, name, frame);
   label->setText(text);
-  parent.addSubview(label);
   return label;
 }
 
@@ -66,12 +63,10 @@ std::shared_ptr<ui::ScrollView> addForm(ui::View& parent, const std::string& nam
 std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name, const ui::Rect& frame,
                                       const std::string& title, const std::shared_ptr<ui::ViewController>& screen,
                                       std::function<void()> action) {
-  auto button = std::make_shared<ui::Button>(frame);
-  button->setName(name);
+  auto button = addNamedSubview<ui::Button>(parent, name, frame);
   button->setTitle(title);
   button->addTarget(
       screen, [action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
-  parent.addSubview(button);
   return button;
 }
 

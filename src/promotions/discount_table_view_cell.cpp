@@ -2,16 +2,14 @@
 
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/view_controller.h"
+#include "util/view_helpers.h"
 
 namespace tlvo {
 
 namespace {
 
 std::shared_ptr<ui::Label> addLabel(ui::View& parent, const char* name, const ui::Rect& frame) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setName(name);
-  parent.addSubview(label);
-  return label;
+  return addNamedSubview<ui::Label>(parent, name, frame);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/foundation/value.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/view.h"
+#include "util/view_helpers.h"
 
 namespace ui {
 class Button;
@@ -21,10 +22,7 @@ namespace tracking_layout {
 // A view of class V with the name and frame, added to the parent.
 template <class V>
 std::shared_ptr<V> addView(const std::shared_ptr<ui::View>& parent, const char* name, const ui::Rect& frame) {
-  auto view = std::make_shared<V>(frame);
-  view->setName(name);
-  parent->addSubview(view);
-  return view;
+  return addNamedSubview<V>(*parent, name, frame);
 }
 
 std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, const ui::Rect& frame,

@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/app/app_test_support.h"
-#include "support/http_test_server.h"
+#include "support/scripted_app_server.h"
 #include "tracking/order_carrying.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -61,12 +59,9 @@ class ProgressScreen : public ui::ViewController, public tlvo::OrderCarrying {
   std::shared_ptr<tlvo::Order> order;
 };
 
-Value success(Value data) {
-  return {{"success", 1}, {"error_code", nullptr}, {"data", std::move(data)}};
-}
-Value failure(Value code) {
-  return {{"success", 0}, {"error_code", std::move(code)}, {"data", Value::object()}};
-}
+using testsupport::ScriptedAppServer;
+const auto success = ScriptedAppServer::success;
+const auto failure = ScriptedAppServer::failure;
 Value orderReply(int status) {
   return success({{"order", {{"id", 41}, {"status", status}}}});
 }
@@ -91,14 +86,7 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     preferences.setObjectForKey(57, "userid");
     preferences.setObjectForKey("tok", "usertoken");
 
-    server.http.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      server.answers.pass();
-      std::lock_guard lock(mutex);
-      response.set_content(replies[request.path.substr(1)].dump(), "application/json");
-    });
-    server.start();
-    foundation::Settings::shared().set("app_server.host", "127.0.0.1");
-    foundation::Settings::shared().set("app_server.port", server.port);
+    server = std::make_unique<ScriptedAppServer>();
     reply("owner/order-detail", orderReply(1));
     reply("owner/order-cancelled", success(Value::object()));
     tlvo::AFNHelper::requestLog = [this](const std::string& line) {
@@ -115,9 +103,7 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     delegate->mainNavigationController = nullptr;
     window()->setRootViewController(nullptr);
     loop().drain();
-    server.stop();
-    foundation::Settings::shared().remove("app_server.host");
-    foundation::Settings::shared().remove("app_server.port");
+    server.reset();
     auto& preferences = foundation::Preferences::standard();
     preferences.removeObjectForKey("userid");
     preferences.removeObjectForKey("usertoken");
@@ -125,10 +111,7 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     AppDelegateTest::TearDown();
   }
 
-  void reply(const std::string& path, const Value& body) {
-    std::lock_guard lock(mutex);
-    replies[path] = body;
-  }
+  void reply(const std::string& path, const Value& body) { server->reply(path, body); }
 
   static void settle() { loop().settle(); }
   void wait(double seconds) { loop().advanceSettled(seconds); }
@@ -188,9 +171,7 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
                                                          std::move(info));
   }
 
-  testsupport::HttpTestServer server;
-  std::mutex mutex;
-  std::map<std::string, Value> replies;
+  std::unique_ptr<ScriptedAppServer> server;
   std::vector<std::pair<double, std::string>> sent;
   double start = 0;
   std::shared_ptr<tlvo::BroadcastingScreen> screen;
@@ -382,10 +363,10 @@ TEST_F(BroadcastScreenTest, APollAnswerAfterGoingBackDoesNothing) {
   for (Kind kind : {Kind::Cargo, Kind::Taxi}) {
     reply("owner/order-detail", orderReply(2));
     openPushed(kind);
-    server.answers.hold();
+    server->server.answers.hold();
     advance(10);  // the poll is out, its answer held back
     driver.tap("btnBack");
-    server.answers.release();
+    server->server.answers.release();
     settle();
     EXPECT_TRUE(visibleIsHomeMap());
     EXPECT_EQ(visibleProgress(), nullptr);

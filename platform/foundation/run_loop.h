@@ -95,7 +95,7 @@ class RunLoop {
   void runFor(double seconds);
   // Runs posted tasks and due timers until done() holds, waiting in real time for work
   // that other threads post (the clock does not move on a virtual clock). False on time-out.
-  bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+  bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = kSettleTimeoutSeconds);
 
   // Work running on other threads that will post its result here (a request in flight). Safe
   // from any thread; each begin is matched by one end, after the result has been posted.

@@ -32,7 +32,7 @@ class LoginLaunchEndToEnd : public testsupport::SandboxAppTest {
   }
   void launchUntilHomeMap() {
     ui::Application::shared().launch();
-    ASSERT_TRUE(loop().runUntil(onHomeMap, 20)) << ui::renderWindow();
+    ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
     loop().drain();
   }
   static size_t rowCount(tlvo::SqlName table) {
@@ -91,7 +91,7 @@ TEST_F(LoginLaunchEndToEnd, AStoredLoginTheServerRefusesIsRemovedAndTheStartGoes
   driver.pressAlertButton(0);
 
   relaunch();
-  ASSERT_TRUE(loop().runUntil(onHomeMap, 20)) << ui::renderWindow();
+  ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
   EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
   EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
 }

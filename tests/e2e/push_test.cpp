@@ -52,7 +52,7 @@ TEST_F(PushEndToEnd, ASandboxPushReachesTheAppAsItsNotification) {
   app.setRemoteNotificationDeviceToken(push::DeviceToken::bytes());
   ASSERT_TRUE(app.launch());
   ASSERT_TRUE(loop().runUntil(
-      [] { return foundation::Preferences::standard().stringForKey("deviceToken").has_value(); }, 5));
+      [] { return foundation::Preferences::standard().stringForKey("deviceToken").has_value(); }));
   auto token = foundation::Preferences::standard().stringForKey("deviceToken");
   ASSERT_EQ(token, push::DeviceToken::text());
 
@@ -62,7 +62,7 @@ TEST_F(PushEndToEnd, ASandboxPushReachesTheAppAsItsNotification) {
   installation->setObject(57, "custom_id");
   installation->setObject("ios", "deviceType");
   installation->saveInBackground();
-  ASSERT_TRUE(loop().runUntil([&] { return server.pushGateway().deviceTokens(57).count(*token) == 1; }, 20));
+  ASSERT_TRUE(loop().runUntil([&] { return server.pushGateway().deviceTokens(57).count(*token) == 1; }));
   ASSERT_TRUE(server.pushGateway().registerInstallation(58, "ANOTHERDEVICE"));
 
   std::vector<foundation::Notification> posted;
@@ -74,7 +74,7 @@ TEST_F(PushEndToEnd, ASandboxPushReachesTheAppAsItsNotification) {
 
   adminPush(58, 1005, {{"order", {{"id", 300}}}});  // another customer's device
   adminPush(57, 1004, {{"order", {{"id", 102}}}, {"walker_type", 2}});
-  ASSERT_TRUE(loop().runUntil([&] { return !posted.empty(); }, 20));
+  ASSERT_TRUE(loop().runUntil([&] { return !posted.empty(); }));
   EXPECT_EQ(posted[0].userInfo, (Value{{"orderState", 4}, {"orderId", 102}}));
   EXPECT_EQ(posted[0].sender, foundation::ObjectId(delegate));
 

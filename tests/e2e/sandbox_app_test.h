@@ -37,7 +37,7 @@ class SandboxAppTest : public AppDelegateTest {
     prefs.setObjectForKey(password, tlvo::UserDefaultsKeys::kPassword);
     ui::Application::shared().launch();
     const bool signedIn = loop().runUntil(
-        [] { return foundation::Preferences::standard().boolForKey(tlvo::UserDefaultsKeys::kIsLogin); }, 20);
+        [] { return foundation::Preferences::standard().boolForKey(tlvo::UserDefaultsKeys::kIsLogin); });
     loop().settle();
     return signedIn;
   }

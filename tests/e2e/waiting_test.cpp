@@ -45,7 +45,7 @@ class WaitingEndToEnd : public testsupport::SandboxAppTest {
     prefs.setObjectForKey("13900000000", Keys::kPhoneNumber);
     prefs.setObjectForKey("654321", Keys::kPassword);
     ui::Application::shared().launch();
-    ASSERT_TRUE(loop().runUntil([] { return foundation::Preferences::standard().boolForKey(Keys::kIsLogin); }, 20));
+    ASSERT_TRUE(loop().runUntil([] { return foundation::Preferences::standard().boolForKey(Keys::kIsLogin); }));
     settle();
   }
   void TearDown() override {

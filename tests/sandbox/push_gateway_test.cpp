@@ -68,9 +68,10 @@ TEST(PushGatewayTest, AWaitingPollReturnsOnArrivalAndOnShutdown) {
 
 namespace {
 
-// Whether the condition comes to hold within a few seconds of real time (threads are at work).
+// Whether the condition comes to hold (threads are at work); a minute is a give-up bound for a
+// broken build, not a speed any machine must reach.
 bool eventually(const std::function<bool()>& holds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!holds()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

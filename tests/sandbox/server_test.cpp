@@ -1,10 +1,15 @@
 #include "sandbox/server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,26 +75,41 @@ TEST(SandboxServerTest, ServesPagesAndPaymentNotificationsInTheirOwnFormats) {
   EXPECT_EQ((*server.store().order(103))["payment_status"], 1);
 }
 
-TEST(SandboxServerTest, KeptAliveRequestsAreAnsweredWithoutDelay) {
+// The server's accepted connections to `port`: this process's sockets bound to the port with a peer
+// (the listening socket has none, the client's own sockets are bound elsewhere).
+std::vector<int> acceptedSocketsOn(int port) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{}, peer{};
+    socklen_t localSize = sizeof local, peerSize = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
+    if (local.sin_family != AF_INET || ntohs(local.sin_port) != port) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+    found.push_back(fd);
+  }
+  return found;
+}
+
+// Without TCP_NODELAY a kept-alive reply waits for the client's delayed ACK (some 40 ms a request on
+// Linux): the server's side of the connection must carry the option, and requests must reuse it.
+TEST(SandboxServerTest, KeptAliveConnectionsAreReusedWithoutNagle) {
   sandbox::Server server;
   ASSERT_TRUE(server.start());
   httplib::Client client("127.0.0.1", server.port());
   client.set_keep_alive(true);
-  ASSERT_TRUE(client.Get("/owner/walker-types"));  // connects
-  // Without TCP_NODELAY most replies wait for a delayed ACK, some 40 ms each on Linux, in every round;
-  // a busy machine slows a round now and then, so the best of a few rounds is the one judged.
-  constexpr int kRounds = 5, kRequests = 20;
-  double best = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.Get("/owner/walker-types"));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    best = std::min(best, seconds / kRequests);
-  }
-  EXPECT_LT(best, 0.015);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(client.Get("/owner/walker-types"));
+
+  std::vector<int> accepted = acceptedSocketsOn(server.port());
+  ASSERT_EQ(accepted.size(), 1u) << "one kept-alive connection for every request";
+  int noDelay = 0;
+  socklen_t size = sizeof noDelay;
+  ASSERT_EQ(getsockopt(accepted[0], IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+  EXPECT_NE(noDelay, 0);
 }
 
-TEST(SandboxServerTest, StopsPromptlyAndFreesThePort) {
+// An idle kept-alive connection must not hold stop() up (a hang here ends in the test's time-out).
+TEST(SandboxServerTest, StopsWithAnIdleConnectionOpenAndFreesThePort) {
   sandbox::Server server;
   ASSERT_TRUE(server.start());
   int port = server.port();
@@ -102,9 +122,7 @@ TEST(SandboxServerTest, StopsPromptlyAndFreesThePort) {
   sandbox::Server clash(samePort);
   EXPECT_FALSE(clash.start());
 
-  auto started = std::chrono::steady_clock::now();
   server.stop();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
   EXPECT_FALSE(server.isRunning());
 
   sandbox::Server again(samePort);

@@ -85,7 +85,7 @@ class ScriptedAppServer {
 // Runs what is due on the main run loop now, and every request in flight to its reply and what
 // follows from it, without waiting on the wall clock.
 inline void settleRequests() {
-  foundation::RunLoop::main().settle(20);
+  foundation::RunLoop::main().settle();
 }
 
 }  // namespace testsupport

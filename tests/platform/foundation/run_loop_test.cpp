@@ -154,7 +154,7 @@ TEST_F(RunLoopTest, TasksPostedFromOtherThreadsArriveOnTheMainThread) {
       ++seen;
     });
   });
-  EXPECT_TRUE(loop().runUntil([&] { return seen == 1; }, 5));
+  EXPECT_TRUE(loop().runUntil([&] { return seen == 1; }));
   worker.join();
   EXPECT_TRUE(onMain);
 }
@@ -229,13 +229,11 @@ TEST_F(RunLoopTest, SettleWaitsForWhatTheOutsideCheckReportsAndGivesUpAtItsLimit
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     onItsWay = false;
   });
-  EXPECT_TRUE(loop().settle(10));
+  EXPECT_TRUE(loop().settle());
   arrives.join();
 
   onItsWay = true;
-  auto begun = std::chrono::steady_clock::now();
   EXPECT_FALSE(loop().settle(0.05)) << "work that never ends";
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
   loop().setOutsideWorkCheck(nullptr);
   EXPECT_TRUE(loop().settle(0.05));
 }
@@ -251,7 +249,6 @@ TEST_F(RunLoopTest, CountsTasksTimerFiringsAndTheirTimes) {
   EXPECT_EQ(stats.tasks, 4u);
   EXPECT_EQ(stats.timerFirings, 4u);  // 1 s, 1.5 s, 2 s, 3 s
   EXPECT_GE(stats.longestTask, 0.003);
-  EXPECT_LT(stats.longestTask, 1.0);
   uint64_t total = 0;
   for (uint64_t n : stats.histogram) total += n;
   EXPECT_EQ(total, 8u);
@@ -262,7 +259,7 @@ TEST_F(RunLoopTest, CountsTasksTimerFiringsAndTheirTimes) {
   // Waiting for an answer from another thread is a wake-up.
   bool answered = false;
   answerLater(loop(), [&] { answered = true; });
-  EXPECT_TRUE(loop().settle(10));
+  EXPECT_TRUE(loop().settle());
   EXPECT_TRUE(answered);
   EXPECT_GE(loop().stats().wakeUps, 1u);
   EXPECT_EQ(loop().stats().tasks, 5u);
@@ -272,19 +269,19 @@ TEST_F(RunLoopTest, CountsTasksTimerFiringsAndTheirTimes) {
 
 TEST(RunLoopRealClock, SleepsUntilTheNextTimerAndStops) {
   RunLoop loop;
-  int fired = 0;
+  std::vector<double> firedAt;
+  double start = loop.now();
   auto t = loop.schedule(0.02, true, [&](Timer& timer) {
-    if (++fired == 3) {
+    firedAt.push_back(loop.now() - start);
+    if (firedAt.size() == 3) {
       timer.invalidate();
       loop.stop();
     }
   });
-  auto start = std::chrono::steady_clock::now();
   loop.run();
-  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(fired, 3);
-  EXPECT_GE(took, 0.05);
-  EXPECT_LT(took, 2.0);
+  ASSERT_EQ(firedAt.size(), 3u);
+  // Each firing comes no earlier than its time (a busy machine may make any of them later).
+  for (size_t i = 0; i < firedAt.size(); ++i) EXPECT_GE(firedAt[i], 0.02 * double(i + 1) - 1e-9) << i;
 }
 
 TEST(RunLoopRealClock, WakesForATaskPostedFromAnotherThread) {

@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -122,7 +121,7 @@ class HttpClientTest : public testsupport::VirtualTimeTest {
   HttpResponse roundTrip(HttpRequest request) {
     std::optional<HttpResponse> result;
     HttpClient::shared().send(std::move(request), [&](HttpResponse r) { result = std::move(r); });
-    EXPECT_TRUE(loop().runUntil([&] { return result.has_value(); }, 20));
+    EXPECT_TRUE(loop().runUntil([&] { return result.has_value(); }));
     return result.value_or(HttpResponse{});
   }
 
@@ -208,7 +207,7 @@ TEST_F(HttpClientTest, RequestsInFlightTogetherAllComplete) {
                                 if (r.status == 200) seen.insert(i);
                               });
   }
-  ASSERT_TRUE(loop().runUntil([&] { return seen.size() == kCount; }, 20));
+  ASSERT_TRUE(loop().runUntil([&] { return seen.size() == kCount; }));
 }
 
 TEST_F(HttpClientTest, SequentialRequestsReuseTheConnection) {
@@ -226,32 +225,33 @@ struct DeadCase {
   double connectTimeout;  // settings, seconds
   double timeout;
   HttpErrorKind kind;
-  double expected;  // seconds until the failure
+  std::string says;  // what the transport's own text says of the limit that acted
 };
 
-TEST_F(HttpClientTest, ADeadServerFailsWithinTheTimeOuts) {
+constexpr double kAnHour = 3600;  // a limit that must not be the one to act
+
+TEST_F(HttpClientTest, ADeadServerFailsByTheLimitThatApplies) {
   SilentListener silent(false);
   SilentListener full(true);
-  // Each limit that should not matter is long, so a failure well before it shows which limit acted.
+  // Each limit that should not act is an hour, so the case ends only if the right one does.
   const std::vector<DeadCase> cases = {
-      {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 5, 5, HttpErrorKind::connect,
-       0},
-      {"connected, never answers: total time-out", silent.url(), 5, 0.5, HttpErrorKind::timeout, 0.5},
-      {"handshake never completes: connect time-out", full.url(), 0.3, 5, HttpErrorKind::timeout, 0.3},
+      {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", kAnHour, kAnHour,
+       HttpErrorKind::connect, ""},
+      {"connected, never answers: total time-out", silent.url(), kAnHour, 0.5, HttpErrorKind::timeout,
+       "Operation timed out"},
+      {"handshake never completes: connect time-out", full.url(), 0.3, kAnHour, HttpErrorKind::timeout,
+       "Failed to connect"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     Settings::shared().set(net::kConnectTimeoutSetting, c.connectTimeout);
     Settings::shared().set(net::kTimeoutSetting, c.timeout);
-    auto started = std::chrono::steady_clock::now();
     HttpResponse response = roundTrip(HttpRequest::formPost(c.url + "owner/login", {{"phone", "1"}}));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(response.hasReply());
     EXPECT_EQ(response.errorKind, c.kind) << response.error;
     EXPECT_EQ(response.status, 0);
     EXPECT_FALSE(response.error.empty());
-    EXPECT_GE(seconds, c.expected * 0.9);
-    EXPECT_LT(seconds, c.expected + 2.5);
+    EXPECT_NE(response.error.find(c.says), std::string::npos) << response.error;
   }
 }
 
@@ -263,11 +263,10 @@ TEST_F(HttpClientTest, SynchronousRequestRunsOnTheCallingThreadWithItsOwnTimeOut
 
   SilentListener silent(false);
   HttpRequest slow = HttpRequest::formPost(silent.url(), {{"a", 1}});
-  slow.timeoutSeconds = 0.4;  // the setting's 30 s does not apply
+  Settings::shared().set(net::kTimeoutSetting, kAnHour);
+  slow.timeoutSeconds = 0.4;  // the request's own limit acts, not the setting's
   HttpResponse timedOut = HttpClient::shared().sendSynchronously(slow);
   EXPECT_EQ(timedOut.errorKind, HttpErrorKind::timeout);
-  EXPECT_GE(timedOut.seconds, 0.35);
-  EXPECT_LT(timedOut.seconds, 2.0);
   EXPECT_EQ(loop().drain(), 0u);  // nothing was posted to the main loop
 }
 

@@ -54,7 +54,7 @@ class ImageLoaderTest : public testsupport::VirtualTimeTest {
       finished = true;
       ok = result;
     });
-    EXPECT_TRUE(loop().runUntil([&] { return finished; }, 20));
+    EXPECT_TRUE(loop().runUntil([&] { return finished; }));
     if (loaded) *loaded = ok;
     return view;
   }

@@ -97,7 +97,7 @@ TEST_F(PushClientTest, PayloadsForTheTokenReachTheApplicationOnTheMainLoop) {
     queued = Value::array({Value{{"n", 1}}, Value{{"n", 2}}});
   }
   ASSERT_TRUE(client.start());
-  ASSERT_TRUE(loop().runUntil([&] { return delegate->received.size() == 2; }, 20));
+  ASSERT_TRUE(loop().runUntil([&] { return delegate->received.size() == 2; }));
   EXPECT_EQ(delegate->received[0], (Value{{"n", 1}}));
   EXPECT_EQ(delegate->received[1], (Value{{"n", 2}}));
   client.stop();

@@ -53,7 +53,7 @@ class CloudStorageUploaderTest : public testsupport::VirtualTimeTest {
     std::optional<Value> reply;
     CloudStorageUploader::put(data, "k1", "the-upload-token", [&](const Value& r) { reply = r; }, options);
     EXPECT_FALSE(reply) << "the completion never runs inside put()";
-    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }, 10));
+    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
     return reply.value_or(Value("no completion"));
   }
 
@@ -104,7 +104,7 @@ TEST_F(CloudStorageUploaderTest, ProgressRisesToTheWholeOnTheMainLoopBeforeTheCo
     completed = true;
     reply = r;
   }, options);
-  ASSERT_TRUE(loop().runUntil([&] { return reply.has_value(); }, 10));
+  ASSERT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
   ASSERT_FALSE(fractions.empty());
   EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
   for (size_t i = 1; i < fractions.size(); ++i) EXPECT_GT(fractions[i], fractions[i - 1]);

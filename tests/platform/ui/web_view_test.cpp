@@ -61,7 +61,7 @@ class WebViewTest : public testsupport::UITest {
   }
   // Runs the main loop until the web view stops loading.
   void settle() {
-    EXPECT_TRUE(loop().runUntil([&] { return !web->isLoading(); }, 20));
+    EXPECT_TRUE(loop().runUntil([&] { return !web->isLoading(); }));
     loop().drain();
   }
 

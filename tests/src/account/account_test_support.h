@@ -45,7 +45,7 @@ class AccountScreenTest : public AppDelegateTest {
   }
   void TearDown() override {
     tlvo::AFNHelper::requestLog = nullptr;
-    loop().settle(10);
+    loop().settle();
     server->stop();
     auto& settings = foundation::Settings::shared();
     for (const char* key : {"app_server.host", "app_server.port", services::kUploadUrlSetting,
@@ -62,9 +62,9 @@ class AccountScreenTest : public AppDelegateTest {
     return screen;
   }
   // Turns the main loop (the clock stands still) until the condition holds.
-  bool waitFor(const std::function<bool()>& done) { return loop().runUntil(done, 10); }
+  bool waitFor(const std::function<bool()>& done) { return loop().runUntil(done); }
   // Until every request has been answered and what its reply starts has run.
-  void settle() { ASSERT_TRUE(loop().settle(10)); }
+  void settle() { ASSERT_TRUE(loop().settle()); }
   // The demo customer signed in through the login flow (which ends on the home map).
   void signIn() {
     tlvo::LoginUtil::loginWithParamAndFromView(

@@ -40,7 +40,7 @@ class AppDelegateTest : public UITest {
     std::optional<foundation::Value> reply;
     tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
         path, params, [&](const foundation::Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
-    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }, 20));
+    EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
     return reply.value_or(foundation::Value());
   }
   // A new process in the same home: a fresh UI layer and delegate, then the launch. The

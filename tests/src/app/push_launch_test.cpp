@@ -92,7 +92,7 @@ class PushLaunchTest : public testsupport::AppDelegateTest {
     return requests.size();
   }
   void waitForScreen() {
-    ASSERT_TRUE(loop().runUntil([&] { return !opened.empty(); }, 20));
+    ASSERT_TRUE(loop().runUntil([&] { return !opened.empty(); }));
   }
   std::shared_ptr<ui::ViewController> root() { return window()->rootViewController(); }
 

@@ -69,7 +69,7 @@ class AFNHelperTest : public testsupport::VirtualTimeTest {
           ++delivery->calls;
         });
     EXPECT_EQ(delivery->calls, 0) << "the callback ran inside the sending call";
-    EXPECT_TRUE(loop().runUntil([&] { return delivery->calls > 0; }, 20));
+    EXPECT_TRUE(loop().runUntil([&] { return delivery->calls > 0; }));
     loop().drain();
     EXPECT_EQ(delivery->calls, 1);
     EXPECT_TRUE(delivery->onMain);
@@ -313,7 +313,7 @@ TEST_F(AFNHelperTest, RepliesReachTheirCallbacksOnTheMainLoopInTheOrderTheyEnd) 
         });
   }
   sending = false;
-  const bool allArrived = loop().runUntil([&] { return seen.size() == cases.size(); }, 20);
+  const bool allArrived = loop().runUntil([&] { return seen.size() == cases.size(); });
   held.releaseAll();
   ASSERT_TRUE(allArrived);
 
@@ -397,7 +397,7 @@ TEST_F(AFNHelperTest, WhatTheCallbackLeavesOfTheReadingIsFreedOffTheMainThread) 
       },
       [&keep](const Value&, const std::optional<RequestError>&, Reading& reading) { keep = reading.kept; });
   ASSERT_TRUE(loop().runUntil([&] { return keep != nullptr; }));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (*left == alive && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(*left, freedOffMain);
   EXPECT_EQ(*kept, alive);

@@ -124,7 +124,9 @@ TEST_F(OrderHistoryTest, NotLoggedInSendsNothingAndShowsNoRows) {
 
 TEST_F(OrderHistoryTest, FailuresAlertAndKeepTheList) {
   ui::Application::shared().launch();  // which connects the login-expired alert
-  loop().drain();
+  settle();
+  wait(5);  // the launch's own screens and alerts come first
+  while (alert()) driver.pressAlertButton(0);
   reply({historyOrder(1, 8, 1)});
   open();
   // An expired login leads to the login screen; any other failure only says so.
@@ -145,6 +147,9 @@ TEST_F(OrderHistoryTest, FailuresAlertAndKeepTheList) {
     EXPECT_EQ(screen->orderArray.size(), 1u);
     if (c.tag == 4003) {
       EXPECT_EQ(topScreen()->storyboardIdentifier(), tlvo::StoryboardScreenIds::kLoginVC);
+      // The login screen logged the customer out; signed in again, the history opens anew.
+      signIn(57, "tok");
+      foundation::Preferences::standard().setBoolForKey(true, tlvo::UserDefaultsKeys::kIsLogin);
       reply({historyOrder(1, 8, 1)});
       open();
     } else {

@@ -234,6 +234,13 @@ class StopEditorTest : public CargoFormTest {
     EXPECT_NE(editor, nullptr);
     return editor;
   }
+  // The editor of the form's one stop, at `place` under `address`.
+  std::shared_ptr<tlvo::EditRoutesInfoVC> editStopAt(Coordinate2D place, const std::string& address) {
+    openForm();
+    fillStops({place});
+    form->allAddressArray[1].address = address;
+    return editRow(1);
+  }
 };
 
 TEST_F(StopEditorTest, OkAsksForTheNameThenThePhone) {
@@ -321,10 +328,7 @@ TEST_F(StopEditorTest, SearchKeepsToTheCityAndACandidateMovesTheMap) {
 // A new centre outside the covered city has no address: the field empties rather than keep
 // another place's address under the new point.
 TEST_F(StopEditorTest, AnUnknownNewCentreLeavesNoOtherPlacesAddress) {
-  openForm();
-  fillStops({kLotusHill});
-  form->allAddressArray[1].address = "福田区红荔路6030号";
-  auto editor = editRow(1);
+  auto editor = editStopAt(kLotusHill, "福田区红荔路6030号");
   ASSERT_NE(editor, nullptr);
   editor->locatePoint({30.0, 100.0});
   loop().drain();
@@ -336,6 +340,22 @@ TEST_F(StopEditorTest, AnUnknownNewCentreLeavesNoOtherPlacesAddress) {
   driver.typeText("txtAddress", "仓库");
   loop().drain();
   EXPECT_EQ(editor->txtAddress->text(), "仓库");
+}
+
+// Offline, a map move only says so: the stop keeps its place and its address.
+TEST_F(StopEditorTest, OfflineAMapMoveAlertsAndKeepsThePlace) {
+  auto editor = editStopAt(kLotusHill, "福田区红荔路6030号");
+  ASSERT_NE(editor, nullptr);
+  const Coordinate2D before = editor->selectedCoord;
+  net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+  editor->mapView->setRegion(map::makeRegion(kExhibition, 0.005, 0.005), false);
+  loop().drain();
+  auto alert = std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "网路状态");
+  EXPECT_EQ(alert->message(), "网络繁忙，请稍后再试.");
+  EXPECT_EQ(editor->selectedCoord, before);
+  EXPECT_EQ(editor->txtAddress->text(), "福田区红荔路6030号");
 }
 
 // The estimate screen against a scripted server: what it shows, and what each answer leads to.

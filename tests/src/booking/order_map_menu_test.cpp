@@ -254,6 +254,7 @@ struct OrderCase {
   std::string screen;  // the screen on show afterwards ("" stays on the map)
   std::string toast;
   std::string alert;
+  bool locationDenied = false;
 };
 
 // An x inside the slot of a 320-point screen with three types.
@@ -285,6 +286,8 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       {"login expired", true, ScriptedAppServer::failure(4003), 2, false, "", "", "登陆失效，请重新登陆"},
       {"taxi", false, Value(), 3, false, "taxi form", "", ""},
       {"no address yet", false, Value(), 2, true, "", "", "请等待地址加载"},
+      {"location denied", false, Value(), 2, false, "", "", "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -297,6 +300,7 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
     wait(1);
     // The form gets the field's text as it is when the button is pressed.
     home->txtPosition->setText(c.emptyField ? "" : "深南大道6009号");
+    if (c.locationDenied) location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::denied);
     driver.tap("btnWantOrder");
     wait(0.1);
     EXPECT_EQ(server->requests(kInProgress).size(), c.loggedIn ? 1u : 0u);
@@ -323,6 +327,7 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       EXPECT_FALSE(topAlert());
     }
     Preferences::standard().setBoolForKey(false, UserDefaultsKeys::kIsLogin);
+    location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::authorizedWhenInUse);
     wait(3);
   }
 }

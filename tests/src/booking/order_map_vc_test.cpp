@@ -465,12 +465,17 @@ TEST_F(OrderMapTest, ADeniedLocationAsksOnlyWhenAnActionNeedsIt) {
   showHome();
   wait(1);
   EXPECT_FALSE(topAlert());
-  home->myLocatin();
-  ASSERT_TRUE(topAlert());
-  EXPECT_EQ(topAlert()->tag(), 1000);
-  EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "设置");
-  topAlert()->tapButtonAtIndex(0);
-  EXPECT_EQ(ui::Application::shared().openedURLs().back(), ui::kOpenSettingsURLString);
+  // The locate button and the position field ask for it, and do nothing else.
+  for (const char* control : {"btnMayLocation", "txtPosition"}) {
+    SCOPED_TRACE(control);
+    driver.tap(control);
+    ASSERT_TRUE(topAlert());
+    EXPECT_EQ(topAlert()->tag(), 1000);
+    EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "设置");
+    topAlert()->tapButtonAtIndex(0);
+    EXPECT_EQ(ui::Application::shared().openedURLs().back(), ui::kOpenSettingsURLString);
+    EXPECT_EQ(driver.visibleScreen(), home);
+  }
   // Not yet decided: no word.
   location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::notDetermined);
   EXPECT_FALSE(home->isLocation());

@@ -232,9 +232,9 @@ TEST_F(PayCoupons, TheReportNamesTheChosenCouponsAndTheReplyDecides) {
   Value params = pay::useCouponParams(identity, offered, {"yes", "no", "yes"},
                                       *order({{"order_id", 0}, {"id", 103}}), pay::TLCouponKindCash);
   EXPECT_EQ(params, (Value{{"owner_id", 58}, {"token", "t"}, {"coupon_id", "11,13"}, {"order_id", "103"}, {"type", "1"}}));
-  EXPECT_EQ(pay::useCouponParams(identity, offered, {"no", "no", "no"}, *order({{"order_id", 9}, {"id", 103}}), 2)
-                .at("coupon_id"),
-            "");
+  // The order is named by its order_id when it has one.
+  EXPECT_EQ(pay::useCouponParams(identity, offered, {"no", "no", "no"}, *order({{"order_id", 9}, {"id", 103}}), 2),
+            (Value{{"owner_id", 58}, {"token", "t"}, {"coupon_id", ""}, {"order_id", "9"}, {"type", "2"}}));
   EXPECT_EQ(pay::couponListParams(identity, "13900000000"),
             (Value{{"owner_id", 58}, {"token", "t"}, {"phone", "13900000000"}, {"running_type", "taxi"}}));
 

@@ -172,7 +172,11 @@ TEST_F(PayScreenTest, TheCouponReportsReplyDecidesWhatFollows) {
     server->clear();
     server->reply("coupon/coupon-used", c.reply);
     wallet("cancel");
-    open();
+    // The ride as the order manager hands it over, its order_id apart from its id: the report names
+    // it by its order_id.
+    Value ride = taxiRide();
+    ride["order_id"] = 1103;
+    open(ride);
     chooseCash(0);
     pay();
     const auto report = server->requests("coupon/coupon-used");
@@ -180,7 +184,7 @@ TEST_F(PayScreenTest, TheCouponReportsReplyDecidesWhatFollows) {
     EXPECT_EQ(
         report[0].params,
         (std::map<std::string, std::string>{
-            {"owner_id", "57"}, {"token", "tok"}, {"coupon_id", "31"}, {"order_id", "103"}, {"type", "1"}}));
+            {"owner_id", "57"}, {"token", "tok"}, {"coupon_id", "31"}, {"order_id", "1103"}, {"type", "1"}}));
     EXPECT_EQ(services::CallLog::shared().callsOf("alipay.payOrder").size(), c.pays ? 1u : 0u);
     if (c.pays) {
       EXPECT_FLOAT_EQ(delegate->payMoney, 0.5f);

@@ -54,14 +54,10 @@ TEST(WeChatSign, FenIsTheSinglePrecisionProductRounded) {
   struct Case {
     float yuan;
     const char* fen;
-  } cases[] = {{12.34f, "1234"}, {0.29f, "29"}, {19.99f, "1999"}, {0.5f, "50"}, {0, "0"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(wechat_pay::fen(c.yuan), c.fen) << c.yuan;
-    // An integer cast of the widened product loses a fen on some of them.
-    if (c.yuan == 0.29f || c.yuan == 19.99f) {
-      EXPECT_NE(std::to_string(static_cast<long>(c.yuan * 100.0)), c.fen);
-    }
-  }
+  } cases[] = {{12.34f, "1234"}, {0.29f, "29"}, {19.99f, "1999"}, {0.5f, "50"}, {0, "0"},
+               // 1234.5 in single precision rounds to even; the double product, 1234.50003, rounds up.
+               {12.345f, "1234"}};
+  for (const auto& c : cases) EXPECT_EQ(wechat_pay::fen(c.yuan), c.fen) << c.yuan;
   EXPECT_EQ(wechat_pay::nonce().size(), 32u);
   EXPECT_NE(wechat_pay::nonce(), wechat_pay::nonce());
 }

@@ -123,15 +123,39 @@ TEST_F(OrderHistoryTest, NotLoggedInSendsNothingAndShowsNoRows) {
 }
 
 TEST_F(OrderHistoryTest, FailuresAlertAndKeepTheList) {
+  ui::Application::shared().launch();  // which connects the login-expired alert
+  settle();
+  wait(5);  // the launch's own screens and alerts come first
+  while (alert()) driver.pressAlertButton(0);
   reply({historyOrder(1, 8, 1)});
   open();
-  server->reply(kHistory, ScriptedAppServer::failure(500));
-  screen->viewWillAppear(false);
-  settle();
-  ASSERT_NE(alert(), nullptr);
-  EXPECT_EQ(alert()->message(), "加载历史订单失败");
-  driver.pressAlertButton(0);
-  EXPECT_EQ(screen->orderArray.size(), 1u);
+  // An expired login leads to the login screen; any other failure only says so.
+  struct Case {
+    int code;
+    int tag;
+    const char* message;
+  } cases[] = {{500, 0, "加载历史订单失败"}, {4003, 4003, "登陆失效，请重新登陆"}, {4004, 4003, "登陆失效，请重新登陆"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    server->reply(kHistory, ScriptedAppServer::failure(c.code));
+    screen->viewWillAppear(false);
+    settle();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->tag(), c.tag);
+    EXPECT_EQ(alert()->message(), c.message);
+    driver.pressAlertButton(0);
+    EXPECT_EQ(screen->orderArray.size(), 1u);
+    if (c.tag == 4003) {
+      EXPECT_EQ(topScreen()->storyboardIdentifier(), tlvo::StoryboardScreenIds::kLoginVC);
+      // The login screen logged the customer out; signed in again, the history opens anew.
+      signIn(57, "tok");
+      foundation::Preferences::standard().setBoolForKey(true, tlvo::UserDefaultsKeys::kIsLogin);
+      reply({historyOrder(1, 8, 1)});
+      open();
+    } else {
+      EXPECT_EQ(topScreen(), screen);
+    }
+  }
 
   net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
   server->clear();

@@ -181,7 +181,7 @@ TEST_F(OrderManagerTest, ARunningOrderIsCancelledWithAReason) {
 }
 
 TEST_F(OrderManagerTest, ActionButtonsPayAndRate) {
-  inProgress({order(103, 7, 3, 0), order(107, 7, 3, 1)});
+  inProgress({order(103, 7, 3, 0), order(107, 7, 3, 1), order(108, 5), order(109, 5, 7)});
   server->reply(kDetail, ScriptedAppServer::success({{"order", order(103, 7)}}));
   open(1);
   driver.tapInRow("确认支付", "tableView", {0, 0});
@@ -199,6 +199,32 @@ TEST_F(OrderManagerTest, ActionButtonsPayAndRate) {
   driver.tapInRow("确认支付", "tableView", {0, 1});
   settle();
   EXPECT_EQ(topScreen()->screenName(), "Main_iPhone/feedbackAdviceVC");
+
+  // Under way, cargo and taxi alike: the state only, no button.
+  delegate->mainNavigationController->popViewController(false);
+  settle();
+  for (const auto& [row, status] : {std::pair{2, "货运途中"}, std::pair{3, "乘客已上车"}}) {
+    auto cell = std::dynamic_pointer_cast<tlvo::OrderManagerRunningRow>(
+        screen->tableView->cellForRowAtIndexPath({0, row}));
+    ASSERT_NE(cell, nullptr) << status;
+    EXPECT_TRUE(driver.isShowing(status));
+    EXPECT_TRUE(cell->btnCancel->isHidden()) << status;
+  }
+}
+
+// A running row opens the progress screen of its kind with its order.
+TEST_F(OrderManagerTest, RunningRowsOpenTheProgressScreenOfTheirKind) {
+  inProgress({order(102, 3), order(106, 4, 7)});
+  open(1);
+  const std::pair<int, const char*> rows[] = {{0, "Main_iPhone/orderProgressVC"},
+                                              {1, "PassengerCarProgressOrder/passengerCarOrderProgressVC"}};
+  for (const auto& [row, shown] : rows) {
+    screen->tableView->tapRow({0, row});
+    settle();
+    EXPECT_EQ(topScreen()->screenName(), shown);
+    delegate->mainNavigationController->popViewController(false);
+    settle();
+  }
 }
 
 TEST_F(OrderManagerTest, AFailedDetailOpensNothing) {

@@ -272,20 +272,7 @@ TEST_F(OrderProgressTest, CancelFailures) {
 
 TEST_F(OrderProgressTest, ADriverCancelShowsOneAlertAndGoesHome) {
   open(orderJson(3, 1));
-  post(tlvo::kNotificationDriverCancelOrder, {{"remark", "车坏了"}, {"orderId", 99}});  // another order
-  EXPECT_EQ(alert(), nullptr);
-  post(tlvo::kNotificationDriverCancelOrder, {{"remark", "车坏了"}, {"orderId", 12}});
-  ASSERT_NE(alert(), nullptr);
-  EXPECT_EQ(alert()->tag(), op::kDriverCancelPushTag);
-  EXPECT_EQ(alert()->title(), "司机取消订单");
-  EXPECT_EQ(alert()->message(), "理由：车坏了");
-
-  detail(orderJson(-2, 1, {{"remark", "车坏了"}}));
-  wait(10);
-  EXPECT_EQ(alert()->tag(), op::kDriverCancelPushTag);
-  driver.pressAlertButton("OK");
-  EXPECT_EQ(alert(), nullptr);  // the poll's -2 raised none
-  EXPECT_EQ(topScreen()->storyboardIdentifier(), Ids::kOrderMapVC);
+  driverCancelShowsOneAlertAndGoesHome(tlvo::kNotificationDriverCancelOrder, orderJson(-2, 1, {{"remark", "车坏了"}}));
 }
 
 TEST_F(OrderProgressTest, AnotherOrdersEventsChangeNothing) {

@@ -208,6 +208,12 @@ TEST_F(TaxiProgressTest, CancelNamesTheOrderByItsOrderIdOrItsIdOrNotAtAll) {
   }
 }
 
+// The taxi's own driver-cancel push, not the cargo screen's.
+TEST_F(TaxiProgressTest, ADriverCancelShowsOneAlertAndGoesHome) {
+  open(rideJson(3));
+  driverCancelShowsOneAlertAndGoesHome(tlvo::kNotificationTaxiDriverCancelOrder, rideJson(-2, {{"remark", "车坏了"}}));
+}
+
 TEST_F(TaxiProgressTest, AFailingTrackGetsTheLoginExpiry) {
   open(rideJson(3));
   server->reply("owner/track", ScriptedAppServer::failure(4004));

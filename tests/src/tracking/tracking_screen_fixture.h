@@ -21,6 +21,7 @@
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
+#include "tracking/order_progress_core.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
 
@@ -123,6 +124,26 @@ class ProgressScreenTest : public TrackingScreenTest {
   // A notification as the app posts it.
   void post(const char* name, foundation::Value userInfo) {
     foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(delegate), std::move(userInfo));
+  }
+
+  // The driver gives the order up: his push (`notification`) for another order changes nothing; for
+  // this one (id 12) it raises its alert at once, and the next poll, which reads the order
+  // `cancelled` (state -2), raises no second one; OK leads to the home map.
+  void driverCancelShowsOneAlertAndGoesHome(const char* notification, const foundation::Value& cancelled) {
+    post(notification, {{"remark", "车坏了"}, {"orderId", 99}});
+    EXPECT_EQ(alert(), nullptr);
+    post(notification, {{"remark", "车坏了"}, {"orderId", 12}});
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->tag(), tlvo::order_progress::kDriverCancelPushTag);
+    EXPECT_EQ(alert()->title(), "司机取消订单");
+    EXPECT_EQ(alert()->message(), "理由：车坏了");
+
+    detail(cancelled);
+    wait(10);
+    EXPECT_EQ(alert()->tag(), tlvo::order_progress::kDriverCancelPushTag);
+    this->driver.pressAlertButton("OK");
+    EXPECT_EQ(alert(), nullptr);  // the poll's -2 raised none
+    EXPECT_EQ(topScreen()->storyboardIdentifier(), tlvo::StoryboardScreenIds::kOrderMapVC);
   }
 
   // A poll goes out and the router replaces the stack before its answer comes: the screen is gone,

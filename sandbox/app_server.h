@@ -30,6 +30,7 @@ enum ErrorCode : int {
   kUnknownOrder = 4010,        // no such order of this customer
   kOrderStateConflict = 4011,  // the order's state does not allow the request
   kCouponNotUsable = 4012,
+  kServerFault = 5000,  // the request failed inside the server (its storage); HTTP status 500
 };
 
 // The reply envelope: {"success": 1, "error_code": null, "data": data} (plus "pagination" when given).

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "sandbox/seed.h"
+#include "sandbox/time_text.h"
 
 namespace sandbox {
 
@@ -90,6 +91,22 @@ bool Server::start() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // A request that fails inside the server (its storage cannot be read or written) gets the envelope's
+  // error, and the server goes on serving.
+  http->set_exception_handler(
+      [log = log_, clock = clock_](const httplib::Request& request, httplib::Response& response,
+                                   std::exception_ptr fault) {
+        std::string what = "unknown fault";
+        try {
+          std::rethrow_exception(fault);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        log->write(serverTime(clock->now()) + " request " + request.path + " failed: " + what);
+        response.status = 500;
+        response.set_content(errorReply(kServerFault, "the server could not answer").dump(), kJsonContentType);
+      });
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     AppServer::Request call{request.method, request.path, {}, request.body};
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
@@ -128,8 +145,14 @@ bool Server::start() {
     server->listen_after_bind();
     listening_ = false;
   });
-  foundation::RunLoop::main().post([autopilot = std::weak_ptr<Autopilot>(autopilot_)] {
-    if (auto a = autopilot.lock()) a->resume();
+  foundation::RunLoop::main().post([autopilot = std::weak_ptr<Autopilot>(autopilot_), log = log_] {
+    auto a = autopilot.lock();
+    if (!a) return;
+    try {
+      a->resume();
+    } catch (const std::exception& e) {  // the store cannot be read: the open orders wait for a request
+      log->write(std::string("the drivers could not resume the open orders: ") + e.what());
+    }
   });
   // The free drivers drive about while the drivers are simulated at all.
   if (options_.autopilot.enabled) cruise_->start(options_.autopilot.cruiseInterval);

@@ -1,6 +1,9 @@
 #include "sandbox/server.h"
 
 #include <httplib.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/value.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -68,6 +72,36 @@ TEST(SandboxServerTest, ServesPagesAndPaymentNotificationsInTheirOwnFormats) {
   ASSERT_TRUE(notify);
   EXPECT_EQ(notify->body, "success");
   EXPECT_EQ((*server.store().order(103))["payment_status"], 1);
+}
+
+// The disk fills while the server runs (a file-size limit, its signal ignored: writes fail as on a full
+// disk). A request that has to write gets the envelope's error, and the server goes on answering.
+TEST(SandboxServerTest, AStorageFailureIsAnEnvelopeErrorAndTheServerGoesOn) {
+  testsupport::TempHome home;
+  sandbox::Server server({.dataDir = home.dir()});
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+
+  auto* previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit full = previous;
+  full.rlim_cur = 1;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  auto login = client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
+
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 500);
+  Value reply = Value::parse(login->body, nullptr, false);
+  ASSERT_TRUE(reply.is_object()) << login->body;
+  EXPECT_EQ(reply["success"], 0);
+  EXPECT_EQ(reply["error_code"], 5000);
+  EXPECT_TRUE(login->get_header_value("EXCEPTION_WHAT").empty()) << "the fault stays in the server's log";
+  auto after = client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(Value::parse(after->body)["success"], 1);
 }
 
 TEST(SandboxServerTest, KeptAliveRequestsAreAnsweredWithoutDelay) {

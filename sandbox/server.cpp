@@ -27,6 +27,25 @@ class RunLoopClock final : public foundation::Clock {
 };
 constexpr size_t kKeepAliveRequests = 1000;
 
+// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is read to its end and
+// dropped, and the reply is the envelope's error: false.
+bool readBody(const httplib::ContentReader& read, httplib::Response& response, std::string* body) {
+  bool tooLarge = false;
+  read([&](const char* data, size_t length) {
+    tooLarge = tooLarge || body->size() + length > Server::kMaxRequestBodyBytes;
+    if (!tooLarge) body->append(data, length);
+    return true;
+  });
+  if (!tooLarge) return true;
+  body->clear();
+  response.set_content(
+      errorReply(kBadParameter, "the request is larger than " + std::to_string(Server::kMaxRequestBodyBytes) +
+                                    " bytes")
+          .dump(),
+      kJsonContentType);
+  return false;
+}
+
 }  // namespace
 
 void dropConnectionsOn(int port) {
@@ -107,20 +126,55 @@ bool Server::start() {
         response.status = 500;
         response.set_content(errorReply(kServerFault, "the server could not answer").dump(), kJsonContentType);
       });
-  auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    AppServer::Request call{request.method, request.path, {}, request.body};
+  auto serve = [this](const httplib::Request& request, httplib::Response& response, std::string body,
+                       const CloudStorage::Parts& parts) {
+    AppServer::Request call{request.method, request.path, {}, std::move(body)};
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
-    CloudStorage::Parts parts;
-    for (const auto& [name, file] : request.files) {
-      parts.emplace(name, CloudStorage::Part{file.filename, file.content_type, file.content});
-    }
     AppServer::Response reply = respond(call, parts);
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType);
   };
+  auto handler = [serve](const httplib::Request& request, httplib::Response& response) {
+    CloudStorage::Parts parts;
+    for (const auto& [name, file] : request.files) {
+      parts.emplace(name, CloudStorage::Part{file.filename, file.content_type, file.content});
+    }
+    serve(request, response, request.body, parts);
+  };
+  // A POST's body is read here rather than by the HTTP library, which refuses form bodies over 8 KB
+  // (a cargo order of many stops is larger). Multipart parts are kept whole, as the library keeps them.
+  auto reader = [serve](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& read) {
+    CloudStorage::Parts parts;
+    std::string body;
+    if (request.is_multipart_form_data()) {
+      CloudStorage::Part* part = nullptr;
+      read(
+          [&](const httplib::MultipartFormData& file) {
+            auto [at, added] = parts.emplace(file.name, CloudStorage::Part{file.filename, file.content_type, {}});
+            part = added ? &at->second : nullptr;  // the first part of a name wins
+            return true;
+          },
+          [&](const char* data, size_t length) {
+            if (part) part->content.append(data, length);
+            return true;
+          });
+      serve(request, response, std::string(), parts);
+      return;
+    }
+    if (!readBody(read, response, &body)) return;
+    httplib::Request form = request;
+    if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      httplib::detail::parse_query_text(body, form.params);
+    serve(form, response, std::move(body), parts);
+  };
   gateway_->open();
-  http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(gateway_->handleInstallation(request.body), kJsonContentType);
+  // Registered before the catch-all: the first pattern that matches a POST serves it.
+  http->Post("/push/installations", [this](const httplib::Request&, httplib::Response& response,
+                                           const httplib::ContentReader& read) {
+    std::string body;
+    if (readBody(read, response, &body))
+      response.set_content(gateway_->handleInstallation(body), kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
     response.set_content(
@@ -128,7 +182,7 @@ bool Server::start() {
         kJsonContentType);
   });
   http->Get(".*", handler);
-  http->Post(".*", handler);
+  http->Post(".*", reader);
 
   int port = options_.port;
   if (port == 0) {

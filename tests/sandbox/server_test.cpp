@@ -104,6 +104,32 @@ TEST(SandboxServerTest, AStorageFailureIsAnEnvelopeErrorAndTheServerGoesOn) {
   EXPECT_EQ(Value::parse(after->body)["success"], 1);
 }
 
+// Form bodies are read up to the server's limit (a cargo order of many stops is far over the HTTP
+// library's 8 KB); a larger one gets the envelope's error, and the connection goes on serving.
+TEST(SandboxServerTest, FormBodiesUpToTheLimitAreServedAndLargerOnesGetTheEnvelopeError) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_keep_alive(true);
+  const struct {
+    size_t bodySize;
+    int errorCode;  // 0: logged in
+  } cases[] = {{8 * 1024 + 1, 0}, {sandbox::Server::kMaxRequestBodyBytes, 0},
+               {sandbox::Server::kMaxRequestBodyBytes + 1, 4001}, {4 * sandbox::Server::kMaxRequestBodyBytes, 4001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bodySize);
+    std::string body = "phone=13800000000&password=123456&pad=";
+    body.resize(c.bodySize, 'x');
+    auto login = client.Post("/owner/login", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    Value reply = Value::parse(login->body, nullptr, false);
+    ASSERT_TRUE(reply.is_object()) << login->body;
+    EXPECT_EQ(reply["success"], c.errorCode == 0 ? 1 : 0);
+    if (c.errorCode != 0) EXPECT_EQ(reply["error_code"], c.errorCode);
+  }
+}
+
 TEST(SandboxServerTest, KeptAliveRequestsAreAnsweredWithoutDelay) {
   sandbox::Server server;
   ASSERT_TRUE(server.start());

@@ -76,7 +76,7 @@ Server::Server(Options options)
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
       outbox_(std::make_shared<PushOutbox>()),
-      gateway_(std::make_shared<PushGateway>()),
+      gateway_(std::make_shared<PushGateway>(store_)),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),

@@ -89,6 +89,7 @@ Server::Server(Options options)
       storage_(options_.dataDir, log_,
                options_.storage ? *options_.storage : CloudStorage::Settings::fromSettings()) {
   app_.setOrderListener(autopilot_);
+  app_.setNotificationKeys(WalletServices::AlipayMerchant::fromSettings().key, wechatPay_.settings().merchantKey);
   dispatcher_->setOrderListener(autopilot_);
   outbox_->setListener([gateway = gateway_](long long ownerId, const foundation::Value& payload) {
     gateway->send(ownerId, payload);

@@ -66,9 +66,11 @@ TEST(SandboxServerTest, ServesPagesAndPaymentNotificationsInTheirOwnFormats) {
   auto missing = client.Get("/promotion/page/404");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
-  auto notify = client.Post("/payment/ali-notify-result",
-                            "out_trade_no=103&trade_no=1&trade_status=TRADE_SUCCESS&total_fee=55.40",
-                            "application/x-www-form-urlencoded");
+  httplib::Params notification = {{"out_trade_no", "103"}, {"trade_no", "1"}, {"trade_status", "TRADE_SUCCESS"},
+                                  {"total_fee", "55.40"},   {"sign_type", "MD5"}};
+  notification.emplace("sign", sandbox::alipayNotifySign({notification.begin(), notification.end()},
+                                                         sandbox::WalletServices::AlipayMerchant::fromSettings().key));
+  auto notify = client.Post("/payment/ali-notify-result", notification);
   ASSERT_TRUE(notify);
   EXPECT_EQ(notify->body, "success");
   EXPECT_EQ((*server.store().order(103))["payment_status"], 1);

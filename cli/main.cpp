@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "account/account_settings.h"
@@ -116,24 +117,28 @@ int main(int argc, char** argv) {
       return 2;
     }
   } else {
-    sandbox::Server::Options serverOptions;
-    serverOptions.dataDir = foundation::Paths::home() + "/sandbox";
-    foundation::Paths::ensureDirectory(serverOptions.dataDir);
-    serverOptions.autopilot = sandbox::Autopilot::Settings::fromSettings();
-    embedded = std::make_unique<sandbox::Server>(serverOptions);
-    if (!embedded->start()) {
-      std::cerr << "the embedded sandbox could not start\n";
+    // The sandbox's data folder, database and keys may fail (a full disk, a damaged home): said in one
+    // line, never an exception out of main.
+    try {
+      sandbox::Server::Options serverOptions;
+      serverOptions.dataDir = foundation::Paths::home() + "/sandbox";
+      foundation::Paths::ensureDirectory(serverOptions.dataDir);
+      serverOptions.autopilot = sandbox::Autopilot::Settings::fromSettings();
+      embedded = std::make_unique<sandbox::Server>(serverOptions);
+      if (!embedded->start()) throw std::runtime_error("no port to listen on");
+      pointAppServerAt(embedded->baseUrl());
+      settings.set(push::kGatewayUrlSetting, embedded->baseUrl());
+      settings.set(services::kInstallationUrlSetting, embedded->baseUrl() + "push/installations");
+      // Avatars go to the embedded sandbox's storage, with its upload token.
+      settings.set(services::kUploadUrlSetting, embedded->uploadUrl());
+      settings.set(tlvo::AccountSettings::kStorageBaseUrl, embedded->storageBaseUrl());
+      settings.set(tlvo::AccountSettings::kUploadToken, settings.text("sandbox.storage.upload_token"));
+      settings.set(tlvo::UseRulesViewController::kRulesPageSetting, embedded->baseUrl() + "coupon/explain");
+      cli::pointPaymentsAt(*embedded);
+    } catch (const std::exception& e) {
+      std::cerr << "the embedded sandbox could not start: " << e.what() << "\n";
       return 1;
     }
-    pointAppServerAt(embedded->baseUrl());
-    settings.set(push::kGatewayUrlSetting, embedded->baseUrl());
-    settings.set(services::kInstallationUrlSetting, embedded->baseUrl() + "push/installations");
-    // Avatars go to the embedded sandbox's storage, with its upload token.
-    settings.set(services::kUploadUrlSetting, embedded->uploadUrl());
-    settings.set(tlvo::AccountSettings::kStorageBaseUrl, embedded->storageBaseUrl());
-    settings.set(tlvo::AccountSettings::kUploadToken, settings.text("sandbox.storage.upload_token"));
-    settings.set(tlvo::UseRulesViewController::kRulesPageSetting, embedded->baseUrl() + "coupon/explain");
-    cli::pointPaymentsAt(*embedded);
     std::cerr << "sandbox at " << embedded->baseUrl() << "\n";
   }
 

@@ -82,6 +82,17 @@ void AppServer::setOrderListener(std::weak_ptr<OrderListener> listener) {
   listener_ = std::move(listener);
 }
 
+void AppServer::setNotificationKeys(std::string alipayKey, std::string weChatKey) {
+  std::lock_guard lock(mutex_);
+  alipayKey_ = std::move(alipayKey);
+  weChatKey_ = std::move(weChatKey);
+}
+
+std::pair<std::string, std::string> AppServer::notificationKeys() const {
+  std::lock_guard lock(mutex_);
+  return {alipayKey_, weChatKey_};
+}
+
 void AppServer::notifyOrderChanged(long long orderId) const {
   std::weak_ptr<OrderListener> listener;
   {

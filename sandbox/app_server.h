@@ -30,6 +30,7 @@ enum ErrorCode : int {
   kUnknownOrder = 4010,        // no such order of this customer
   kOrderStateConflict = 4011,  // the order's state does not allow the request
   kCouponNotUsable = 4012,
+  kServerFault = 5000,  // the request failed inside the server (its storage); HTTP status 500
 };
 
 // The reply envelope: {"success": 1, "error_code": null, "data": data} (plus "pagination" when given).
@@ -87,6 +88,10 @@ class AppServer {
   void setBaseUrl(const std::string& baseUrl);
   std::string baseUrl() const;
   void setOrderListener(std::weak_ptr<OrderListener> listener);
+  // The keys the payment services sign their notifications with: Alipay's partner key (sandbox/
+  // wallet_services.h, alipayNotifySign) and WeChat Pay's merchant key (weChatPaySign). A notification
+  // without a matching "sign" is refused; without keys every one is.
+  void setNotificationKeys(std::string alipayKey, std::string weChatKey);
 
   Store& store() const { return *store_; }
   SandboxLog& log() const { return *log_; }
@@ -166,14 +171,18 @@ class AppServer {
   bool sameCouponsUsed(const std::string& ids, long long kind, long long orderId, long long ownerId) const;
   foundation::Value promotionList(Form& form, long long ownerId) const;
   std::optional<Response> page(const std::string& path) const;
+  // The notification keys under the lock.
+  std::pair<std::string, std::string> notificationKeys() const;
   Response aliNotify(const Params& params) const;
   Response wxNotify(const std::string& body) const;
 
   std::shared_ptr<Store> store_;
   std::shared_ptr<foundation::Clock> clock_;
   std::shared_ptr<SandboxLog> log_;
-  mutable std::mutex mutex_;  // guards baseUrl_ and listener_
+  mutable std::mutex mutex_;  // guards baseUrl_, listener_ and the notification keys
   std::string baseUrl_ = "http://127.0.0.1/";
+  std::string alipayKey_;
+  std::string weChatKey_;
   std::weak_ptr<OrderListener> listener_;
 };
 

@@ -8,8 +8,11 @@
 #include "sandbox/app_server.h"
 #include "sandbox/billing.h"
 #include "sandbox/car_icons.h"
+#include "sandbox/digest.h"
 #include "sandbox/form.h"
 #include "sandbox/pages.h"
+#include "sandbox/wallet_services.h"
+#include "sandbox/wechat_pay.h"
 
 namespace sandbox {
 
@@ -232,9 +235,17 @@ std::string AppServer::payAmountDue(long long orderId) const {
   return recordPayment(orderId, "alipay", "admin-" + std::to_string(orderId), *due, &reason) ? "" : reason;
 }
 
-// Alipay posts a form: out_trade_no (the order id), trade_no, trade_status, total_fee (yuan). It wants the
-// text "success" back, or it notifies again.
+// Alipay posts a form: out_trade_no (the order id), trade_no, trade_status, total_fee (yuan), signed with
+// the partner key (sign_type MD5, sign). It wants the text "success" back, or it notifies again.
 AppServer::Response AppServer::aliNotify(const Params& params) const {
+  const std::string key = notificationKeys().first;
+  auto sign = params.find("sign");
+  auto signType = params.find("sign_type");
+  if (key.empty() || sign == params.end() || signType == params.end() || signType->second != "MD5" ||
+      !sameSecret(alipayNotifySign(params, key), sign->second)) {
+    log_->write(timeText() + " Alipay notification refused: not signed by Alipay");
+    return text("text/plain", "fail");
+  }
   Form form(params);
   long long orderId = form.integer("out_trade_no");
   std::string tradeNo = form.text("trade_no", true);
@@ -245,8 +256,9 @@ AppServer::Response AppServer::aliNotify(const Params& params) const {
   return text("text/plain", recordPayment(orderId, "alipay", tradeNo, amount) ? "success" : "fail");
 }
 
-// WeChat Pay posts XML: out_trade_no, transaction_id, result_code, total_fee (fen). It notifies only trades
-// it made a prepay for (the unified order, sandbox/wechat_pay.h), which names the order and the fee.
+// WeChat Pay posts XML: out_trade_no, transaction_id, result_code, total_fee (fen), signed with the
+// merchant key (sign). It notifies only trades it made a prepay for (the unified order,
+// sandbox/wechat_pay.h), which names the order and the fee.
 AppServer::Response AppServer::wxNotify(const std::string& body) const {
   auto reply = [](bool ok) {
     return text("application/xml", std::string("<xml><return_code><![CDATA[") + (ok ? "SUCCESS" : "FAIL") +
@@ -257,6 +269,13 @@ AppServer::Response AppServer::wxNotify(const std::string& body) const {
   if (!doc.load_string(body.c_str())) return reply(false);
   pugi::xml_node xml = doc.child("xml");
   auto field = [&](const char* name) { return std::string(xml.child(name).text().as_string()); };
+  std::map<std::string, std::string> fields;
+  for (pugi::xml_node element : xml.children()) fields.emplace(element.name(), element.text().as_string());
+  const std::string key = notificationKeys().second;
+  if (key.empty() || field("sign").empty() || !sameSecret(weChatPaySign(fields, key), field("sign"))) {
+    log_->write(timeText() + " WeChat Pay notification refused: not signed by WeChat Pay");
+    return reply(false);
+  }
   if (field("return_code") != "SUCCESS") return reply(false);
   if (field("result_code") != "SUCCESS") return reply(true);
   std::string tradeNo = field("out_trade_no");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -60,7 +62,15 @@ int main(int argc, char** argv) {
 
   auto& loop = foundation::RunLoop::main();
   loop.adoptCurrentThread();
-  sandbox::Server server(options);
+  // Its database may fail to open or to be set up (a damaged file, a full disk).
+  std::unique_ptr<sandbox::Server> made;
+  try {
+    made = std::make_unique<sandbox::Server>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tlvo-sandbox: %s\n", e.what());
+    return 1;
+  }
+  sandbox::Server& server = *made;
   if (!server.start()) {
     std::fprintf(stderr, "tlvo-sandbox: cannot listen on 127.0.0.1:%d\n", options.port);
     return 1;

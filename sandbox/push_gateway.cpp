@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <chrono>
 
+#include "sandbox/store.h"
+
 namespace sandbox {
 
 using foundation::Value;
 
+PushGateway::PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds)
+    : store_(std::move(store)), pollingGrace_(pollingGraceSeconds) {
+  if (!store_) return;
+  for (const auto& [customerId, deviceToken] : store_->installations()) tokens_[customerId].insert(deviceToken);
+}
+
 bool PushGateway::registerInstallation(long long customerId, const std::string& deviceToken) {
   if (customerId == 0 || deviceToken.empty()) return false;
   std::lock_guard lock(mutex_);
+  if (store_) store_->putInstallation(customerId, deviceToken);
   for (auto& [id, tokens] : tokens_) tokens.erase(deviceToken);
   tokens_[customerId].insert(deviceToken);
   return true;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -13,10 +14,13 @@
 
 namespace sandbox {
 
+class Store;
+
 // The push service as the sandbox plays it. The app's backend installation registers a device
 // token under a customer id ("custom_id"); a payload sent to a customer is queued for each of
 // the customer's device tokens, and a device collects its own queue by long-polling. A token
-// registered under another customer is moved there. Safe from any thread.
+// registered under another customer is moved there. With a store the installations are kept in it and
+// survive a restart; the queues are the running service's. Safe from any thread.
 //
 // HTTP (sandbox/server.h):
 //   POST /push/installations  JSON {"deviceToken": text, "custom_id": number, ...}
@@ -29,8 +33,10 @@ class PushGateway {
   static constexpr double kPollingGraceSeconds = 2;
 
   explicit PushGateway(double pollingGraceSeconds = kPollingGraceSeconds) : pollingGrace_(pollingGraceSeconds) {}
+  // Starts with the installations the store holds, and keeps new ones there. Throws when it cannot be read.
+  explicit PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds = kPollingGraceSeconds);
 
-  // An empty token or a customer id of 0 is refused (false).
+  // An empty token or a customer id of 0 is refused (false). Throws when the store cannot keep it.
   bool registerInstallation(long long customerId, const std::string& deviceToken);
   std::set<std::string> deviceTokens(long long customerId) const;
 
@@ -54,6 +60,7 @@ class PushGateway {
   std::string handlePoll(const std::string& deviceToken, const std::string& wait);
 
  private:
+  std::shared_ptr<Store> store_;
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::map<long long, std::set<std::string>> tokens_;

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/run_loop.h"
 #include "sandbox/seed.h"
+#include "sandbox/time_text.h"
 
 namespace sandbox {
 
@@ -25,6 +26,25 @@ class RunLoopClock final : public foundation::Clock {
   double now() const override { return foundation::RunLoop::main().now(); }
 };
 constexpr size_t kKeepAliveRequests = 1000;
+
+// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is read to its end and
+// dropped, and the reply is the envelope's error: false.
+bool readBody(const httplib::ContentReader& read, httplib::Response& response, std::string* body) {
+  bool tooLarge = false;
+  read([&](const char* data, size_t length) {
+    tooLarge = tooLarge || body->size() + length > Server::kMaxRequestBodyBytes;
+    if (!tooLarge) body->append(data, length);
+    return true;
+  });
+  if (!tooLarge) return true;
+  body->clear();
+  response.set_content(
+      errorReply(kBadParameter, "the request is larger than " + std::to_string(Server::kMaxRequestBodyBytes) +
+                                    " bytes")
+          .dump(),
+      kJsonContentType);
+  return false;
+}
 
 }  // namespace
 
@@ -56,7 +76,7 @@ Server::Server(Options options)
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
       outbox_(std::make_shared<PushOutbox>()),
-      gateway_(std::make_shared<PushGateway>()),
+      gateway_(std::make_shared<PushGateway>(store_)),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),
@@ -69,6 +89,7 @@ Server::Server(Options options)
       storage_(options_.dataDir, log_,
                options_.storage ? *options_.storage : CloudStorage::Settings::fromSettings()) {
   app_.setOrderListener(autopilot_);
+  app_.setNotificationKeys(WalletServices::AlipayMerchant::fromSettings().key, wechatPay_.settings().merchantKey);
   dispatcher_->setOrderListener(autopilot_);
   outbox_->setListener([gateway = gateway_](long long ownerId, const foundation::Value& payload) {
     gateway->send(ownerId, payload);
@@ -90,20 +111,71 @@ bool Server::start() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    AppServer::Request call{request.method, request.path, {}, request.body};
+  // A request that fails inside the server (its storage cannot be read or written) gets the envelope's
+  // error, and the server goes on serving.
+  http->set_exception_handler(
+      [log = log_, clock = clock_](const httplib::Request& request, httplib::Response& response,
+                                   std::exception_ptr fault) {
+        std::string what = "unknown fault";
+        try {
+          std::rethrow_exception(fault);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        log->write(serverTime(clock->now()) + " request " + request.path + " failed: " + what);
+        response.status = 500;
+        response.set_content(errorReply(kServerFault, "the server could not answer").dump(), kJsonContentType);
+      });
+  auto serve = [this](const httplib::Request& request, httplib::Response& response, std::string body,
+                       const CloudStorage::Parts& parts) {
+    AppServer::Request call{request.method, request.path, {}, std::move(body)};
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
-    CloudStorage::Parts parts;
-    for (const auto& [name, file] : request.files) {
-      parts.emplace(name, CloudStorage::Part{file.filename, file.content_type, file.content});
-    }
     AppServer::Response reply = respond(call, parts);
     response.status = reply.status;
     response.set_content(reply.body, reply.contentType);
   };
+  auto handler = [serve](const httplib::Request& request, httplib::Response& response) {
+    CloudStorage::Parts parts;
+    for (const auto& [name, file] : request.files) {
+      parts.emplace(name, CloudStorage::Part{file.filename, file.content_type, file.content});
+    }
+    serve(request, response, request.body, parts);
+  };
+  // A POST's body is read here rather than by the HTTP library, which refuses form bodies over 8 KB
+  // (a cargo order of many stops is larger). Multipart parts are kept whole, as the library keeps them.
+  auto reader = [serve](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& read) {
+    CloudStorage::Parts parts;
+    std::string body;
+    if (request.is_multipart_form_data()) {
+      CloudStorage::Part* part = nullptr;
+      read(
+          [&](const httplib::MultipartFormData& file) {
+            auto [at, added] = parts.emplace(file.name, CloudStorage::Part{file.filename, file.content_type, {}});
+            part = added ? &at->second : nullptr;  // the first part of a name wins
+            return true;
+          },
+          [&](const char* data, size_t length) {
+            if (part) part->content.append(data, length);
+            return true;
+          });
+      serve(request, response, std::string(), parts);
+      return;
+    }
+    if (!readBody(read, response, &body)) return;
+    httplib::Request form = request;
+    if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      httplib::detail::parse_query_text(body, form.params);
+    serve(form, response, std::move(body), parts);
+  };
   gateway_->open();
-  http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(gateway_->handleInstallation(request.body), kJsonContentType);
+  // Registered before the catch-all: the first pattern that matches a POST serves it.
+  http->Post("/push/installations", [this](const httplib::Request&, httplib::Response& response,
+                                           const httplib::ContentReader& read) {
+    std::string body;
+    if (readBody(read, response, &body))
+      response.set_content(gateway_->handleInstallation(body), kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
     response.set_content(
@@ -111,7 +183,7 @@ bool Server::start() {
         kJsonContentType);
   });
   http->Get(".*", handler);
-  http->Post(".*", handler);
+  http->Post(".*", reader);
 
   int port = options_.port;
   if (port == 0) {
@@ -128,8 +200,14 @@ bool Server::start() {
     server->listen_after_bind();
     listening_ = false;
   });
-  foundation::RunLoop::main().post([autopilot = std::weak_ptr<Autopilot>(autopilot_)] {
-    if (auto a = autopilot.lock()) a->resume();
+  foundation::RunLoop::main().post([autopilot = std::weak_ptr<Autopilot>(autopilot_), log = log_] {
+    auto a = autopilot.lock();
+    if (!a) return;
+    try {
+      a->resume();
+    } catch (const std::exception& e) {  // the store cannot be read: the open orders wait for a request
+      log->write(std::string("the drivers could not resume the open orders: ") + e.what());
+    }
   });
   // The free drivers drive about while the drivers are simulated at all.
   if (options_.autopilot.enabled) cruise_->start(options_.autopilot.cruiseInterval);

@@ -48,6 +48,10 @@ class Server {
     std::optional<CloudStorage::Settings> storage;
   };
 
+  // The largest request body (apart from multipart uploads) the server reads: a cargo order of 11 stops
+  // with long addresses is some 20 KB. A larger one gets the envelope's error 4001.
+  static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
+
   Server();
   explicit Server(Options options);
   ~Server();

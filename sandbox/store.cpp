@@ -35,6 +35,7 @@ CREATE TABLE IF NOT EXISTS payments (id INTEGER PRIMARY KEY, order_id INTEGER NO
                                      trade_no TEXT NOT NULL, record TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS prepays (prepay_id TEXT PRIMARY KEY, out_trade_no TEXT UNIQUE NOT NULL,
                                     record TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS push_installations (device_token TEXT PRIMARY KEY, owner_id INTEGER NOT NULL);
 )sql";
 
 // What an order shows of its customer: the owner record without the login secrets.
@@ -488,6 +489,22 @@ std::optional<Value> Store::prepayWhere(const char* sql, const std::string& key)
   auto row = db_->queryOne(sql, {key});
   if (!row) return std::nullopt;
   return parsed(row->at(0));
+}
+
+// Push installations
+
+void Store::putInstallation(long long ownerId, const std::string& deviceToken) {
+  auto guard = lock();
+  db_->execute("INSERT OR REPLACE INTO push_installations (device_token, owner_id) VALUES (?, ?)",
+               {deviceToken, ownerId});
+}
+
+std::vector<std::pair<long long, std::string>> Store::installations() const {
+  auto guard = lock();
+  std::vector<std::pair<long long, std::string>> out;
+  for (const auto& row : db_->query("SELECT owner_id, device_token FROM push_installations"))
+    out.emplace_back(cellInteger(row.at(0)), cellText(row.at(1)));
+  return out;
 }
 
 }  // namespace sandbox

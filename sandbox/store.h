@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/value.h"
@@ -14,7 +15,7 @@ namespace sandbox {
 class Database;
 
 // The sandbox server's data in SQLite: customers, drivers, car types, orders with their stops and tracks,
-// coupons, promotions, SMS codes, payments and WeChat Pay prepays. Records are JSON dictionaries in the shape
+// coupons, promotions, SMS codes, payments, WeChat Pay prepays and push installations. Records are JSON dictionaries in the shape
 // the app reads them. The file is <dataDir>/sandbox.sqlite; without a data folder the data lives in memory. A
 // new database is seeded with the demo data (sandbox/seed.h). Safe from any thread; lock() holds the store
 // across several calls so that a read-modify-write is not interleaved with another thread's.
@@ -126,6 +127,11 @@ class Store {
   void addPrepay(foundation::Value prepay);
   std::optional<foundation::Value> prepayByTrade(const std::string& outTradeNo) const;
   std::optional<foundation::Value> prepayById(const std::string& prepayId) const;
+
+  // The push service's installations: a device token belongs to one customer; registered again under
+  // another, it moves there.
+  void putInstallation(long long ownerId, const std::string& deviceToken);
+  std::vector<std::pair<long long, std::string>> installations() const;  // (customer id, device token)
 
  private:
   void createSchema();

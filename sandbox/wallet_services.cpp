@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/foundation/settings.h"
+#include "sandbox/digest.h"
 #include "sandbox/form.h"
 
 namespace sandbox {
@@ -83,14 +84,24 @@ bool verifyRsaSha1(const std::string& text, const std::string& signatureBase64,
                           text.size()) == 1;
 }
 
+std::string alipayNotifySign(const std::map<std::string, std::string>& fields, const std::string& key) {
+  std::string text;
+  for (const auto& [name, value] : fields) {  // a std::map is sorted by name
+    if (value.empty() || name == "sign" || name == "sign_type") continue;
+    text += (text.empty() ? "" : "&") + name + "=" + value;
+  }
+  return md5Hex(text + key);
+}
+
 WalletServices::AlipayMerchant WalletServices::AlipayMerchant::fromSettings() {
   AlipayMerchant m;
   auto& settings = foundation::Settings::shared();
-  const std::tuple<const char*, std::string*> texts[] = {{"sandbox.alipay.partner", &m.partner},
-                                                         {"sandbox.alipay.seller", &m.seller},
-                                                         {"sandbox.alipay.public_key", &m.publicKey}};
-  for (auto [key, value] : texts) {
-    settings.registerDefault(key, *value);
+  const std::tuple<const char*, std::string*, bool> texts[] = {{"sandbox.alipay.partner", &m.partner, false},
+                                                               {"sandbox.alipay.seller", &m.seller, false},
+                                                               {"sandbox.alipay.public_key", &m.publicKey, false},
+                                                               {"sandbox.alipay.key", &m.key, true}};
+  for (auto [key, value, secret] : texts) {
+    settings.registerDefault(key, *value, secret);
     *value = settings.text(key, *value);
   }
   return m;

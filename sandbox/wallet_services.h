@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "sandbox/app_server.h"
@@ -22,12 +23,14 @@ class WalletServices {
   static constexpr const char* kAlipayPath = "alipay/pay";
   static constexpr const char* kWeChatPath = "wechat/pay";
 
-  // The Alipay merchant. Settings "sandbox.alipay.partner", ".seller" and ".public_key" (the merchant's
-  // public key, SubjectPublicKeyInfo DER in Base64; empty: no order string verifies).
+  // The Alipay merchant. Settings "sandbox.alipay.partner", ".seller", ".public_key" (the merchant's
+  // public key, SubjectPublicKeyInfo DER in Base64; empty: no order string verifies) and ".key" (secret,
+  // the partner key that Alipay's notifications are signed with; the built-in one is a placeholder).
   struct AlipayMerchant {
     std::string partner = "2088000000000000";
     std::string seller = "merchant@sandbox.invalid";
     std::string publicKey;
+    std::string key = "placeholderalipaykey000000000000";
     static AlipayMerchant fromSettings();
   };
 
@@ -40,6 +43,11 @@ class WalletServices {
   const AppServer& app_;
   WeChatPay::Settings wechat_;
 };
+
+// The signature of Alipay's payment notifications ("sign_type" MD5): the fields except "sign", "sign_type"
+// and empty values, sorted by name, written "name=value" joined by "&", then the partner key right after;
+// the MD5 of those UTF-8 bytes in 32 lower-case hexadecimal digits.
+std::string alipayNotifySign(const std::map<std::string, std::string>& fields, const std::string& key);
 
 // Whether the Base64 signature verifies over the text with the public key (SubjectPublicKeyInfo DER in
 // Base64): RSA, SHA-1, PKCS #1 v1.5.

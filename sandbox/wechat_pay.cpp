@@ -77,6 +77,11 @@ std::string weChatPaySign(const std::map<std::string, std::string>& fields, cons
   return md5Hex(text + "key=" + merchantKey, true);
 }
 
+std::string signedWeChatPayXml(std::map<std::string, std::string> fields, const std::string& merchantKey) {
+  fields["sign"] = weChatPaySign(fields, merchantKey);
+  return xmlOf({fields.begin(), fields.end()});
+}
+
 WeChatPay::Settings WeChatPay::Settings::fromSettings() {
   Settings s;
   auto& settings = foundation::Settings::shared();
@@ -100,9 +105,7 @@ WeChatPay::WeChatPay(std::shared_ptr<Store> store, std::shared_ptr<foundation::C
 
 std::string WeChatPay::signedReply(std::map<std::string, std::string> fields) const {
   fields["nonce_str"] = randomHex(8);
-  fields["sign"] = weChatPaySign(fields, settings_.merchantKey);
-  std::vector<std::pair<std::string, std::string>> ordered(fields.begin(), fields.end());
-  return xmlOf(ordered);
+  return signedWeChatPayXml(std::move(fields), settings_.merchantKey);
 }
 
 AppServer::Response WeChatPay::unifiedOrder(const std::string& body) const {

@@ -15,6 +15,9 @@ namespace sandbox {
 // value), each "name=value&" except "sign", "key" and empty values, then "key=" and the merchant key; the
 // MD5 of that text as 32 upper-case hexadecimal digits.
 std::string weChatPaySign(const std::map<std::string, std::string>& fields, const std::string& merchantKey);
+// The fields and their "sign" as WeChat Pay's XML, one element a line (its replies and its payment
+// notifications).
+std::string signedWeChatPayXml(std::map<std::string, std::string> fields, const std::string& merchantKey);
 
 // A stand-in of WeChat Pay's unified-order interface, served at kPath. It takes the app's XML order,
 // checks the fields and the signature, records a prepay (sandbox/store.h) under the merchant trade number

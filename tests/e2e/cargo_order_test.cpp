@@ -39,7 +39,14 @@ struct Place {
 };
 const Place kPlaces[] = {{"福田区福中三路2012号", 22.5433, 114.0577}, {"福田区红荔路6030号", 22.5558, 114.0551},
                          {"福田区福华三路111号", 22.5335, 114.0556}, {"福田区华强北路", 22.5441, 114.0855},
-                         {"福田区笋岗西路3001号", 22.5596, 114.0910}};
+                         {"福田区笋岗西路3001号", 22.5596, 114.0910},
+                         // The form's most stops (11) with long addresses: a body far over 8 KB.
+                         {"深圳市福田区福田街道福华三路与金田路交汇处东南侧卓越世纪中心一号楼二十八层东侧电梯厅出来左转第三间", 22.5362, 114.0602},
+                         {"深圳市福田区华富街道深南中路与彩田路交汇处西北侧新世界商务中心大厦十九层北区货运电梯旁边的仓库", 22.5412, 114.0701},
+                         {"深圳市福田区莲花街道红荔西路与景田路交汇处东北侧景田综合市场一楼水产区往里走到底右手边第五个档口", 22.5553, 114.0398},
+                         {"深圳市福田区沙头街道滨河大道与新洲路交汇处西南侧中央西谷大厦地下二层停车场电梯口等候收货人过来", 22.5269, 114.0469},
+                         {"深圳市福田区园岭街道八卦路与上步北路交汇处八卦岭工业区第四百二十一栋三楼印刷厂门口卸货区请联系", 22.5581, 114.0953},
+                         {"深圳市福田区香蜜湖街道农林路与侨香路交汇处东侧香蜜湖一号花园第七栋二单元一楼大堂门卫处代为签收", 22.5487, 114.0235}};
 
 class CargoOrderEndToEnd : public testsupport::SandboxAppTest {
  protected:
@@ -122,6 +129,7 @@ TEST_F(CargoOrderEndToEnd, TheOrderReachesTheServerOrIsRefused) {
   const std::vector<Case> cases = {
       {"two stops", 2, 2, true, true, true, Token::Valid, std::nullopt},
       {"four stops", 4, 2, true, true, true, Token::Valid, std::nullopt},
+      {"eleven stops with long addresses", 11, 2, true, true, true, Token::Valid, std::nullopt},
       {"no city known", 3, 2, false, true, true, Token::Valid, std::nullopt},
       {"logged out", 2, 2, true, false, true, Token::Valid, {{911, "您还未登录!"}}},
       {"offline", 2, 2, true, true, false, Token::Valid, {{0, "网络繁忙，请稍后再试."}}},

@@ -12,6 +12,8 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/random.h"
+#include "sandbox/wallet_services.h"
+#include "sandbox/wechat_pay.h"
 
 namespace {
 
@@ -835,13 +837,49 @@ TEST_F(AppServerTest, CouponsLowerWhatIsLeftToPayAndCanPayTheWholeBill) {
 }
 
 TEST_F(AppServerTest, PaymentNotificationsPayTheAmountDueOnce) {
-  auto ali = [&](AppServer::Params params) {
+  const std::string aliKey = "alipay-partner-key", wxKey = "wechat-merchant-key";
+  server.setNotificationKeys(aliKey, wxKey);
+  // As Alipay sends it: signed with the partner key.
+  auto aliSigned = [&](AppServer::Params params, const std::string& key) {
+    params["sign_type"] = "MD5";
+    params["sign"] = sandbox::alipayNotifySign(params, key);
+    return params;
+  };
+  auto post = [&](AppServer::Params params) {
     return server.respond({"POST", "/payment/ali-notify-result", std::move(params), ""});
   };
+  auto ali = [&](AppServer::Params params) { return post(aliSigned(std::move(params), aliKey)); };
   AppServer::Params wrongAmount = {{"out_trade_no", "103"},
                                    {"trade_no", "2026010122001"},
                                    {"trade_status", "TRADE_SUCCESS"},
                                    {"total_fee", "55.00"}};
+  AppServer::Params right = wrongAmount;
+  right["total_fee"] = "55.40";
+
+  // Only what Alipay signed pays: nothing else marks the order paid.
+  AppServer::Params otherOrder = aliSigned(right, aliKey);
+  otherOrder["out_trade_no"] = "104";
+  AppServer::Params otherSignType = aliSigned(right, aliKey);
+  otherSignType["sign_type"] = "RSA";
+  AppServer::Params emptySign = right;
+  emptySign["sign_type"] = "MD5";
+  emptySign["sign"] = "";
+  const std::vector<std::pair<const char*, AppServer::Params>> forged = {
+      {"unsigned", right},
+      {"an empty signature", emptySign},
+      {"signed with another key", aliSigned(right, "another key")},
+      {"changed after signing", otherOrder},
+      {"another sign type", otherSignType},
+  };
+  for (const auto& [what, params] : forged) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(post(params).body, "fail");
+    EXPECT_EQ((*store->order(103))["payment_status"], 0);
+  }
+  AppServer unkeyed{store, clock};
+  EXPECT_EQ(unkeyed.respond({"POST", "payment/ali-notify-result", aliSigned(right, ""), ""}).body, "fail")
+      << "without a key nothing verifies";
+
   EXPECT_EQ(ali(wrongAmount).body, "fail");
   EXPECT_EQ(ali({{"out_trade_no", "103"},
                  {"trade_status", "WAIT_BUYER_PAY"},
@@ -851,8 +889,6 @@ TEST_F(AppServerTest, PaymentNotificationsPayTheAmountDueOnce) {
             "success")
       << "acknowledged, nothing paid";
   EXPECT_EQ((*store->order(103))["payment_status"], 0);
-  AppServer::Params right = wrongAmount;
-  right["total_fee"] = "55.40";
   AppServer::Response reply = ali(right);
   EXPECT_EQ(reply.contentType, "text/plain");
   EXPECT_EQ(reply.body, "success");
@@ -870,22 +906,25 @@ TEST_F(AppServerTest, PaymentNotificationsPayTheAmountDueOnce) {
       << "paid already";
   EXPECT_EQ(ali({{"trade_status", "TRADE_SUCCESS"}}).body, "fail");
 
-  // WeChat Pay: "<seconds>-<order id>", in fen.
+  // WeChat Pay: "<seconds>-<order id>", in fen, signed with the merchant key.
   Value done = *store->orderRecord(101);
   done["id"] = 150;
   done["payment_status"] = 0;
   done["status"] = 7;
   store->putOrder(done);
   store->setAmountDue(150, 12.34);
+  auto wxFields = [](const std::string& fee, const std::string& tradeNo) {
+    return std::map<std::string, std::string>{{"return_code", "SUCCESS"},
+                                              {"result_code", "SUCCESS"},
+                                              {"out_trade_no", tradeNo},
+                                              {"transaction_id", "4200001"},
+                                              {"total_fee", fee}};
+  };
+  auto wxPost = [&](const std::string& body) {
+    return server.respond({"POST", "payment/wx-notify-result", {}, body});
+  };
   auto wx = [&](const std::string& fee, const std::string& tradeNo = "1767225600-150") {
-    return server.respond(
-        {"POST",
-         "payment/wx-notify-result",
-         {},
-         "<xml><return_code><![CDATA[SUCCESS]]></return_code><result_code>SUCCESS</result_code>"
-         "<out_trade_no>" +
-             tradeNo + "</out_trade_no><transaction_id>4200001</transaction_id><total_fee>" + fee +
-             "</total_fee></xml>"});
+    return wxPost(sandbox::signedWeChatPayXml(wxFields(fee, tradeNo), wxKey));
   };
   EXPECT_NE(wx("1234").body.find("FAIL"), std::string::npos) << "no prepay for the trade";
   store->addPrepay({{"prepay_id", "wx1"},
@@ -895,12 +934,27 @@ TEST_F(AppServerTest, PaymentNotificationsPayTheAmountDueOnce) {
                     {"created_at", "2026-01-01 08:00:00"}});
   EXPECT_NE(wx("1234", "1767225600-103").body.find("FAIL"), std::string::npos) << "another trade";
   EXPECT_NE(wx("1233").body.find("FAIL"), std::string::npos);
+  std::string unsignedXml = "<xml>";
+  for (const auto& [name, value] : wxFields("1234", "1767225600-150"))
+    unsignedXml += "<" + name + ">" + value + "</" + name + ">";
+  unsignedXml += "</xml>";
+  std::string changed = sandbox::signedWeChatPayXml(wxFields("1234", "1767225600-150"), wxKey);
+  changed.replace(changed.find("4200001"), 7, "4200002");
+  const std::vector<std::pair<const char*, std::string>> wxForged = {
+      {"unsigned", unsignedXml},
+      {"signed with another key", sandbox::signedWeChatPayXml(wxFields("1234", "1767225600-150"), "another")},
+      {"changed after signing", changed},
+  };
+  for (const auto& [what, body] : wxForged) {
+    SCOPED_TRACE(what);
+    EXPECT_NE(wxPost(body).body.find("FAIL"), std::string::npos);
+    EXPECT_EQ((*store->order(150))["payment_status"], 0);
+  }
   AppServer::Response ok = wx("1234");
   EXPECT_EQ(ok.contentType, "application/xml");
   EXPECT_NE(ok.body.find("<return_code><![CDATA[SUCCESS]]></return_code>"), std::string::npos);
   EXPECT_EQ((*store->order(150))["payment_status"], 1);
-  EXPECT_NE(server.respond({"POST", "payment/wx-notify-result", {}, "not xml"}).body.find("FAIL"),
-            std::string::npos);
+  EXPECT_NE(wxPost("not xml").body.find("FAIL"), std::string::npos);
 }
 
 TEST_F(AppServerTest, RatingAPaidOrderWaitsForTheDriversRating) {

@@ -103,13 +103,14 @@ class AutopilotTest : public testsupport::VirtualTimeTest {
         double due = *server->store().amountDue(id);
         char fee[32];
         std::snprintf(fee, sizeof fee, "%.2f", due);
-        auto paid = server->appServer().respond({"POST",
-                                                 "payment/ali-notify-result",
-                                                 {{"out_trade_no", std::to_string(id)},
-                                                  {"trade_no", "ali-" + std::to_string(id)},
-                                                  {"trade_status", "TRADE_SUCCESS"},
-                                                  {"total_fee", fee}},
-                                                 ""});
+        sandbox::AppServer::Params notification = {{"out_trade_no", std::to_string(id)},
+                                                   {"trade_no", "ali-" + std::to_string(id)},
+                                                   {"trade_status", "TRADE_SUCCESS"},
+                                                   {"total_fee", fee},
+                                                   {"sign_type", "MD5"}};
+        notification["sign"] =
+            sandbox::alipayNotifySign(notification, sandbox::WalletServices::AlipayMerchant::fromSettings().key);
+        auto paid = server->appServer().respond({"POST", "payment/ali-notify-result", notification, ""});
         EXPECT_EQ(paid.body, "success");
       }
       if (now == 8) {

@@ -5,9 +5,13 @@
 #include <string>
 #include <thread>
 
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 #include "sandbox/push_gateway.h"
+#include "sandbox/server.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -32,6 +36,31 @@ TEST(PushGatewayTest, PayloadsGoOnlyToTheCustomersDevices) {
   gateway.send(57, Value{{"n", 4}});
   EXPECT_TRUE(gateway.poll("A", 0).empty());
   EXPECT_EQ(gateway.deviceTokens(58), (std::set<std::string>{"A", "C"}));
+}
+
+// The sandbox restarted on the same data: its customers' devices still get their pushes, each device
+// its last customer's.
+TEST(PushGatewayTest, InstallationsSurviveARestartOfTheSandbox) {
+  testsupport::TempHome home;
+  sandbox::Server::Options options;
+  options.dataDir = home.dir();
+  {
+    sandbox::Server server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    for (const char* body : {R"({"deviceToken":"T","custom_id":57})", R"({"deviceToken":"U","custom_id":57})",
+                             R"({"deviceToken":"U","custom_id":58})"}) {
+      auto registered = client.Post("/push/installations", body, "application/json");
+      ASSERT_TRUE(registered);
+      EXPECT_EQ(Value::parse(registered->body)["success"], 1) << body;
+    }
+  }
+  sandbox::Server again(options);
+  ASSERT_TRUE(again.start());
+  again.outbox().send(57, Value{{"n", 1}});
+  again.outbox().send(58, Value{{"n", 2}});
+  EXPECT_EQ(again.pushGateway().poll("T", 0), (std::vector<Value>{Value{{"n", 1}}}));
+  EXPECT_EQ(again.pushGateway().poll("U", 0), (std::vector<Value>{Value{{"n", 2}}}));
 }
 
 TEST(PushGatewayTest, InstallationsOverHttpNeedATokenAndACustomer) {

@@ -4,8 +4,10 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/value.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -67,12 +70,70 @@ TEST(SandboxServerTest, ServesPagesAndPaymentNotificationsInTheirOwnFormats) {
   auto missing = client.Get("/promotion/page/404");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
-  auto notify = client.Post("/payment/ali-notify-result",
-                            "out_trade_no=103&trade_no=1&trade_status=TRADE_SUCCESS&total_fee=55.40",
-                            "application/x-www-form-urlencoded");
+  httplib::Params notification = {{"out_trade_no", "103"}, {"trade_no", "1"}, {"trade_status", "TRADE_SUCCESS"},
+                                  {"total_fee", "55.40"},   {"sign_type", "MD5"}};
+  notification.emplace("sign", sandbox::alipayNotifySign({notification.begin(), notification.end()},
+                                                         sandbox::WalletServices::AlipayMerchant::fromSettings().key));
+  auto notify = client.Post("/payment/ali-notify-result", notification);
   ASSERT_TRUE(notify);
   EXPECT_EQ(notify->body, "success");
   EXPECT_EQ((*server.store().order(103))["payment_status"], 1);
+}
+
+// The disk fills while the server runs (a file-size limit, its signal ignored: writes fail as on a full
+// disk). A request that has to write gets the envelope's error, and the server goes on answering.
+TEST(SandboxServerTest, AStorageFailureIsAnEnvelopeErrorAndTheServerGoesOn) {
+  testsupport::TempHome home;
+  sandbox::Server server({.dataDir = home.dir()});
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+
+  auto* previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit full = previous;
+  full.rlim_cur = 1;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  auto login = client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousSignal);
+
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 500);
+  Value reply = Value::parse(login->body, nullptr, false);
+  ASSERT_TRUE(reply.is_object()) << login->body;
+  EXPECT_EQ(reply["success"], 0);
+  EXPECT_EQ(reply["error_code"], 5000);
+  EXPECT_TRUE(login->get_header_value("EXCEPTION_WHAT").empty()) << "the fault stays in the server's log";
+  auto after = client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(Value::parse(after->body)["success"], 1);
+}
+
+// Form bodies are read up to the server's limit (a cargo order of many stops is far over the HTTP
+// library's 8 KB); a larger one gets the envelope's error, and the connection goes on serving.
+TEST(SandboxServerTest, FormBodiesUpToTheLimitAreServedAndLargerOnesGetTheEnvelopeError) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_keep_alive(true);
+  const struct {
+    size_t bodySize;
+    int errorCode;  // 0: logged in
+  } cases[] = {{8 * 1024 + 1, 0}, {sandbox::Server::kMaxRequestBodyBytes, 0},
+               {sandbox::Server::kMaxRequestBodyBytes + 1, 4001}, {4 * sandbox::Server::kMaxRequestBodyBytes, 4001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bodySize);
+    std::string body = "phone=13800000000&password=123456&pad=";
+    body.resize(c.bodySize, 'x');
+    auto login = client.Post("/owner/login", body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    Value reply = Value::parse(login->body, nullptr, false);
+    ASSERT_TRUE(reply.is_object()) << login->body;
+    EXPECT_EQ(reply["success"], c.errorCode == 0 ? 1 : 0);
+    if (c.errorCode != 0) EXPECT_EQ(reply["error_code"], c.errorCode);
+  }
 }
 
 // The server's accepted connections to `port`: this process's sockets bound to the port with a peer

@@ -122,12 +122,16 @@ TEST_F(WeChatPayTest, ASignedOrderGetsASignedPrepayThatTheNotificationPaysOff) {
   store->putOrder(billed);
   store->setAmountDue(150, 12.34);
   AppServer server{store, clock, log};
-  AppServer::Response notified = server.respond(
-      {"POST",
-       "payment/wx-notify-result",
-       {},
-       "<xml><return_code>SUCCESS</return_code><result_code>SUCCESS</result_code><out_trade_no>1767225600-150"
-       "</out_trade_no><transaction_id>4200001</transaction_id><total_fee>1234</total_fee></xml>"});
+  server.setNotificationKeys("", settings.merchantKey);
+  AppServer::Response notified = server.respond({"POST",
+                                                 "payment/wx-notify-result",
+                                                 {},
+                                                 sandbox::signedWeChatPayXml({{"return_code", "SUCCESS"},
+                                                                              {"result_code", "SUCCESS"},
+                                                                              {"out_trade_no", "1767225600-150"},
+                                                                              {"transaction_id", "4200001"},
+                                                                              {"total_fee", "1234"}},
+                                                                             settings.merchantKey)});
   EXPECT_NE(notified.body.find("SUCCESS"), std::string::npos) << notified.body;
   EXPECT_EQ((*store->order(150))["payment_status"], 1);
 

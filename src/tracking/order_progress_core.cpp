@@ -155,7 +155,8 @@ const StatusTables& cargoTables() {
         {std::nullopt,
          kSettlementState,
          INT_MAX,
-         {stop(Timer::Poll), refreshOrder(), hide(kBtnCancel), shrinkCard(), show(kPayView)}},
+         {stop(Timer::Poll), refreshOrder(), just(Op::Kind::ConfirmPassed), hide(kBtnCancel), shrinkCard(),
+          show(kPayView)}},
     };
     return t;
   }();
@@ -291,6 +292,12 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
         break;
       case Op::Kind::OwnerConfirmed:
         if (state.confirmViewThere) out.push_back(SlideConfirmIn{});
+        break;
+      case Op::Kind::ConfirmPassed:
+        if (state.confirmViewThere) {
+          state.confirmViewThere = false;
+          out.push_back(RemoveConfirm{});
+        }
         break;
       case Op::Kind::RefreshOrder:
         if (!event.ownRepost) out.push_back(FetchOrderDetail{});

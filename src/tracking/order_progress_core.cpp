@@ -315,7 +315,9 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
         append(out, timingAdd(state));
         break;
       case Op::Kind::SetWaitingFromServer:
-        state.waiting.value = waitingSeconds(context.arrivedAt, context.serverTime);
+        // An arrival heard by push comes before any reply that says when it was: until then the
+        // counter keeps counting from the moment it was heard.
+        if (context.arrivedAt) state.waiting.value = waitingSeconds(context.arrivedAt, context.serverTime);
         break;
       case Op::Kind::RideDetail:
         out.push_back(FetchRideDetail{});

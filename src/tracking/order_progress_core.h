@@ -112,7 +112,8 @@ struct Op {
     // The taxi's own.
     CalculateDistance,     // the driving distance and time from the pick-up point to the coming driver
     TimingAdd,             // the waiting counter: started by the first call, then shown and counted on
-    SetWaitingFromServer,  // the waiting counter set to the server's time since the driver arrived
+    SetWaitingFromServer,  // the waiting counter set to the server's time since the driver arrived,
+                           // once the order says when that was
     RideDetail,            // the ride's distance, time and fare so far
     ReloadOrder,           // the whole order loaded again, as at load (labels, stars, portrait, map)
     SettlementOff,         // the settlement button disabled and grey

@@ -29,7 +29,8 @@ Value billFor(const Value& walkerType, const Trip& trip, const BillHeader& heade
   double extraKm = trip.distanceKm > baseMiles ? trip.distanceKm - baseMiles : 0;
   double distanceCost = money(extraKm * perKilometer);
   double chargedLoading = trip.loadingMinutes > freeLoading ? trip.loadingMinutes - freeLoading : 0;
-  double units = loadingUnit > 0 ? std::ceil(chargedLoading / loadingUnit - 1e-9) : 0;
+  // No charged minutes are no units (the ceiling of a hair below zero would be -0, written "-0.0").
+  double units = loadingUnit > 0 && chargedLoading > 0 ? std::ceil(chargedLoading / loadingUnit - 1e-9) : 0;
   double loadingCost = money(units * perLoadingUnit);
   double timeCost = money(trip.walkingMinutes * perMinute);
   return {{"id", header.id},

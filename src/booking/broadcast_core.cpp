@@ -122,10 +122,10 @@ Effects Session::clockTick() {
     e.clockText = clockText(clock_);
     return e;
   }
-  // The time limit: the clock stops where it is and the order is cancelled; the poll goes on, so
-  // that a driver who takes the order now is still followed and an unanswered cancel is sent again.
+  // The time limit: the clock and the poll stop and the order is cancelled (unless the button's
+  // cancel is already out).
   timedOut_ = true;
-  e.stopClock = true;
+  e.stopClock = e.stopPoll = true;
   e.sendCancel = !cancelInFlight_;
   return e;
 }
@@ -213,7 +213,7 @@ Effects Session::cancelSent(bool connected) {
   // Refused before it left: nothing will answer it.
   if (cancelFromButton_) e.cancelButtonEnabled = true;
   cancelFromButton_ = false;
-  return e;
+  return resumePoll(e);
 }
 
 Effects Session::cancelSucceeded() {
@@ -244,7 +244,14 @@ Effects Session::cancelFailed(const ErrorText& error) {
     }
   } else {
     e.cancelButtonEnabled = true;
+    return resumePoll(e);
   }
+  return e;
+}
+
+Effects Session::resumePoll(Effects e) const {
+  // A driver who takes the order meanwhile is still followed, and the owed cancel is sent again.
+  e.startPoll = timedOut_ && !timeoutAnswered_ && !ended_ && !gone_;
   return e;
 }
 

@@ -129,6 +129,7 @@ struct Effects {
   Alert alert = Alert::None;
   const char* toast = nullptr;
   std::optional<bool> cancelButtonEnabled;
+  bool startPoll = false;  // the poll timer made again, when it is not running
   bool sendPoll = false;
   bool sendCancel = false;
   bool goHome = false;   // as Traits::homeAfterAlert says
@@ -139,8 +140,9 @@ struct Effects {
 // One waiting screen's decisions, from load to its end. The screen ends when a driver accepts,
 // when nobody takes the order, when it is cancelled (by the customer, the time limit or a poll that
 // finds it cancelled) or when the customer goes back; after that, poll replies and timer ticks do
-// nothing. The 30-minute cancel that goes unanswered is sent again at every poll tick until the
-// server answers it.
+// nothing. The 30-minute tick stops the poll and cancels the order; a cancel that then fails (or
+// cannot go out) starts the poll again, which sends it again at every tick until the server answers
+// it and follows a driver who takes the order meanwhile.
 class Session {
  public:
   explicit Session(Kind kind) : traits_(&broadcast::traits(kind)) {}
@@ -176,6 +178,8 @@ class Session {
   Effects alertButton(int tag, int buttonIndex);
   // The back button.
   Effects back();
+  // The screen disappeared: its timers are stopped and nothing starts them again.
+  void disappeared() { gone_ = true; }
 
  private:
   const Traits* traits_;
@@ -187,6 +191,10 @@ class Session {
   bool cancelInFlight_ = false;
   bool cancelFromButton_ = false;
   bool cancelledShown_ = false;   // the alert 200 is up or was
+  bool gone_ = false;            // the screen disappeared
+
+  // After a 30-minute cancel that failed or could not go out: the poll runs again.
+  Effects resumePoll(Effects e) const;
 };
 
 }  // namespace broadcast

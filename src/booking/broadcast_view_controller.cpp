@@ -146,8 +146,7 @@ void BroadcastingScreen::viewDidLoad() {
   requestWalkerTimer =
       loop.schedule(broadcast::kClockInterval, true, [self](foundation::Timer&) { self->requestsWalker(); });
   cancelBtn->setUserInteractionEnabled(true);
-  checkOrderProgressTimer =
-      loop.schedule(broadcast::kPollInterval, true, [self](foundation::Timer&) { self->checkOrderProgress(); });
+  startPollTimer();
   apply(effects);
   m_walkerNumAddTimer =
       loop.schedule(broadcast::kDriverCountInterval, true, [self](foundation::Timer&) { self->walkerNumAdd(); });
@@ -162,6 +161,7 @@ void BroadcastingScreen::viewWillAppear(bool animated) {
 
 void BroadcastingScreen::viewWillDisappear(bool animated) {
   BaseVC::viewWillDisappear(animated);
+  session_.disappeared();
   inValideCountingTimer();
   inValideProgressCheckTimer();
   inValideWalkerNumAddTimer();
@@ -219,6 +219,12 @@ void BroadcastingScreen::inValideCountingTimer() {
   invalidate(requestWalkerTimer);
 }
 
+void BroadcastingScreen::startPollTimer() {
+  auto self = strongSelf();
+  checkOrderProgressTimer = foundation::RunLoop::main().schedule(
+      broadcast::kPollInterval, true, [self](foundation::Timer&) { self->checkOrderProgress(); });
+}
+
 void BroadcastingScreen::inValideProgressCheckTimer() {
   invalidate(checkOrderProgressTimer);
 }
@@ -237,6 +243,7 @@ void BroadcastingScreen::apply(const broadcast::Effects& e) {
   if (e.stopDriverCount) inValideWalkerNumAddTimer();
   if (e.stopClock) inValideCountingTimer();
   if (e.stopPoll) inValideProgressCheckTimer();
+  if (e.startPoll && !checkOrderProgressTimer) startPollTimer();
   if (e.stopObserving) foundation::NotificationCenter::defaultCenter().removeObserver(this);
   if (e.setCurrentOrder)
     if (auto app = sharedAppDelegate()) app->order = order;

@@ -58,6 +58,7 @@ class BroadcastingScreen : public BaseVC, public ui::AlertViewDelegate, public O
   void btnBackOnClick();
   void inValideCountingTimer();
   void inValideProgressCheckTimer();
+  void startPollTimer();  // the 10 s poll, first tick one period from now
   void inValideWalkerNumAddTimer();
 
   // ui::AlertViewDelegate

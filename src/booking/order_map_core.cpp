@@ -40,10 +40,9 @@ std::string fieldTextAfterAppend(const std::string& fieldText, const std::string
   return address.find("(null)") != std::string::npos ? fieldText : address;
 }
 
-std::string cityOfSearchPlace(const std::optional<std::string>& locality,
-                              const std::optional<std::string>& administrativeArea) {
-  if (locality) return *locality;
-  return administrativeArea.value_or("");
+std::optional<std::string> cityOfSearchPlace(const std::optional<std::string>& locality,
+                                             const std::optional<std::string>& administrativeArea) {
+  return locality ? locality : administrativeArea;
 }
 
 std::vector<std::shared_ptr<WalkerType>> carTypesFromRows(const std::vector<ListRow>& rows) {

@@ -34,9 +34,10 @@ std::optional<std::string> addressLine(const foundation::Value& addressDictionar
 // The position field's text once an address arrives: the address, unless it holds "(null)".
 std::string fieldTextAfterAppend(const std::string& fieldText, const std::string& address);
 
-// The city of a place chosen in the location search: its locality, else its province.
-std::string cityOfSearchPlace(const std::optional<std::string>& locality,
-                              const std::optional<std::string>& administrativeArea);
+// The city of a place chosen in the location search: its locality, else its province; none without
+// either.
+std::optional<std::string> cityOfSearchPlace(const std::optional<std::string>& locality,
+                                             const std::optional<std::string>& administrativeArea);
 
 // The car types of the table walkerTypesTable, one per row in row order, filled by column
 // position (TLCarTypeUtil).

@@ -288,6 +288,8 @@ void OrderMapVC::getAddressFromMap() {
 }
 
 void OrderMapVC::writeCityNow(const foundation::Value& city) {
+  // A place without a city leaves the last one in place (the pickers' searches are filtered on it).
+  if (city.is_null()) return;
   auto& preferences = foundation::Preferences::standard();
   preferences.setObjectForKey(city, UserDefaultsKeys::kCityNow);
   preferences.synchronize();
@@ -297,12 +299,11 @@ void OrderMapVC::locationManagerDidUpdateLocations(location::LocationManager&, c
   if (!belongsToWindow() || !locateSelf()) return;
   const auto wgs = TLLocationManager::transformFromGCJToWGS(location::Location(theCoordinate.latitude, theCoordinate.longitude));
   reverseGeocode(wgs.coordinate(), [](OrderMapVC& self, const std::vector<location::Placemark>& placemarks) {
-    self.refreshTableDataWithAddress(
-        foundation::textOf(foundation::valueAt(placemarks.front().addressDictionary(), "City")));
+    self.refreshTableDataWithAddress(foundation::valueAt(placemarks.front().addressDictionary(), "City"));
   });
 }
 
-void OrderMapVC::refreshTableDataWithAddress(const std::string& city) {
+void OrderMapVC::refreshTableDataWithAddress(const foundation::Value& city) {
   writeCityNow(city);
   tblSideMenu->reloadData();
 }
@@ -339,12 +340,12 @@ void OrderMapVC::appendAddress() {
 void OrderMapVC::onNotifiedSearchLocationUpdated(const foundation::Notification& notification) {
   auto placemark = location::Placemark::fromValue(foundation::valueAt(notification.userInfo, kLocationUpdatedInfoKey));
   if (!placemark) return;
-  const std::string city = order_map::cityOfSearchPlace(placemark->locality, placemark->administrativeArea);
+  const auto city = order_map::cityOfSearchPlace(placemark->locality, placemark->administrativeArea);
   // The search speaks WGS-84; the map shows GCJ-02.
   const auto centre = CoordinateConverter::wgs84ToGcj02(placemark->coordinate);
   mapView->setRegion(map::makeRegion(centre, kSearchRegionSpan, kSearchRegionSpan), true);
   mapView->setCenterCoordinate(centre, true);
-  refreshTableDataWithAddress(city);
+  refreshTableDataWithAddress(city ? foundation::Value(*city) : foundation::Value());
 }
 
 void OrderMapVC::cityNowChanged(const foundation::Value& newValue) {

@@ -83,7 +83,7 @@ class OrderMapVC : public BaseVC,
   bool locateSelf();
   void getAddressFromMap();
   void appendAddress();
-  void refreshTableDataWithAddress(const std::string& city);
+  void refreshTableDataWithAddress(const foundation::Value& city);  // null: no city to write
   void onNotifiedSearchLocationUpdated(const foundation::Notification& notification);
   void cityNowChanged(const foundation::Value& newValue);
   void inValideProgressCheckTimer();

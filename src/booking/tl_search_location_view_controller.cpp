@@ -1,6 +1,7 @@
 #include "booking/tl_search_location_view_controller.h"
 
 #include "booking/booking_handover.h"
+#include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/map/geometry.h"
@@ -161,8 +162,10 @@ void TLSearchLocationViewController::setCurrentPlacemark(const location::Placema
   currentPlacemark = placemark;
   searchField->setText(placemark.name.value_or(""));
   const double span = search_location::kChoiceSpan;
-  mapView->setRegion(map::makeRegion(placemark.coordinate, span, span), true);
-  mapView->setCenterCoordinate(placemark.coordinate, true);
+  // The search speaks WGS-84; the map shows GCJ-02, as the home map does.
+  const auto centre = CoordinateConverter::wgs84ToGcj02(placemark.coordinate);
+  mapView->setRegion(map::makeRegion(centre, span, span), true);
+  mapView->setCenterCoordinate(centre, true);
 }
 
 void TLSearchLocationViewController::btnDoneOnClick() {

@@ -255,10 +255,26 @@ Value useCouponParams(const Value& identity, const std::vector<Value>& offered,
   return params;
 }
 
+namespace {
+
+// A text total is read by its leading number, as any float text is; a text with none (blank,
+// "abc") is unreadable.
+bool startsWithNumber(std::string_view text) {
+  size_t i = text.find_first_not_of(" \t\n\r");
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+}  // namespace
+
 CouponUsedOutcome couponUsedOutcome(const Value& reply) {
   const Value& total = valueAt(valueAt(reply, "data"), "total");
-  if (!total.is_number()) return {CouponUsedOutcome::Fail, 0};
-  const float amount = static_cast<float>(total.get<double>());
+  const bool readable =
+      total.is_number() || (total.is_string() && startsWithNumber(total.get_ref<const std::string&>()));
+  if (!readable) return {CouponUsedOutcome::Fail, 0};
+  const float amount = floatOf(total);
   if (amount > 0) return {CouponUsedOutcome::Pay, amount};
   return {CouponUsedOutcome::Rate, 0};
 }

@@ -124,7 +124,7 @@ foundation::Value useCouponParams(const foundation::Value& identity,
                                   const std::vector<foundation::Value>& offered,
                                   const std::vector<std::string>& flags, const Order& order, int kind);
 // What the report's successful reply leads to: pay the rest, rate at once, or a failed report when
-// the reply carries no number as its total.
+// the reply's total is absent or neither a number nor a text that starts with one.
 struct CouponUsedOutcome {
   enum Kind { Pay, Rate, Fail } kind = Fail;
   float amount = 0;

@@ -102,7 +102,7 @@ TLOrderManagerSendingCell::TLOrderManagerSendingCell() : OrderManagerCardCell(ui
   content->setBackgroundColor(ui::Color::white(1));
   carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, kMargin, 70, 22}, 12);
-  carTypeLabel->setTextColor(ui::Color::red());
+  // The layout tints this label red; a label's tint leaves its text in the label's own colour.
   lblWaitName = addLabel(content, "lblWaitName", {w - 150, kMargin, 60, 22}, 12);
   lblWaitTime = addLabel(content, "lblWaitTime", {w - 90, kMargin, 80, 22});
   lblStartAddress = addLabel(content, "lblStartAddress", {kMargin, 36, w - kButtonWidth - 3 * kMargin, 20});

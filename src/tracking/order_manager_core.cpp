@@ -179,8 +179,11 @@ std::string stateText(long long status) {
     case 9:
     case 10:
       return "已完成";
+    case TLOrderStatusCancelled:
+    case TLOrderStatusDriverCancelled:
+      return "已取消";
     default:
-      return status <= 0 ? "已取消" : "";
+      return status <= 0 ? kUnknownStateText : "";
   }
 }
 

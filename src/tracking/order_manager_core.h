@@ -142,8 +142,11 @@ inline constexpr const char* kLoadFailedText = "加载历史订单失败";
 inline constexpr const char* kTabImage = "tab_order_normal";
 inline constexpr const char* kTabSelectedImage = "tab_order_pressed";
 
-// The state text of a row: 1 to 10 as the list gives them, at most 0 "已取消", above 10 empty (a
-// reused row never keeps another order's state).
+// What a row shows for a state of 0 or below that is not a cancellation (never sent, not taken).
+inline constexpr const char* kUnknownStateText = "状态未知";
+// The state text of a row: 1 to 10 as the list gives them, the cancelled states (-3, -2) "已取消",
+// any other state of 0 or below kUnknownStateText, above 10 empty (a reused row never keeps another
+// order's state).
 std::string stateText(long long status);
 // The payment terms picture and label: 1 "before9"/"发货付款", 2 "after9"/"收货付款", else both empty.
 struct PaymentTerms {

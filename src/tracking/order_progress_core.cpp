@@ -155,7 +155,8 @@ const StatusTables& cargoTables() {
         {std::nullopt,
          kSettlementState,
          INT_MAX,
-         {stop(Timer::Poll), refreshOrder(), hide(kBtnCancel), shrinkCard(), show(kPayView)}},
+         {stop(Timer::Poll), refreshOrder(), just(Op::Kind::ConfirmPassed), hide(kBtnCancel), shrinkCard(),
+          show(kPayView)}},
     };
     return t;
   }();
@@ -292,6 +293,12 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
       case Op::Kind::OwnerConfirmed:
         if (state.confirmViewThere) out.push_back(SlideConfirmIn{});
         break;
+      case Op::Kind::ConfirmPassed:
+        if (state.confirmViewThere) {
+          state.confirmViewThere = false;
+          out.push_back(RemoveConfirm{});
+        }
+        break;
       case Op::Kind::RefreshOrder:
         if (!event.ownRepost) out.push_back(FetchOrderDetail{});
         break;
@@ -308,7 +315,9 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
         append(out, timingAdd(state));
         break;
       case Op::Kind::SetWaitingFromServer:
-        state.waiting.value = waitingSeconds(context.arrivedAt, context.serverTime);
+        // An arrival heard by push comes before any reply that says when it was: until then the
+        // counter keeps counting from the moment it was heard.
+        if (context.arrivedAt) state.waiting.value = waitingSeconds(context.arrivedAt, context.serverTime);
         break;
       case Op::Kind::RideDetail:
         out.push_back(FetchRideDetail{});

@@ -106,12 +106,14 @@ struct Op {
     StartTimer,         // when not running
     StopTimer,          // when running; stopped and cleared
     OwnerConfirmed,     // the confirmation view slides in, while it is still there
+    ConfirmPassed,      // the order is past confirming: the confirmation view goes, as after a confirmation
     DriverCancelAlert,  // the state -2 alert, when no driver-cancel alert has shown
     RefreshOrder,       // for an event that is not the screen's own re-post: the detail once more
     // The taxi's own.
     CalculateDistance,     // the driving distance and time from the pick-up point to the coming driver
     TimingAdd,             // the waiting counter: started by the first call, then shown and counted on
-    SetWaitingFromServer,  // the waiting counter set to the server's time since the driver arrived
+    SetWaitingFromServer,  // the waiting counter set to the server's time since the driver arrived,
+                           // once the order says when that was
     RideDetail,            // the ride's distance, time and fare so far
     ReloadOrder,           // the whole order loaded again, as at load (labels, stars, portrait, map)
     SettlementOff,         // the settlement button disabled and grey
@@ -189,6 +191,10 @@ struct StopTimer {
 struct SlideConfirmIn {
   bool operator==(const SlideConfirmIn&) const = default;
 };
+// The confirmation view removed from the screen for good.
+struct RemoveConfirm {
+  bool operator==(const RemoveConfirm&) const = default;
+};
 // One order-detail request, whose reply replaces the order and is re-posted as the poll's are.
 struct FetchOrderDetail {
   bool operator==(const FetchOrderDetail&) const = default;
@@ -226,7 +232,7 @@ struct ShowAlert {
 
 using Effect =
     std::variant<LightSteps, SetHidden, MoveView, ResizeView, SetImage, StartTimer, StopTimer, SlideConfirmIn,
-                 FetchOrderDetail, ShowAlert, SetText, CalculateDistance, FetchRideDetail, ReloadOrder, SetSettlement>;
+                 RemoveConfirm, FetchOrderDetail, ShowAlert, SetText, CalculateDistance, FetchRideDetail, ReloadOrder, SetSettlement>;
 using Effects = std::vector<Effect>;
 
 // ---- State, context, events ----
@@ -250,7 +256,7 @@ struct State {
   bool loadingRunning = false;      // the 1 s loading counter
   bool waitingRunning = false;      // the taxi's 1 s waiting counter
   WaitingCounter waiting;
-  bool confirmViewThere = true;     // until a confirmation succeeds
+  bool confirmViewThere = true;     // until a confirmation succeeds or the order is past confirming
   Layout layout;
 };
 

@@ -180,6 +180,8 @@ void OrderProgressVC::applyOwn(const op::Effect& effect) {
     }
   } else if (std::holds_alternative<op::SlideConfirmIn>(effect)) {
     ownerConfirmed();
+  } else if (std::holds_alternative<op::RemoveConfirm>(effect)) {
+    confirmView->removeFromSuperview();
   } else if (std::holds_alternative<op::FetchOrderDetail>(effect)) {
     getOrderDetail();
   }

@@ -601,6 +601,8 @@ TEST_F(AppServerTest, OrderDetailHasTheNestedRecordsTheAppReads) {
   Value ride = detail("103");
   EXPECT_EQ(ride["type"], 7);
   EXPECT_TRUE(ride.contains("walker_arrived_at"));
+  // A ride has no loading: its waiting fee is written 0, never -0.0 (shown "-0.00元").
+  EXPECT_EQ(ride["bill"]["loading_cost"].dump(), "0.0");
   Value waiting = detail("104");
   EXPECT_EQ(waiting["status"], 1);
   EXPECT_FALSE(waiting.contains("walker")) << "no driver yet";

@@ -260,8 +260,9 @@ TEST(BroadcastCancel, ANotTakenEventAfterTheCancelStillShowsItsAlert) {
   EXPECT_EQ(session.orderEvent({{"orderState", -1}}, 7).alert, Alert::NotTaken);
 }
 
-// The 30-minute cancel: sent at the tick that finds 30 minutes, then again at each poll tick until
-// the server answers it, never twice at once; the clock stays stopped.
+// The 30-minute cancel: sent at the tick that finds 30 minutes, which stops the clock and the poll;
+// a cancel that fails or cannot go out starts the poll again, which sends it again at each tick until
+// the server answers it, never twice at once.
 TEST(BroadcastTimeLimit, TheCancelIsSentAgainUntilAnswered) {
   Session session(Kind::Taxi);
   const double created = 0;
@@ -269,13 +270,14 @@ TEST(BroadcastTimeLimit, TheCancelIsSentAgainUntilAnswered) {
   Effects limit = session.clockTick();
   EXPECT_TRUE(limit.sendCancel);
   EXPECT_TRUE(limit.stopClock);
-  EXPECT_FALSE(limit.stopPoll);
+  EXPECT_TRUE(limit.stopPoll);
+  EXPECT_FALSE(limit.startPoll);
   EXPECT_FALSE(limit.cancelButtonEnabled);
   EXPECT_FALSE(session.clockTick().sendCancel);
 
-  // Refused offline by the request layer: the next poll tick online sends it again, an offline one
-  // only shows its alert.
-  session.cancelSent(false);
+  // Refused offline by the request layer: the poll runs again; its next tick online sends it again,
+  // an offline one only shows its alert.
+  EXPECT_TRUE(session.cancelSent(false).startPoll);
   Effects offline = session.pollTick(created, 30 * 60 + 10, false);
   EXPECT_FALSE(offline.sendCancel);
   EXPECT_EQ(offline.alert, Alert::Offline);
@@ -291,6 +293,7 @@ TEST(BroadcastTimeLimit, TheCancelIsSentAgainUntilAnswered) {
   Effects failed = session.cancelFailed("4011");
   EXPECT_STREQ(failed.toast, tlvo::broadcast::kCancelFailedToast);
   EXPECT_FALSE(failed.stopPoll);
+  EXPECT_TRUE(failed.startPoll);
   EXPECT_TRUE(session.pollTick(created, 30 * 60 + 40, true).sendCancel);
   session.cancelSent(true);
 
@@ -301,6 +304,34 @@ TEST(BroadcastTimeLimit, TheCancelIsSentAgainUntilAnswered) {
   Effects after = session.pollTick(created, 30 * 60 + 50, true);
   EXPECT_FALSE(after.sendCancel);
   EXPECT_FALSE(after.sendPoll);
+}
+
+TEST(BroadcastTimeLimit, ThePollStaysStoppedWhileTheCancelIsOut) {
+  Session session(Kind::Cargo);
+  session.load(0, 30 * 60, 0);
+  session.clockTick();
+  EXPECT_FALSE(session.cancelSent(true).startPoll);
+  // The button's cancel, out when the limit comes, is not sent twice, and the poll stops too.
+  Session tapped(Kind::Taxi);
+  tapped.load(0, 30 * 60, 0);
+  tapped.cancelTapped();
+  tapped.cancelSent(true);
+  Effects limit = tapped.clockTick();
+  EXPECT_FALSE(limit.sendCancel);
+  EXPECT_TRUE(limit.stopPoll);
+  EXPECT_TRUE(tapped.cancelFailed("4011").startPoll);
+  // A cancel that fails before the limit, or after the screen has gone, starts nothing.
+  Session early(Kind::Cargo);
+  early.load(0, 0, 0);
+  early.cancelTapped();
+  early.cancelSent(true);
+  EXPECT_FALSE(early.cancelFailed("4011").startPoll);
+  Session gone(Kind::Cargo);
+  gone.load(0, 30 * 60, 0);
+  gone.clockTick();
+  gone.cancelSent(true);
+  gone.disappeared();
+  EXPECT_FALSE(gone.cancelFailed("4011").startPoll);
 }
 
 TEST(BroadcastTimeLimit, ADriverWhoTakesTheOrderWhileTheCancelIsOwedIsFollowed) {

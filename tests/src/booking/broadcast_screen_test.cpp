@@ -249,9 +249,9 @@ TEST_F(BroadcastScreenTest, AThirtyMinuteCancelThatFailsIsSentAgainAtEachPollUnt
   EXPECT_EQ(sentTo("owner/order-cancelled").size(), 1u);
   EXPECT_THAT(driver.render(), HasSubstr("取消失败,稍后再试。"));
 
-  // Offline: the poll's alert, and nothing is sent.
+  // The failure started the poll again, 10 s on. Offline: the poll's alert, and nothing is sent.
   net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
-  wait(8);
+  wait(10);
   EXPECT_EQ(sentTo("owner/order-cancelled").size(), 1u);
   ASSERT_NE(alert(), nullptr);
   driver.pressAlertButton(0);
@@ -267,7 +267,28 @@ TEST_F(BroadcastScreenTest, AThirtyMinuteCancelThatFailsIsSentAgainAtEachPollUnt
   EXPECT_EQ(screen->txtTime->text(), "30 : 00");
   wait(60);
   EXPECT_EQ(sentTo("owner/order-cancelled").size(), 3u);
-  EXPECT_EQ(sentTo("owner/order-detail").size(), 2u);  // at 20 and 30 s; at 10 s it was offline
+  EXPECT_EQ(sentTo("owner/order-detail").size(), 2u);  // at 22 and 32 s; at 12 s it was offline
+}
+
+TEST_F(BroadcastScreenTest, NoPollFromTheThirtyMinuteTickWhileItsCancelIsOut) {
+  for (Kind kind : {Kind::Cargo, Kind::Taxi}) {
+    sent.clear();
+    openPushed(kind, order(foundation::formatDateTime(loop().now() - (29 * 60 + 59))));
+    const double opened = loop().now() - start;
+    wait(1);
+    EXPECT_EQ(screen->txtTime->text(), "30 : 00");
+    server->server.answers.hold();
+    advance(1);  // the limit: the cancel goes out, its answer held back
+    advance(30);
+    EXPECT_EQ(sentTo("owner/order-cancelled").size(), 1u);
+    for (const auto& [at, line] : sentTo("owner/order-detail")) EXPECT_LT(at, opened + 2) << line;
+    server->server.answers.release();
+    settle();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->tag(), 200);
+    driver.pressAlertButton(0);
+    EXPECT_TRUE(visibleIsHomeMap());
+  }
 }
 
 // What the poll sends, and what its answer does on each screen.

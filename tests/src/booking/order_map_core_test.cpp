@@ -59,7 +59,7 @@ TEST(OrderMapAddress, FirstAddressIsNameAndStreetAndANullPartNeverReachesTheFiel
 TEST(OrderMapAddress, TheSearchedCityIsTheLocalityElseTheProvince) {
   EXPECT_EQ(order_map::cityOfSearchPlace("深圳市", "广东省"), "深圳市");
   EXPECT_EQ(order_map::cityOfSearchPlace(std::nullopt, "广东省"), "广东省");
-  EXPECT_EQ(order_map::cityOfSearchPlace(std::nullopt, std::nullopt), "");
+  EXPECT_EQ(order_map::cityOfSearchPlace(std::nullopt, std::nullopt), std::nullopt);
 }
 
 std::shared_ptr<WalkerType> type(int id, const char* name) {

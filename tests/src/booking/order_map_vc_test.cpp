@@ -452,6 +452,26 @@ TEST_F(OrderMapTest, APlaceFromTheSearchRecentresTheMapAndNamesTheCity) {
   EXPECT_NEAR(home->mapView->centerCoordinate().longitude, centre.longitude, 1e-9);
 }
 
+TEST_F(OrderMapTest, APlaceWithoutACityKeepsTheLastCity) {
+  location::Placemark nowhere;  // somewhere the gazetteer knows no city of
+  nowhere.name = "无名码头";
+  nowhere.thoroughfare = "海堤路";
+  nowhere.coordinate = {22.5431, 114.0579};
+  location::Gazetteer::shared().setPlaces({nowhere});
+  Preferences::standard().setObjectForKey("深圳市", UserDefaultsKeys::kCityNow);
+  const auto city = [] { return Preferences::standard().stringForKey(UserDefaultsKeys::kCityNow); };
+  showHome();
+  wait(1);  // the first fix, its address and the map's move
+  EXPECT_EQ(city(), "深圳市");
+  location::Device::shared().setPosition({22.5431 + 250 / 111195.0, 114.0579});  // a fix 250 m on
+  wait(1);
+  EXPECT_EQ(city(), "深圳市");
+  foundation::NotificationCenter::defaultCenter().post(tlvo::kNotificationSearchLocationUpdated, nullptr,
+                                                       Value{{tlvo::kLocationUpdatedInfoKey, nowhere.toValue()}});
+  wait(1);
+  EXPECT_EQ(city(), "深圳市");
+}
+
 TEST_F(OrderMapTest, ThePositionFieldOpensTheAddressPickerInsteadOfEditing) {
   showHome();
   wait(1);

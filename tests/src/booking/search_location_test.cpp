@@ -8,6 +8,7 @@
 #include "booking/booking_handover.h"
 #include "booking/tl_search_location_view_controller.h"
 #include "home_map_fixture.h"
+#include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_controller.h"
@@ -140,7 +141,10 @@ TEST_F(SearchLocationTest, DoneSendsTheChosenPlaceOnceAndGoesBack) {
   choose(1);
   EXPECT_EQ(search->searchField->text(), "荔枝公园");
   EXPECT_FALSE(search->keyboard.needRevertOffset);
-  EXPECT_NEAR(search->mapView->centerCoordinate().latitude, 22.5448, 1e-9);
+  const auto shown = search->mapView->centerCoordinate();
+  const auto expected = tlvo::CoordinateConverter::wgs84ToGcj02({22.5448, 114.1003});
+  EXPECT_NEAR(shown.latitude, expected.latitude, 1e-9);
+  EXPECT_NEAR(shown.longitude, expected.longitude, 1e-9);
   // More typing after the choice keeps it for Done.
   type("莲花");
   std::weak_ptr<TLSearchLocationViewController> weak = search;
@@ -153,6 +157,9 @@ TEST_F(SearchLocationTest, DoneSendsTheChosenPlaceOnceAndGoesBack) {
   EXPECT_EQ(sent->name, "荔枝公园");
   EXPECT_EQ(sent->coordinate, (location::Coordinate2D{22.5448, 114.1003}));
   EXPECT_EQ(driver.visibleScreen(), home);
+  // The home map puts the place where the search's map showed it.
+  EXPECT_NEAR(home->mapView->centerCoordinate().latitude, shown.latitude, 1e-9);
+  EXPECT_NEAR(home->mapView->centerCoordinate().longitude, shown.longitude, 1e-9);
   search.reset();
   settle();
   EXPECT_TRUE(weak.expired());

@@ -249,7 +249,11 @@ TEST_F(PayCoupons, TheReportNamesTheChosenCouponsAndTheReplyDecides) {
       {"nothing left rates at once", {{"data", {{"total", 0}}}}, K::Rate, 0},
       {"below zero rates too", {{"data", {{"total", -1}}}}, K::Rate, 0},
       {"no total is a failed report", {{"data", Value::object()}}, K::Fail, 0},
-      {"a text total is a failed report", {{"data", {{"total", "0.5"}}}}, K::Fail, 0},
+      {"a text total is read as a float", {{"data", {{"total", "49.86"}}}}, K::Pay, 49.86f},
+      {"a text total of nothing left rates", {{"data", {{"total", " 0.00"}}}}, K::Rate, 0},
+      {"a text total with no number is a failed report", {{"data", {{"total", "abc"}}}}, K::Fail, 0},
+      {"an empty text total is a failed report", {{"data", {{"total", ""}}}}, K::Fail, 0},
+      {"a null total is a failed report", {{"data", {{"total", nullptr}}}}, K::Fail, 0},
       {"no data", Value::object(), K::Fail, 0},
   };
   for (const auto& c : cases) {

@@ -156,10 +156,13 @@ TEST_F(PayScreenTest, TheCouponReportsReplyDecidesWhatFollows) {
     Value reply;
     bool pays, rates;
     const char* alertMessage;
+    float payMoney = 0;
   } cases[] = {
-      {"something left is paid", ScriptedAppServer::success({{"total", 0.5}}), true, false, nullptr},
+      {"something left is paid", ScriptedAppServer::success({{"total", 0.5}}), true, false, nullptr, 0.5f},
+      {"a text total is paid", ScriptedAppServer::success({{"total", "49.86"}}), true, false, nullptr, 49.86f},
       {"nothing left rates", ScriptedAppServer::success({{"total", 0}}), false, true, nullptr},
       {"no total fails", ScriptedAppServer::success(Value::object()), false, false, "暂无数据"},
+      {"a text total with no number fails", ScriptedAppServer::success({{"total", "abc"}}), false, false, "暂无数据"},
       {"a refusal fails",
        {{"success", 0}, {"error_code", 4012}, {"data", Value::object()}},
        false,
@@ -187,7 +190,7 @@ TEST_F(PayScreenTest, TheCouponReportsReplyDecidesWhatFollows) {
             {"owner_id", "57"}, {"token", "tok"}, {"coupon_id", "31"}, {"order_id", "1103"}, {"type", "1"}}));
     EXPECT_EQ(services::CallLog::shared().callsOf("alipay.payOrder").size(), c.pays ? 1u : 0u);
     if (c.pays) {
-      EXPECT_FLOAT_EQ(delegate->payMoney, 0.5f);
+      EXPECT_FLOAT_EQ(delegate->payMoney, c.payMoney);
     }
     EXPECT_EQ(rated(), c.rates);
     if (c.alertMessage) {

@@ -274,6 +274,7 @@ TEST_F(OrderManagerTest, TheSendingRowCancelsAtHalfAnHourAndStopsWithTheManager)
       screen->tableView->cellForRowAtIndexPath({0, 0}));
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->lblWaitTime->text(), "29:59");
+  EXPECT_EQ(cell->carTypeLabel->textColor(), ui::Color::black());  // the label's own colour, not its red tint
   wait(1);
   ASSERT_EQ(server->requests(kCancel).size(), 1u);
   EXPECT_EQ(server->requests(kCancel)[0].params.at("order_id"), "101");

@@ -76,7 +76,7 @@ TEST(OrderProgressStatus, OneHandlingOfEachPaymentModeAndState) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
-  const Effects settle = {StopTimer{Timer::Poll}, FetchOrderDetail{}, SetHidden{cancel, true},
+  const Effects settle = {StopTimer{Timer::Poll}, FetchOrderDetail{}, RemoveConfirm{}, SetHidden{cancel, true},
                           ResizeView{"driverInfoView", 200}, SetHidden{"payView", false}};
   struct Case {
     int stateNow, pm, s;
@@ -173,6 +173,15 @@ TEST(OrderProgressStatus, ConfirmationSlidesInOnEveryPollUntilConfirmed) {
   for (int poll = 0; poll < 3; ++poll)
     EXPECT_EQ(count<SlideConfirmIn>(handleStatus(state, cargoTables(), status(5), context(2))), 1) << poll;
   state.confirmViewThere = false;
+  EXPECT_EQ(count<SlideConfirmIn>(handleStatus(state, cargoTables(), status(5), context(2))), 0);
+}
+
+TEST(OrderProgressStatus, TheConfirmationGoesOnceTheOrderIsPastConfirming) {
+  State state = loaded(5);
+  EXPECT_EQ(count<SlideConfirmIn>(handleStatus(state, cargoTables(), status(5), context(2))), 1);
+  EXPECT_EQ(count<RemoveConfirm>(handleStatus(state, cargoTables(), status(6), context(2))), 1);
+  EXPECT_FALSE(state.confirmViewThere);
+  EXPECT_EQ(count<RemoveConfirm>(handleStatus(state, cargoTables(), status(7), context(2))), 0);
   EXPECT_EQ(count<SlideConfirmIn>(handleStatus(state, cargoTables(), status(5), context(2))), 0);
 }
 

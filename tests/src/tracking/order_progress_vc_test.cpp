@@ -206,6 +206,19 @@ TEST_F(OrderProgressTest, ConfirmationSlidesInUntilConfirmedAndThenIsGone) {
   EXPECT_FALSE(screen->progress.confirmViewThere);
 }
 
+TEST_F(OrderProgressTest, ATripThatEndsUnconfirmedTakesThePanelAwayFromThePayButton) {
+  detail(orderJson(5, 2));
+  open(orderJson(2, 2));
+  EXPECT_EQ(screen->confirmView->frame().minY(), kH - OrderProgressVC::kConfirmViewHeight);
+
+  detail(orderJson(6, 2));
+  wait(10);
+  EXPECT_EQ(screen->confirmView->superview(), nullptr);
+  EXPECT_FALSE(screen->payView->isHidden());
+  driver.tap("btnPay");
+  EXPECT_TRUE(driver.isShowing("order 12, state 6")) << driver.render();
+}
+
 TEST_F(OrderProgressTest, AFailedOrOfflineConfirmationDoesNothing) {
   detail(orderJson(5, 2));
   open(orderJson(2, 2));

@@ -173,6 +173,30 @@ TEST_F(TaxiProgressTest, WaitingCounterFollowsTheServerAtEachPollAndStopsForTheR
   EXPECT_EQ(screen->lblRunningDistance->text(), "4.50");
 }
 
+TEST_F(TaxiProgressTest, AnArrivalHeardByPushCountsFromThatMomentUntilAReplySaysWhenItWas) {
+  // The poll still brings the ride as it was before the driver arrived.
+  detail(rideJson(3, {{"current_time", serverTime("2016-01-01 10:00:00")}}));
+  open(rideJson(3));
+  wait(2);
+  post(tlvo::kNotificationTaxiOrderStatusChange, {{"orderState", 4}, {"orderId", 12}});
+  ASSERT_NE(screen->m_timingTimer, nullptr);
+  std::vector<std::string> shown;
+  for (int i = 0; i < 7; ++i) {  // up to the next poll, 10 s after the first
+    wait(1);
+    shown.push_back(screen->lblEackedTime->text());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"00:00", "00:01", "00:02", "00:03", "00:04", "00:05", "00:06"}));
+
+  // A poll in state 4 without the arrival time keeps counting; the first one with it takes over.
+  detail(rideJson(4, {{"current_time", serverTime("2016-01-01 10:00:10")}}));
+  wait(1);
+  EXPECT_EQ(screen->lblEackedTime->text(), "00:08");
+  detail(rideJson(4, {{"walker_arrived_at", "2016-01-01 10:00:00"},
+                      {"current_time", serverTime("2016-01-01 10:00:20")}}));
+  wait(10);
+  EXPECT_EQ(screen->lblEackedTime->text(), "00:20");
+}
+
 TEST_F(TaxiProgressTest, CancelNamesTheOrderByItsOrderIdOrItsIdOrNotAtAll) {
   struct Case {
     Value opener;

@@ -305,7 +305,7 @@ TEST(PayAttempt, TheServersPaymentStateDecidesAfterEveryAnswerButSuccess) {
   }
 }
 
-TEST(PayAttempt, ThePaymentStateIsKnownOnlyFromANumberZeroOrOne) {
+TEST(PayAttempt, ThePaymentStateIsKnownOnlyFromZeroOrOne) {
   struct Case {
     Value status;
     pay::ServerPayState state;
@@ -313,7 +313,7 @@ TEST(PayAttempt, ThePaymentStateIsKnownOnlyFromANumberZeroOrOne) {
                {0, pay::ServerPayState::NotPaid},
                {2, pay::ServerPayState::Unknown},
                {nullptr, pay::ServerPayState::Unknown},
-               {"1", pay::ServerPayState::Unknown}};
+               {0.5, pay::ServerPayState::Unknown}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status.dump());
     EXPECT_EQ(pay::serverPayState(order({{"id", 1}, {"payment_status", c.status}}).get()), c.state);

@@ -129,7 +129,7 @@ TEST(SandboxServerTest, ALostReplyActsButNeverReachesItsCaller) {
   EXPECT_EQ((*server.store().order(103))["payment_status"], 1) << "the request did not act";
   auto again = client.Post("/admin/pay", "order_id=103", form);
   ASSERT_TRUE(again) << "only the next reply is lost";
-  EXPECT_EQ(Value::parse(again->body)["success"], 0);  // paid already
+  EXPECT_EQ(Value::parse(again->body)["success"], 1);  // the same notification again
 }
 
 }  // namespace

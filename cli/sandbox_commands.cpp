@@ -1,5 +1,5 @@
 // The shell's controls over the embedded sandbox: how its drivers answer new orders, what one
-// driver does with one order, and a given notification about an order. Each goes through the
+// driver does with one order, a given notification about an order, and a reply it loses. Each goes through the
 // sandbox's admin controls, so its drivers act as they do over HTTP and their pushes reach the
 // app over the push channel.
 
@@ -83,6 +83,12 @@ std::string push(sandbox::Server& server, const Args& args) {
   return "";
 }
 
+std::string loseReply(sandbox::Server& server, const Args& args) {
+  if (args.size() != 1) throw std::runtime_error("usage: lose-reply PATH");
+  admin(server, "lose-reply", {{"path", args[0]}});
+  return "";
+}
+
 }  // namespace
 
 void addSandboxCommands(Shell& shell, sandbox::Server& server) {
@@ -93,6 +99,8 @@ void addSandboxCommands(Shell& shell, sandbox::Server& server) {
                    [&server](const Args& args) { return driver(server, args); });
   shell.addCommand("push", "push ORDER CODE [REMARK]",
                    [&server](const Args& args) { return push(server, args); });
+  shell.addCommand("lose-reply", "lose-reply PATH",
+                   [&server](const Args& args) { return loseReply(server, args); });
 }
 
 }  // namespace cli

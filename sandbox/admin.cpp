@@ -19,13 +19,14 @@ std::string trimmed(const std::string& path) {
 
 Admin::Admin(std::shared_ptr<Dispatcher> dispatcher, std::shared_ptr<PushOutbox> outbox,
              std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log, std::weak_ptr<Autopilot> autopilot,
-             PayAmountDue payAmountDue)
+             PayAmountDue payAmountDue, LoseReply loseReply)
     : dispatcher_(std::move(dispatcher)),
       outbox_(std::move(outbox)),
       store_(std::move(store)),
       log_(std::move(log)),
       autopilot_(std::move(autopilot)),
-      payAmountDue_(std::move(payAmountDue)) {}
+      payAmountDue_(std::move(payAmountDue)),
+      loseReply_(std::move(loseReply)) {}
 
 bool Admin::isAdminPath(const std::string& path) {
   return trimmed(path).rfind(kPrefix, 0) == 0;
@@ -55,6 +56,14 @@ Value Admin::handle(const std::string& rawPath, const AppServer::Params& params)
     else
       loop.post(apply);
     return successReply({{"answer", Autopilot::answerName(*answer)}, {"delay", delay}});
+  }
+  if (name == "lose-reply") {
+    std::string path = trimmed(form.text("path"));
+    if (form.ok() && path.empty()) form.fail("path is empty");
+    if (!form.ok()) return errorReply(kBadParameter, form.fault());
+    if (!loseReply_) return errorReply(kOrderStateConflict, "no replies to lose in this sandbox");
+    loseReply_(path);
+    return successReply({{"path", path}});
   }
   if (name == "pushes" || (name == "push" && !form.has("order_id"))) {
     long long ownerId = form.integer("owner_id");

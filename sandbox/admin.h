@@ -32,15 +32,19 @@ namespace sandbox {
 //   drivers   answer [delay]              how the drivers answer sent orders: accept, refuse or none
 //                                         (applied on the main run loop, where the drivers live)
 //   log                                   the sandbox log's lines ("data"/"lines")
+//   lose-reply path                       the next request on the path (a payment service's, say) acts,
+//                                         and its reply is lost on the way (sandbox/reply_loss.h)
 // The order controls answer {"order": the order}.
 class Admin {
  public:
   // The payment service's notification for the amount due of an order: "" or why it was refused.
   using PayAmountDue = std::function<std::string(long long orderId)>;
+  // Loses the reply of the next request on the path (without its leading "/").
+  using LoseReply = std::function<void(const std::string& path)>;
 
   Admin(std::shared_ptr<Dispatcher> dispatcher, std::shared_ptr<PushOutbox> outbox,
         std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log, std::weak_ptr<Autopilot> autopilot = {},
-        PayAmountDue payAmountDue = nullptr);
+        PayAmountDue payAmountDue = nullptr, LoseReply loseReply = nullptr);
 
   static bool isAdminPath(const std::string& path);
   foundation::Value handle(const std::string& path, const AppServer::Params& params) const;
@@ -52,6 +56,7 @@ class Admin {
   std::shared_ptr<SandboxLog> log_;
   std::weak_ptr<Autopilot> autopilot_;
   PayAmountDue payAmountDue_;
+  LoseReply loseReply_;
 };
 
 }  // namespace sandbox

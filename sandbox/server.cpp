@@ -81,7 +81,8 @@ Server::Server(Options options)
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),
       admin_(dispatcher_, outbox_, store_, log_, autopilot_,
-             [this](long long orderId) { return app_.payAmountDue(orderId); }),
+             [this](long long orderId) { return app_.payAmountDue(orderId); },
+             [this](const std::string& path) { replyLoss_.arm(path); }),
       app_(store_, clock_, log_),
       wechatPay_(store_, clock_, log_,
                  options_.wechatPay ? *options_.wechatPay : WeChatPay::Settings::fromSettings()),
@@ -133,6 +134,12 @@ bool Server::start() {
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
     AppServer::Response reply = respond(call, parts);
     response.status = reply.status;
+    if (replyLoss_.take(request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size())))) {
+      // The head goes out, then the connection closes before the body.
+      response.set_content_provider(std::max<size_t>(reply.body.size(), 1), reply.contentType,
+                                    [](size_t, size_t, httplib::DataSink&) { return false; });
+      return;
+    }
     response.set_content(reply.body, reply.contentType);
   };
   auto handler = [serve](const httplib::Request& request, httplib::Response& response) {

@@ -15,6 +15,7 @@
 #include "sandbox/dispatcher.h"
 #include "sandbox/push_gateway.h"
 #include "sandbox/push_outbox.h"
+#include "sandbox/reply_loss.h"
 #include "sandbox/store.h"
 #include "sandbox/wallet_services.h"
 #include "sandbox/wechat_pay.h"
@@ -100,6 +101,7 @@ class Server {
   WeChatPay wechatPay_;
   WalletServices wallet_;
   CloudStorage storage_;
+  ReplyLoss replyLoss_;
   AppServer::Response respond(const AppServer::Request& request, const CloudStorage::Parts& parts);
 
   std::unique_ptr<httplib::Server> http_;

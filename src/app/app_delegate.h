@@ -18,6 +18,9 @@ namespace tlvo {
 struct Order;
 struct WalkerType;
 class TLNavigationViewController;
+namespace wechat_pay {
+class PayResponseWaiter;
+}
 
 // The application delegate: runs the launch sequence, keeps the state that screens hand to one
 // another, answers the platform's callbacks, and owns the loading overlay, the window HUD and
@@ -98,8 +101,11 @@ class AppDelegate : public ui::ApplicationDelegate,
   // signed pay request to the WeChat app. Returns whether the request went to the app; without a prepay
   // id the alert "提示信息" / "获取prepayid失败！" shows.
   bool sendPay_demo();
+  // The pay screen whose WeChat payment is under way (set by it before sendPay_demo).
+  std::weak_ptr<wechat_pay::PayResponseWaiter> payResponseWaiter;
   // The WeChat app's requests (alerts) and responses: a pay response with error code 0 opens the rating
-  // screen for `order` as the root first; every response then shows its alert.
+  // screen for `order` as the root first; every response then shows its alert, but a pay response
+  // other than success goes to `payResponseWaiter` while that screen is there.
   void onReq(const services::WXMessage& request) override;
   void onResp(const services::WXMessage& response) override;
   // A return URL reaches the payment client whose app is the source application; the WeChat app's

@@ -5,7 +5,6 @@
 #include "app/service_settings.h"
 #include "model/order.h"
 #include "payment/wechat_pay.h"
-#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/wallet.h"
@@ -87,9 +86,9 @@ void AppDelegate::onReq(const services::WXMessage& request) {
 void AppDelegate::onResp(const services::WXMessage& response) {
   const auto effect =
       wechat_pay::responseEffect(responseKind(response.kind), response.errCode, response.errStr);
-  if (response.kind == services::WXKind::PayResp)
-    foundation::NotificationCenter::defaultCenter().post(
-        wechat_pay::kPayEndedNotification, foundation::ObjectId(this), {{"errCode", response.errCode}});
+  if (response.kind == services::WXKind::PayResp && response.errCode != 0) {
+    if (auto waiter = payResponseWaiter.lock()) return waiter->payResponseWithoutSuccess(effect);
+  }
   if (effect.rates) {
     auto rating = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone,
                                                            StoryboardScreenIds::kFeedbackAdviceVC);

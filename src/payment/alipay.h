@@ -74,6 +74,8 @@ inline constexpr const char* kMissingConfigTitle = "提示";
 inline constexpr const char* kMissingConfigMessage = "缺少partner或者seller或者私钥。";
 inline constexpr const char* kResultTitle = "支付状态";
 inline constexpr int kSuccessAlertTag = 100001;
+inline constexpr const char* kSucceededStatus = "9000";
+inline constexpr const char* kProcessingStatus = "8000";
 
 struct Merchant {
   std::string partner, seller, privateKey, notifyURL, showUrl;

@@ -279,4 +279,52 @@ CouponUsedOutcome couponUsedOutcome(const Value& reply) {
   return {CouponUsedOutcome::Rate, 0};
 }
 
+ServerPayState serverPayState(const Order* loaded) {
+  if (!loaded || !loaded->payment_status.is_number()) return ServerPayState::Unknown;
+  const double status = loaded->payment_status.get<double>();
+  if (status == 1) return ServerPayState::Paid;
+  if (status == 0) return ServerPayState::NotPaid;
+  return ServerPayState::Unknown;
+}
+
+PayStep afterEvent(PayEvent event) {
+  PayStep step;
+  switch (event) {
+    case PayEvent::WalletSucceeded:
+      step.rates = true;
+      break;
+    case PayEvent::WalletProcessing:  // "still processing" is no failure: said at once
+      step.walletMessage = true;
+      step.asksServer = true;
+      break;
+    case PayEvent::WalletOther:
+    case PayEvent::PayTapped:
+      step.asksServer = true;
+      break;
+  }
+  return step;
+}
+
+PayStep afterServer(PayEvent event, ServerPayState state) {
+  PayStep step;
+  switch (state) {
+    case ServerPayState::Paid:
+      step.rates = true;
+      break;
+    case ServerPayState::NotPaid:
+      if (event == PayEvent::PayTapped) {
+        step.pays = true;
+      } else {
+        step.walletMessage = event == PayEvent::WalletOther;
+        step.buttonEnabled = true;
+      }
+      break;
+    case ServerPayState::Unknown:
+      step.buttonEnabled = true;
+      step.checksFirst = true;
+      break;
+  }
+  return step;
+}
+
 }  // namespace tlvo::pay

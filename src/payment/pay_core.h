@@ -131,5 +131,33 @@ struct CouponUsedOutcome {
 };
 CouponUsedOutcome couponUsedOutcome(const foundation::Value& reply);
 
+// --- After a payment attempt ---
+// A wallet's answer other than success leaves the payment's outcome open (the service may have taken
+// it and its reply been lost), so the screen asks the app server for the order's payment state before
+// it reports a failure or offers another attempt; a paid order goes on as after a success.
+//
+// What the screen asks the server after: a wallet's return, or a tap on the pay button while the last
+// attempt is still open (an earlier check got no answer).
+enum class PayEvent { WalletSucceeded, WalletProcessing, WalletOther, PayTapped };
+// The order's payment state by "owner/order-detail": unknown when the request fails or the order's
+// "payment_status" is neither 0 nor 1.
+enum class ServerPayState { Unknown, NotPaid, Paid };
+ServerPayState serverPayState(const Order* loaded);
+
+// What the screen does at a step.
+struct PayStep {
+  bool asksServer = false;     // sends "owner/order-detail" and waits for it (the button stays off)
+  bool walletMessage = false;  // shows the wallet's own message
+  bool rates = false;          // goes on as paid: the success message and the rating screen
+  bool pays = false;           // starts the payment
+  bool buttonEnabled = false;  // the pay button is usable again
+  bool checksFirst = false;    // the next tap asks the server before it pays
+  bool operator==(const PayStep&) const = default;
+};
+// Right after the event.
+PayStep afterEvent(PayEvent event);
+// Once the server has answered (or failed to) after the event.
+PayStep afterServer(PayEvent event, ServerPayState state);
+
 }  // namespace pay
 }  // namespace tlvo

@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
+#include "server/tl_order_api.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
 #include "tracking/tracking_layout.h"
@@ -150,12 +151,6 @@ void TLPayViewController::viewDidLoad() {
   }
   m_IsAddressDefaultState = true;
 
-  // A WeChat payment that ends without success makes the pay button usable again.
-  foundation::NotificationCenter::defaultCenter().addObserver(
-      weakSelf(), wechat_pay::kPayEndedNotification, nullptr,
-      [](TLPayViewController& self, const foundation::Notification& n) {
-        if (foundation::integerOf(foundation::valueAt(n.userInfo, "errCode")) != 0) self.attemptEnded();
-      });
 }
 
 void TLPayViewController::viewWillAppear(bool animated) {
@@ -261,6 +256,11 @@ void TLPayViewController::showMoreUiChange() {
 
 void TLPayViewController::Payment() {
   btnPayment->setEnabled(false);
+  if (m_attemptOpen) return attemptReturned(pay::PayEvent::PayTapped, m_payState, nullptr);
+  startPayment();
+}
+
+void TLPayViewController::startPayment() {
   if (pay::reportsCoupons(m_couponValue, m_cashCouponValue)) {
     useCoupon();
     return;
@@ -299,16 +299,17 @@ void TLPayViewController::payZFB() {
       [weak](const foundation::Value& resultDic) {
         auto self = weak.lock();
         if (!self) return;
-        const auto effect =
-            alipay::resultEffect(foundation::textOf(foundation::valueAt(resultDic, "resultStatus")));
-        if (effect.rates) OrderStatusSwitchManager::jumpToRatingPageFromViewAndOrder(self, self->order);
-        if (effect.message) {
+        const std::string status = foundation::textOf(foundation::valueAt(resultDic, "resultStatus"));
+        const auto event = status == alipay::kSucceededStatus    ? pay::PayEvent::WalletSucceeded
+                           : status == alipay::kProcessingStatus ? pay::PayEvent::WalletProcessing
+                                                                 : pay::PayEvent::WalletOther;
+        self->attemptReturned(event, pay::TLPayWayAlipay, [status] {
+          const auto effect = alipay::resultEffect(status);
+          if (!effect.message) return;
           auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, *effect.message,
                                                        std::weak_ptr<ui::AlertViewDelegate>(), "确定");
-          if (effect.tag) alert->setTag(effect.tag);
           alert->show();
-        }
-        if (!effect.rates) self->attemptEnded();
+        });
       });
 }
 
@@ -316,7 +317,59 @@ void TLPayViewController::payWX() {
   auto app = sharedAppDelegate();
   if (!app) return attemptEnded();
   app->order = order;
+  app->payResponseWaiter = weakSelf();
   if (!app->sendPay_demo()) attemptEnded();
+}
+
+void TLPayViewController::payResponseWithoutSuccess(const wechat_pay::ResponseEffect& effect) {
+  attemptReturned(pay::PayEvent::WalletOther, pay::TLPayWayWeChat, [effect] {
+    auto app = sharedAppDelegate();
+    auto alert = std::make_shared<ui::AlertView>(effect.title.value_or(""), effect.message,
+                                                 std::weak_ptr<ui::AlertViewDelegate>(app), "OK");
+    alert->show();
+  });
+}
+
+void TLPayViewController::attemptReturned(pay::PayEvent event, int way, std::function<void()> walletMessage) {
+  const auto step = pay::afterEvent(event);
+  takeStep(step, way, walletMessage);
+  if (!step.asksServer) return;
+  auto weak = weakSelf();
+  auto answered = [weak, event, way, walletMessage](pay::ServerPayState state) {
+    if (auto self = weak.lock()) self->takeStep(pay::afterServer(event, state), way, walletMessage);
+  };
+  TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
+      foundation::integerOf(requestOrderID(*order)),
+      [answered](const std::vector<MappedNode>& nodes) {
+        auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
+        answered(pay::serverPayState(loaded.get()));
+      },
+      [answered](const ErrorText&) { answered(pay::ServerPayState::Unknown); });
+}
+
+void TLPayViewController::takeStep(const pay::PayStep& step, int way, const std::function<void()>& walletMessage) {
+  if (!step.asksServer) m_attemptOpen = step.checksFirst;
+  if (step.walletMessage && walletMessage) walletMessage();
+  if (step.rates) return goOnAsPaid(way);
+  if (step.pays) return startPayment();
+  if (step.buttonEnabled) btnPayment->setEnabled(true);
+}
+
+void TLPayViewController::goOnAsPaid(int way) {
+  if (way == pay::TLPayWayAlipay) {
+    OrderStatusSwitchManager::jumpToRatingPageFromViewAndOrder(weakSelf().lock(), order);
+    const auto effect = alipay::resultEffect(alipay::kSucceededStatus);
+    auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, effect.message.value_or(""),
+                                                 std::weak_ptr<ui::AlertViewDelegate>(), "确定");
+    alert->setTag(effect.tag);
+    alert->show();
+    return;
+  }
+  openRating();
+  const auto effect = wechat_pay::responseEffect(wechat_pay::ResponseKind::Pay, 0, "");
+  auto alert = std::make_shared<ui::AlertView>(effect.title.value_or(""), effect.message,
+                                               std::weak_ptr<ui::AlertViewDelegate>(sharedAppDelegate()), "OK");
+  alert->show();
 }
 
 void TLPayViewController::openRating() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/base_vc.h"
+#include "payment/pay_core.h"
+#include "payment/wechat_pay.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
@@ -33,7 +36,8 @@ class TLPayViewController : public BaseVC,
                             public OrderCarrying,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
-                            public ui::AlertViewDelegate {
+                            public ui::AlertViewDelegate,
+                            public wechat_pay::PayResponseWaiter {
  public:
   static constexpr double kTableTop = 0;
   static constexpr double kBillHeight = 220;
@@ -66,6 +70,9 @@ class TLPayViewController : public BaseVC,
   void payZFB();
   void payWX();
 
+  // A WeChat pay response other than success (the application delegate hands it over).
+  void payResponseWithoutSuccess(const wechat_pay::ResponseEffect& effect) override;
+
   // ui::TableViewDataSource / ui::TableViewDelegate (address table and coupon table).
   int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
@@ -83,6 +90,9 @@ class TLPayViewController : public BaseVC,
   std::vector<std::string> m_couponSelectArray;
   std::vector<std::string> m_allAddressArray;
   bool m_IsAddressDefaultState = true;
+  // The last attempt's outcome is still open (the server's payment state did not come): the next tap
+  // asks the server before it pays.
+  bool m_attemptOpen = false;
 
   // Outlets.
   std::shared_ptr<ui::ScrollView> scrPay;
@@ -113,8 +123,17 @@ class TLPayViewController : public BaseVC,
   void payByChosenWay();
   // The rating screen for the order as the root (nothing left to pay after coupons).
   void openRating();
-  // An attempt ended without success: the pay button can be used again.
+  // An attempt ended before any wallet had it: the pay button can be used again.
   void attemptEnded();
+  // The coupon report, or the payment of the amount, as the pay button starts it.
+  void startPayment();
+  // An attempt came back by the way given (or the button was tapped while one is open): the core's
+  // step, and the step after the server's payment state when it asks for it. walletMessage shows what
+  // the wallet said.
+  void attemptReturned(pay::PayEvent event, int way, std::function<void()> walletMessage);
+  void takeStep(const pay::PayStep& step, int way, const std::function<void()>& walletMessage);
+  // The order is paid: what a success by that way shows, and the rating screen.
+  void goOnAsPaid(int way);
   void showAlert(const std::string& title, const std::string& message);
 };
 

@@ -83,9 +83,6 @@ namespace wechat_pay {
 
 inline constexpr const char* kPrepayFailedTitle = "提示信息";
 inline constexpr const char* kPrepayFailedMessage = "获取prepayid失败！";
-// Posted by the application delegate when the WeChat app answers a pay request; user info
-// {"errCode": N}. The pay screen makes its button usable again when N is not 0.
-inline constexpr const char* kPayEndedNotification = "WeChatPayEnded";
 
 // "%.0f" of the amount times 100 taken in single precision.
 std::string fen(float yuan);
@@ -110,6 +107,15 @@ struct ResponseEffect {
   std::string message;
 };
 ResponseEffect responseEffect(ResponseKind kind, int errCode, const std::string& errStr);
+
+// The screen a WeChat payment was started from, while it is there, settles a pay response other than
+// success itself: the payment may have been taken all the same, so it asks the app server first and
+// shows the response's alert only for an order still unpaid.
+class PayResponseWaiter {
+ public:
+  virtual ~PayResponseWaiter() = default;
+  virtual void payResponseWithoutSuccess(const ResponseEffect& effect) = 0;
+};
 
 }  // namespace wechat_pay
 }  // namespace tlvo

@@ -126,4 +126,43 @@ TEST_F(PaymentEndToEnd, AnOrderStringSignedWithAnotherKeyIsRefused) {
   EXPECT_TRUE(screen->btnPayment->isEnabled());
 }
 
+// The WeChat Pay service takes the payment and its reply to the wallet is lost, so the wallet answers
+// failure: the server says the ride is paid, and the screen goes on as after a success, paid once.
+TEST_F(PaymentEndToEnd, AWeChatPaymentWhoseReplyIsLostGoesOnToTheRating) {
+  open();
+  driver.tap("btnWX");
+  ASSERT_EQ(server->admin().handle("/admin/lose-reply", {{"path", "wechat/pay"}})["success"], 1);
+  pay("success");
+  EXPECT_TRUE(paid());
+  EXPECT_EQ(server->store().payments(kRide).size(), 1u);
+  EXPECT_TRUE(rated());
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->message(), "支付结果：成功！");
+}
+
+// "8000": the button stays off until the server says whether the ride is paid; here the service's
+// notification comes while the wallet still processes, so the rating follows.
+TEST_F(PaymentEndToEnd, AnAlipayPaymentStillProcessingKeepsTheButtonOffUntilTheServerAnswers) {
+  open();
+  pay("processing");
+  EXPECT_FALSE(paid());
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->message(), "订单正在处理中");
+  driver.pressAlertButton("确定");
+  EXPECT_TRUE(screen->btnPayment->isEnabled());  // not paid: another attempt is offered
+
+  foundation::Settings::shared().set(services::kWalletOutcomeSetting, "processing");
+  driver.tap("btnPayment");
+  ASSERT_EQ(server->admin().handle("/admin/pay", {{"order_id", std::to_string(kRide)}})["success"], 1);
+  ASSERT_TRUE(loop().runUntil([&] { return alert() != nullptr; }));
+  EXPECT_EQ(alert()->message(), "订单正在处理中");
+  EXPECT_FALSE(screen->btnPayment->isEnabled());
+  driver.pressAlertButton("确定");
+  settle();
+  EXPECT_TRUE(rated());
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->message(), "订单支付成功");
+  EXPECT_EQ(server->store().payments(kRide).size(), 1u);
+}
+
 }  // namespace

@@ -192,3 +192,23 @@ TEST(SandboxServerTest, StopsWithAnIdleConnectionOpenAndFreesThePort) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test hook "lose-reply": the next request on the path acts, and its caller gets no reply.
+TEST(SandboxServerTest, ALostReplyActsButNeverReachesItsCaller) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  EXPECT_EQ(server.admin().handle("/admin/lose-reply", {})["error_code"], 4001);
+  ASSERT_EQ(server.admin().handle("/admin/lose-reply", {{"path", "/admin/pay"}})["success"], 1);
+
+  httplib::Client client("127.0.0.1", server.port());
+  const char* form = "application/x-www-form-urlencoded";
+  EXPECT_FALSE(client.Post("/admin/pay", "order_id=103", form)) << "the reply got through";
+  EXPECT_EQ((*server.store().order(103))["payment_status"], 1) << "the request did not act";
+  auto again = client.Post("/admin/pay", "order_id=103", form);
+  ASSERT_TRUE(again) << "only the next reply is lost";
+  EXPECT_EQ(Value::parse(again->body)["success"], 1);  // the same notification again
+}
+
+}  // namespace

@@ -264,4 +264,65 @@ TEST_F(PayCoupons, TheReportNamesTheChosenCouponsAndTheReplyDecides) {
   }
 }
 
+// After a wallet's answer other than success the payment may have been taken all the same: the server's
+// payment state decides before any failure is shown or another attempt offered.
+TEST(PayAttempt, TheServersPaymentStateDecidesAfterEveryAnswerButSuccess) {
+  using E = pay::PayEvent;
+  using S = pay::ServerPayState;
+  struct Step {
+    bool asks, message, rates, pays, enabled, checksFirst;
+  };
+  auto step = [](Step s) { return pay::PayStep{s.asks, s.message, s.rates, s.pays, s.enabled, s.checksFirst}; };
+
+  struct Now {
+    E event;
+    Step step;
+  } now[] = {
+      {E::WalletSucceeded, {false, false, true, false, false, false}},
+      {E::WalletProcessing, {true, true, false, false, false, false}},  // "8000": said at once, button off
+      {E::WalletOther, {true, false, false, false, false, false}},      // no failure shown yet
+      {E::PayTapped, {true, false, false, false, false, false}},        // an open attempt: nothing paid yet
+  };
+  for (const auto& c : now) {
+    SCOPED_TRACE(static_cast<int>(c.event));
+    EXPECT_EQ(pay::afterEvent(c.event), step(c.step));
+  }
+
+  struct Then {
+    E event;
+    S state;
+    Step step;
+  } then[] = {
+      {E::WalletProcessing, S::Paid, {false, false, true, false, false, false}},
+      {E::WalletProcessing, S::NotPaid, {false, false, false, false, true, false}},
+      {E::WalletProcessing, S::Unknown, {false, false, false, false, true, true}},
+      {E::WalletOther, S::Paid, {false, false, true, false, false, false}},  // a lost reply: paid, rated
+      {E::WalletOther, S::NotPaid, {false, true, false, false, true, false}},
+      {E::WalletOther, S::Unknown, {false, false, false, false, true, true}},
+      {E::PayTapped, S::Paid, {false, false, true, false, false, false}},
+      {E::PayTapped, S::NotPaid, {false, false, false, true, false, false}},
+      {E::PayTapped, S::Unknown, {false, false, false, false, true, true}},
+  };
+  for (const auto& c : then) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.event)) + " " + std::to_string(static_cast<int>(c.state)));
+    EXPECT_EQ(pay::afterServer(c.event, c.state), step(c.step));
+  }
+}
+
+TEST(PayAttempt, ThePaymentStateIsKnownOnlyFromZeroOrOne) {
+  struct Case {
+    Value status;
+    pay::ServerPayState state;
+  } cases[] = {{1, pay::ServerPayState::Paid},
+               {0, pay::ServerPayState::NotPaid},
+               {2, pay::ServerPayState::Unknown},
+               {nullptr, pay::ServerPayState::Unknown},
+               {0.5, pay::ServerPayState::Unknown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status.dump());
+    EXPECT_EQ(pay::serverPayState(order({{"id", 1}, {"payment_status", c.status}}).get()), c.state);
+  }
+  EXPECT_EQ(pay::serverPayState(nullptr), pay::ServerPayState::Unknown);
+}
+
 }  // namespace

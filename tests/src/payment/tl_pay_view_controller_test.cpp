@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/service_settings.h"
@@ -76,6 +77,7 @@ class PayScreenTest : public testsupport::TrackingScreenTest {
     settings.set(ServiceSettings::kWeChatPayKey, "k3y");
     server->reply("alipay/pay", {{"success", 1}});
     server->reply("wechat/pay", {{"success", 1}});
+    serverSays(0);
   }
   void TearDown() override {
     screen.reset();
@@ -113,6 +115,12 @@ class PayScreenTest : public testsupport::TrackingScreenTest {
   void pay() {
     driver.tap("btnPayment");
     settle();
+  }
+  // The order's payment state that "owner/order-detail" gives.
+  void serverSays(int paymentStatus) {
+    Value ride = taxiRide();
+    ride["payment_status"] = paymentStatus;
+    server->reply("owner/order-detail", ScriptedAppServer::success({{"order", ride}}));
   }
   bool rated() const {
     return window()->rootViewController() != nullptr && topScreen() &&
@@ -354,6 +362,110 @@ TEST_F(PayScreenTest, ACargoOrderExpandsItsStopsAndTheScreenGoesWithItsStack) {
   settle();
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(delegate->strCurrentVC_name, "");
+}
+
+// A wallet's answer other than success leaves the payment open: the screen asks the server for the
+// order's payment state first. A paid order (the service took it, its reply was lost) goes on as after a
+// success; an unpaid one shows the wallet's answer; without an answer nothing is reported and the next tap
+// asks again before it pays.
+TEST_F(PayScreenTest, AnAnswerOtherThanSuccessAsksTheServerBeforeItReportsOrPaysAgain) {
+  struct Case {
+    const char* what;
+    const char* way;  // the pay way's button
+    const char* outcome;
+    bool serviceTakes;
+    std::optional<int> paymentStatus;  // the server's answer; none: the request fails
+    bool rates;
+    const char* title;
+    const char* message;  // the alert shown; nullptr: none
+  } cases[] = {
+      {"WeChat: the reply lost after the service took it", "btnWX", "success", false, 1, true, "支付结果",
+       "支付结果：成功！"},
+      {"WeChat: failed and not paid", "btnWX", "fail", true, 0, false, "支付结果",
+       "支付结果：失败！retcode = -1, retstr = 支付失败"},
+      {"WeChat: cancelled, not paid", "btnWX", "cancel", true, 0, false, "支付结果", "支付结果：支付取消！"},
+      {"WeChat: no answer from the server", "btnWX", "fail", true, std::nullopt, false, nullptr, nullptr},
+      {"Alipay: the reply lost after the service took it", "btnZFB", "success", false, 1, true, "支付状态",
+       "订单支付成功"},
+      {"Alipay: failed and not paid", "btnZFB", "fail", true, 0, false, "支付状态", "订单支付失败"},
+      {"Alipay: cancelled, paid meanwhile", "btnZFB", "cancel", true, 1, true, "支付状态", "订单支付成功"},
+      {"Alipay: no answer from the server", "btnZFB", "fail", true, std::nullopt, false, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->clear();
+    server->replyText("pay/unifiedorder", prepayReply("SUCCESS"), "application/xml");
+    server->reply(std::string(c.way) == "btnWX" ? "wechat/pay" : "alipay/pay", {{"success", c.serviceTakes ? 1 : 0}});
+    if (c.paymentStatus)
+      serverSays(*c.paymentStatus);
+    else
+      server->reply("owner/order-detail", ScriptedAppServer::failure(5000));
+    wallet(c.outcome);
+    open();
+    driver.tap(c.way);
+    pay();
+    const auto asked = server->requests("owner/order-detail");
+    ASSERT_FALSE(asked.empty());  // the rating screen asks for the order too
+    EXPECT_EQ(asked[0].params, (std::map<std::string, std::string>{
+                                   {"owner_id", "57"}, {"token", "tok"}, {"order_id", "103"}}));
+    EXPECT_EQ(rated(), c.rates);
+    if (c.message) {
+      ASSERT_NE(alert(), nullptr);
+      EXPECT_EQ(alert()->title(), c.title);
+      EXPECT_EQ(alert()->message(), c.message);
+      driver.pressAlertButton(alert()->buttonTitleAtIndex(0));
+    } else {
+      EXPECT_EQ(alert(), nullptr) << alert()->message();
+    }
+    if (c.rates) continue;
+    EXPECT_TRUE(screen->btnPayment->isEnabled());
+    if (c.paymentStatus) continue;
+
+    // The outcome is still open: the next tap asks again and pays only once the server says unpaid.
+    services::CallLog::shared().clear();
+    wallet("cancel");
+    pay();
+    EXPECT_EQ(server->requests("owner/order-detail").size(), 2u);
+    EXPECT_TRUE(services::CallLog::shared().callsOf("alipay.payOrder").empty());
+    EXPECT_TRUE(services::CallLog::shared().callsOf("wechat.sendReq").empty());
+    EXPECT_TRUE(screen->btnPayment->isEnabled());
+    serverSays(0);
+    pay();
+    EXPECT_EQ(server->requests("owner/order-detail").size(), 4u);  // before the payment and after it
+    EXPECT_EQ(services::CallLog::shared().callsOf(std::string(c.way) == "btnWX" ? "wechat.sendReq"
+                                                                                : "alipay.payOrder")
+                  .size(),
+              1u);
+    if (alert()) driver.pressAlertButton(alert()->buttonTitleAtIndex(0));
+  }
+}
+
+// "8000", the payment still processing: the button stays off until the server says paid or not.
+TEST_F(PayScreenTest, WhileAlipayProcessesThePaymentTheButtonWaitsForTheServer) {
+  for (int paymentStatus : {0, 1}) {
+    SCOPED_TRACE(paymentStatus);
+    server->clear();
+    serverSays(paymentStatus);
+    wallet("processing");
+    open();
+    server->server.answers.hold();
+    driver.tap("btnPayment");
+    ASSERT_TRUE(loop().runUntil([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->message(), "订单正在处理中");
+    EXPECT_FALSE(screen->btnPayment->isEnabled());
+    driver.pressAlertButton("确定");
+    server->server.answers.release();
+    settle();
+    EXPECT_EQ(rated(), paymentStatus == 1);
+    if (paymentStatus == 1) {
+      ASSERT_NE(alert(), nullptr);
+      EXPECT_EQ(alert()->message(), "订单支付成功");
+      driver.pressAlertButton("确定");
+    } else {
+      EXPECT_EQ(alert(), nullptr);
+      EXPECT_TRUE(screen->btnPayment->isEnabled());
+    }
+  }
 }
 
 }  // namespace

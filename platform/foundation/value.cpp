@@ -18,34 +18,30 @@ bool hasValue(const Value& dict, std::string_view key) { return !valueAt(dict, k
 
 namespace {
 
-// Shortest round-trip text of a double or a float (std::to_chars picks the digits by the type).
-template <class Real>
-std::string shortestText(Real r) {
-  if (std::isnan(r)) return "nan";
-  if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
-  if (r == std::trunc(r) && std::fabs(r) < Real(1e15)) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(r));
-    return std::string(buf, end);
-  }
+// printf's "%.<precision>g" in the "C" locale, whatever locale the process runs in:
+// std::to_chars in the general format with a precision writes exactly what that printf writes.
+std::string generalText(double d, int precision) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, precision);
   return std::string(buf, end);
 }
+
+constexpr int kFloatDigits = 7;
+constexpr int kDoubleDigits = 16;
 
 }  // namespace
 
 std::string formatNumber(double d) {
-  return shortestText(d);
+  return generalText(d, kDoubleDigits);
 }
 
 std::string formatNumber(float f) {
-  return shortestText(f);
+  return generalText(f, kFloatDigits);
 }
 
 Value floatValue(float f) {
   if (!std::isfinite(f)) return Value(static_cast<double>(f));
-  std::string text = shortestText(f);
+  std::string text = formatNumber(f);
   double d = 0;
   std::from_chars(text.data(), text.data() + text.size(), d);
   return Value(d);

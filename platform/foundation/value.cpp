@@ -47,6 +47,24 @@ Value floatValue(float f) {
   return Value(d);
 }
 
+namespace {
+
+// A Value holds no float: a number that is exactly what a float's seven digits read as came from
+// a float (floatValue) or has no more digits than one, and is written in those seven digits, as
+// the float would be; any other number is a double, written in its sixteen.
+std::string heldNumberText(double d) {
+  float f = static_cast<float>(d);
+  if (std::isfinite(d) && std::isfinite(f)) {
+    std::string seven = formatNumber(f);
+    double back = 0;
+    std::from_chars(seven.data(), seven.data() + seven.size(), back);
+    if (back == d && seven.find('e') == std::string::npos) return seven;
+  }
+  return formatNumber(d);
+}
+
+}  // namespace
+
 std::string textOf(const Value& v) {
   switch (v.type()) {
     case Value::value_t::null:
@@ -61,7 +79,7 @@ std::string textOf(const Value& v) {
     case Value::value_t::number_unsigned:
       return std::to_string(v.get<unsigned long long>());
     case Value::value_t::number_float:
-      return formatNumber(v.get<double>());
+      return heldNumberText(v.get<double>());
     default:
       return v.dump();
   }

@@ -17,8 +17,10 @@ const Value& valueAt(const Value& dict, std::string_view key);
 bool hasValue(const Value& dict, std::string_view key);
 
 // The platform's "%@" reading of a value: text as is, integers in decimal, other numbers as
-// formatNumber(double) writes them, true as "1", false as "0", null/absent as "(null)"; lists
-// and dictionaries as compact JSON.
+// formatNumber writes them, true as "1", false as "0", null/absent as "(null)"; lists and
+// dictionaries as compact JSON. A Value holds no float: a number that is exactly what a float's
+// seven digits read as (what floatValue holds) is written as that float, "%0.7g"; any other as a
+// double, "%0.16g".
 std::string textOf(const Value& v);
 
 // The number reading of a value: numbers as they are, true 1, false 0, text by its

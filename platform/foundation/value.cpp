@@ -18,38 +18,52 @@ bool hasValue(const Value& dict, std::string_view key) { return !valueAt(dict, k
 
 namespace {
 
-// Shortest round-trip text of a double or a float (std::to_chars picks the digits by the type).
-template <class Real>
-std::string shortestText(Real r) {
-  if (std::isnan(r)) return "nan";
-  if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
-  if (r == std::trunc(r) && std::fabs(r) < Real(1e15)) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(r));
-    return std::string(buf, end);
-  }
+// printf's "%.<precision>g" in the "C" locale, whatever locale the process runs in:
+// std::to_chars in the general format with a precision writes exactly what that printf writes.
+std::string generalText(double d, int precision) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, precision);
   return std::string(buf, end);
 }
+
+constexpr int kFloatDigits = 7;
+constexpr int kDoubleDigits = 16;
 
 }  // namespace
 
 std::string formatNumber(double d) {
-  return shortestText(d);
+  return generalText(d, kDoubleDigits);
 }
 
 std::string formatNumber(float f) {
-  return shortestText(f);
+  return generalText(f, kFloatDigits);
 }
 
 Value floatValue(float f) {
   if (!std::isfinite(f)) return Value(static_cast<double>(f));
-  std::string text = shortestText(f);
+  std::string text = formatNumber(f);
   double d = 0;
   std::from_chars(text.data(), text.data() + text.size(), d);
   return Value(d);
 }
+
+namespace {
+
+// A Value holds no float: a number that is exactly what a float's seven digits read as came from
+// a float (floatValue) or has no more digits than one, and is written in those seven digits, as
+// the float would be; any other number is a double, written in its sixteen.
+std::string heldNumberText(double d) {
+  float f = static_cast<float>(d);
+  if (std::isfinite(d) && std::isfinite(f)) {
+    std::string seven = formatNumber(f);
+    double back = 0;
+    std::from_chars(seven.data(), seven.data() + seven.size(), back);
+    if (back == d && seven.find('e') == std::string::npos) return seven;
+  }
+  return formatNumber(d);
+}
+
+}  // namespace
 
 std::string textOf(const Value& v) {
   switch (v.type()) {
@@ -65,7 +79,7 @@ std::string textOf(const Value& v) {
     case Value::value_t::number_unsigned:
       return std::to_string(v.get<unsigned long long>());
     case Value::value_t::number_float:
-      return formatNumber(v.get<double>());
+      return heldNumberText(v.get<double>());
     default:
       return v.dump();
   }

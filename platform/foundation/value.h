@@ -16,9 +16,11 @@ using Value = nlohmann::json;
 const Value& valueAt(const Value& dict, std::string_view key);
 bool hasValue(const Value& dict, std::string_view key);
 
-// The platform's "%@" reading of a value: text as is, integral numbers without ".0",
-// other numbers in their shortest exact form, true as "1", false as "0", null/absent as
-// "(null)"; lists and dictionaries as compact JSON.
+// The platform's "%@" reading of a value: text as is, integers in decimal, other numbers as
+// formatNumber writes them, true as "1", false as "0", null/absent as "(null)"; lists and
+// dictionaries as compact JSON. A Value holds no float: a number that is exactly what a float's
+// seven digits read as (what floatValue holds) is written as that float, "%0.7g"; any other as a
+// double, "%0.16g".
 std::string textOf(const Value& v);
 
 // The number reading of a value: numbers as they are, true 1, false 0, text by its
@@ -30,19 +32,20 @@ double leadingNumber(std::string_view text);
 // blanks) with Y, y, T, t or a digit 1-9 (after a sign and zeros); anything else false.
 bool boolOf(const Value& v);
 
-// Numbers as the app writes them, on the wire and on screen: the shortest text that reads back
-// as the same number in the precision the app holds it, integral ones without ".0". A float gets
-// its own shortest digits, never those of the float widened to a double (31.645f is "31.645",
-// not "31.645000457763672").
+// Numbers as the app writes them, on the wire and on screen, are the platform's own description
+// of the number: a float as printf "%0.7g", a double as "%0.16g" (in the "C" locale, whatever the
+// process locale), an integer as its decimal digits. So 129.64766f is "129.6477", 0.1 + 0.2 is
+// "0.3", 1500.0 is "1500" and 12345678.0f is "1.234568e+07".
 std::string formatNumber(double d);
 std::string formatNumber(float f);
 template <std::integral T>
 std::string formatNumber(T n) {
   return std::to_string(n);
 }
-// A float held in a Value: the double that the float's shortest text reads as. Whatever writes
-// the Value (form encoding through textOf, JSON) then writes the float's shortest text, and
-// reading it back as a float gives the same float.
+// A float held in a Value: the double that the float's "%0.7g" text reads as, so that whatever
+// writes the Value (form encoding through textOf, JSON) writes the float's seven digits, not
+// those of the float widened to a double. A Value holds no float: from 1e7 up, where "%0.7g"
+// turns to its exponent form, the held double writes its digits ("12345680").
 Value floatValue(float f);
 
 }  // namespace foundation

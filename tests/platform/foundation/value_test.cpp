@@ -68,7 +68,8 @@ TEST(Value, NumberReading) {
 namespace {
 
 // A number as the app holds it, and the text every writer must give: the number itself, a
-// float carried in a Value, a form field; and JSON (which keeps ".0" on whole doubles).
+// float carried in a Value, a form field; and JSON (which keeps ".0" on whole doubles and writes
+// a double's shortest digits).
 struct WireCase {
   const char* what;
   std::string direct;
@@ -77,7 +78,7 @@ struct WireCase {
   std::string json;
 };
 
-TEST(Value, NumbersOnTheWireAreTheShortestTextOfTheirOwnPrecision) {
+TEST(Value, NumbersOnTheWireAreThePlatformsDescriptionOfTheirPrecision) {
   using foundation::floatValue;
   using foundation::formatNumber;
   const std::vector<WireCase> cases = {
@@ -85,9 +86,12 @@ TEST(Value, NumbersOnTheWireAreTheShortestTextOfTheirOwnPrecision) {
       {"float position", formatNumber(22.5431f), floatValue(22.5431f), "22.5431", "22.5431"},
       {"negative float", formatNumber(-114.0579f), floatValue(-114.0579f), "-114.0579", "-114.0579"},
       {"whole float", formatNumber(1500.0f), floatValue(1500.0f), "1500", "1500.0"},
+      {"float of eight digits", formatNumber(129.64766f), floatValue(129.64766f), "129.6477", "129.6477"},
+      {"coordinate of eight digits", formatNumber(114.30539f), floatValue(114.30539f), "114.3054", "114.3054"},
       {"double", formatNumber(0.1), Value(0.1), "0.1", "0.1"},
+      {"double sum", formatNumber(0.1 + 0.2), Value(0.1 + 0.2), "0.3", "0.30000000000000004"},
       {"double of many digits", formatNumber(22.543100357055664), Value(22.543100357055664),
-       "22.543100357055664", "22.543100357055664"},
+       "22.54310035705566", "22.543100357055664"},
       {"integer", formatNumber(57), Value(57), "57", "57"},
       {"large integer", formatNumber(20260101123456LL), Value(20260101123456LL), "20260101123456",
        "20260101123456"},
@@ -100,7 +104,10 @@ TEST(Value, NumbersOnTheWireAreTheShortestTextOfTheirOwnPrecision) {
     EXPECT_EQ(net::formEncode(dictionary), "v=" + c.text);
     EXPECT_EQ(dictionary.dump(), "{\"v\":" + c.json + "}");
   }
-  // A float read back from its text is the same float.
+  // Past seven integral digits a float takes the exponent form; a Value carries it as a double.
+  EXPECT_EQ(formatNumber(12345678.0f), "1.234568e+07");
+  EXPECT_EQ(foundation::textOf(floatValue(12345678.0f)), "12345680");
+  // A float typed with up to seven digits reads back from its text as the same float.
   for (float f : {31.645f, 22.5431f, 114.0579f, 0.1f, 1e-7f, 3.4e38f})
     EXPECT_EQ(static_cast<float>(foundation::floatValue(f).get<double>()), f) << f;
 }

@@ -43,7 +43,7 @@ TEST(ChoosePayWayCore, LoadNarrowsThePickUpAndReadsThePaymentMode) {
     auto order = cp::newOrder("起点", {22.53521, 113.93264}, van(), c.payMode);
     EXPECT_EQ(order->payment_mode, c.paymentMode) << c.payMode;
     EXPECT_EQ(foundation::textOf(order->starting_latitude), "22.53521");
-    EXPECT_EQ(foundation::textOf(order->starting_longitude), "113.93264");
+    EXPECT_EQ(foundation::textOf(order->starting_longitude), "113.9326");
     EXPECT_EQ(order->type, 3);
     EXPECT_EQ(foundation::textOf(order->other_fee), "0");
   }
@@ -54,7 +54,7 @@ TEST(ChoosePayWayCore, TipButtons) {
   for (const auto& [button, tip] : cases) EXPECT_EQ(cp::tipOf(button), tip) << button;
 }
 
-// The price detail as the customer reads it: the float amounts in their own shortest digits.
+// The price detail as the customer reads it: the float amounts in their seven digits.
 TEST(ChoosePayWayCore, PriceDetailOfMeasuredRoutes) {
   struct Case {
     double metres;

@@ -133,7 +133,7 @@ TEST(EstimateCostRequest, ParametersOfTheOrder) {
                          {"total_price", foundation::floatValue(80.5f)},
                          {"batch_orders", estimate::batchOrdersText(s, distances)},
                          {"payment", "before_trip"}}));
-  EXPECT_EQ(foundation::textOf(full["latitude"]), "22.543097");  // the float's shortest text
+  EXPECT_EQ(foundation::textOf(full["latitude"]), "22.5431");  // the float's seven digits
 
   // Absent preferences are left out; the payment follows the mode.
   order.payment_mode = 1;

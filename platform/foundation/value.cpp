@@ -39,31 +39,32 @@ std::string formatNumber(float f) {
   return generalText(f, kFloatDigits);
 }
 
-Value floatValue(float f) {
-  if (!std::isfinite(f)) return Value(static_cast<double>(f));
-  std::string text = formatNumber(f);
-  double d = 0;
-  std::from_chars(text.data(), text.data() + text.size(), d);
-  return Value(d);
-}
-
 namespace {
 
-// A Value holds no float: a number that is exactly what a float's seven digits read as came from
-// a float (floatValue) or has no more digits than one, and is written in those seven digits, as
-// the float would be; any other number is a double, written in its sixteen.
+// The double that a float's shortest round-trip text reads as.
+double shortestDouble(float f) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  double d = 0;
+  std::from_chars(buf, end, d);
+  return d;
+}
+
+// A Value holds no float: a number that is exactly what a float's shortest text reads as came from
+// a float (floatValue) or has no more digits than one, and is written as that float; any other
+// number is a double.
 std::string heldNumberText(double d) {
   float f = static_cast<float>(d);
-  if (std::isfinite(d) && std::isfinite(f)) {
-    std::string seven = formatNumber(f);
-    double back = 0;
-    std::from_chars(seven.data(), seven.data() + seven.size(), back);
-    if (back == d && seven.find('e') == std::string::npos) return seven;
-  }
+  if (std::isfinite(d) && std::isfinite(f) && shortestDouble(f) == d) return formatNumber(f);
   return formatNumber(d);
 }
 
 }  // namespace
+
+Value floatValue(float f) {
+  if (!std::isfinite(f)) return Value(static_cast<double>(f));
+  return Value(shortestDouble(f));
+}
 
 std::string textOf(const Value& v) {
   switch (v.type()) {

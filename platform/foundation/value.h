@@ -19,8 +19,8 @@ bool hasValue(const Value& dict, std::string_view key);
 // The platform's "%@" reading of a value: text as is, integers in decimal, other numbers as
 // formatNumber writes them, true as "1", false as "0", null/absent as "(null)"; lists and
 // dictionaries as compact JSON. A Value holds no float: a number that is exactly what a float's
-// seven digits read as (what floatValue holds) is written as that float, "%0.7g"; any other as a
-// double, "%0.16g".
+// shortest text reads as (what floatValue holds) is written as that float, "%0.7g"; any other as
+// a double, "%0.16g".
 std::string textOf(const Value& v);
 
 // The number reading of a value: numbers as they are, true 1, false 0, text by its
@@ -42,10 +42,8 @@ template <std::integral T>
 std::string formatNumber(T n) {
   return std::to_string(n);
 }
-// A float held in a Value: the double that the float's "%0.7g" text reads as, so that whatever
-// writes the Value (form encoding through textOf, JSON) writes the float's seven digits, not
-// those of the float widened to a double. A Value holds no float: from 1e7 up, where "%0.7g"
-// turns to its exponent form, the held double writes its digits ("12345680").
+// A float held in a Value: the double that the float's shortest text reads as, so reading it back
+// as a float gives the same float, and textOf writes it as the float, "%0.7g".
 Value floatValue(float f);
 
 }  // namespace foundation

@@ -86,8 +86,8 @@ TEST(Value, NumbersOnTheWireAreThePlatformsDescriptionOfTheirPrecision) {
       {"float position", formatNumber(22.5431f), floatValue(22.5431f), "22.5431", "22.5431"},
       {"negative float", formatNumber(-114.0579f), floatValue(-114.0579f), "-114.0579", "-114.0579"},
       {"whole float", formatNumber(1500.0f), floatValue(1500.0f), "1500", "1500.0"},
-      {"float of eight digits", formatNumber(129.64766f), floatValue(129.64766f), "129.6477", "129.6477"},
-      {"coordinate of eight digits", formatNumber(114.30539f), floatValue(114.30539f), "114.3054", "114.3054"},
+      {"float of eight digits", formatNumber(129.64766f), floatValue(129.64766f), "129.6477", "129.64766"},
+      {"coordinate of eight digits", formatNumber(114.30539f), floatValue(114.30539f), "114.3054", "114.30539"},
       {"double", formatNumber(0.1), Value(0.1), "0.1", "0.1"},
       {"double sum", formatNumber(0.1 + 0.2), Value(0.1 + 0.2), "0.3", "0.30000000000000004"},
       {"double of many digits", formatNumber(22.543100357055664), Value(22.543100357055664),
@@ -104,9 +104,9 @@ TEST(Value, NumbersOnTheWireAreThePlatformsDescriptionOfTheirPrecision) {
     EXPECT_EQ(net::formEncode(dictionary), "v=" + c.text);
     EXPECT_EQ(dictionary.dump(), "{\"v\":" + c.json + "}");
   }
-  // Past seven integral digits a float takes the exponent form; a Value carries it as a double.
+  // Past seven integral digits a float takes the exponent form, held in a Value too.
   EXPECT_EQ(formatNumber(12345678.0f), "1.234568e+07");
-  EXPECT_EQ(foundation::textOf(floatValue(12345678.0f)), "12345680");
+  EXPECT_EQ(foundation::textOf(floatValue(12345678.0f)), "1.234568e+07");
   // A float typed with up to seven digits reads back from its text as the same float.
   for (float f : {31.645f, 22.5431f, 114.0579f, 0.1f, 1e-7f, 3.4e38f})
     EXPECT_EQ(static_cast<float>(foundation::floatValue(f).get<double>()), f) << f;

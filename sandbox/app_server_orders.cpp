@@ -214,10 +214,9 @@ Value AppServer::orderTerminated(Form& form, long long ownerId) const {
 
 Value AppServer::orderInProgress(Form&, long long ownerId) const {
   Value orders = Value::array();
-  for (auto& order : store_->ordersOfOwner(ownerId)) {
-    int status = statusOf(order);
-    if (status >= 1 && status <= 9) orders.push_back(withTime(std::move(order)));
-  }
+  // Polled every few seconds: the finished orders are left out before their customer and driver are read.
+  auto running = [](const Value& order) { return statusOf(order) >= 1 && statusOf(order) <= 9; };
+  for (auto& order : store_->ordersOfOwner(ownerId, running)) orders.push_back(withTime(std::move(order)));
   // Readers take "data"/"order" as the list; others read a single "order" at the top level: the newest.
   size_t count = orders.size();
   Value newest = count > 0 ? orders.front() : Value();

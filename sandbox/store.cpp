@@ -274,12 +274,14 @@ std::optional<Value> Store::order(long long orderId) const {
   return composed(*record);
 }
 
-std::vector<Value> Store::ordersOfOwner(long long ownerId) const {
+std::vector<Value> Store::ordersOfOwner(long long ownerId, const std::function<bool(const Value&)>& keep) const {
   auto guard = lock();
   auto rows =
       db_->query("SELECT record FROM orders WHERE owner_id = ? ORDER BY created_at DESC, id DESC", {ownerId});
   std::vector<Value> out;
-  for (auto& record : records(rows)) out.push_back(composed(record));
+  for (auto& record : records(rows)) {
+    if (!keep || keep(record)) out.push_back(composed(record));
+  }
   return out;
 }
 

@@ -84,7 +84,9 @@ class Store {
   void putOrder(foundation::Value order);
   std::optional<foundation::Value> order(long long orderId) const;
   std::optional<foundation::Value> orderRecord(long long orderId) const;
-  std::vector<foundation::Value> ordersOfOwner(long long ownerId) const;  // newest first
+  // Newest first; with `keep`, only the orders whose stored record it keeps (the others are not composed).
+  std::vector<foundation::Value> ordersOfOwner(
+      long long ownerId, const std::function<bool(const foundation::Value&)>& keep = nullptr) const;
   // The same orders as one JSON list, each order with the members of `extra` added beside its own: one
   // query, the customer and each driver read once, and each stored record written into the list as it
   // is stored.

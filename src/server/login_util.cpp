@@ -82,7 +82,8 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
   const Value& ownerId =
       foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
-  if (!owner || ownerId.is_null()) {
+  // The mapped id is absent when the reply's is no whole number within 64 bits: no customer either.
+  if (!owner || owner->id.is_null() || ownerId.is_null()) {
     showFailureAlert(LoginUtil::loginFailureText(std::nullopt));
     loginFailed();
     return false;

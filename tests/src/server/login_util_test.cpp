@@ -440,10 +440,15 @@ TEST_F(LoginUtilTest, RefusedLogin) {
   };
   Value nameless = owner();
   nameless.erase("id");
+  Value huge = owner(), belowRange = owner();
+  huge["id"] = 1e308;
+  belowRange["id"] = -9223372036854775808.0;  // -2^63 as a double
   const Case cases[] = {
       {"wrong password", failure(4007), "密码错误，请重新输入"},
       {"no such name", failure(4005), "这个登陆名不存在！"},
       {"reply without a customer id", envelope({{"orders", orders(1)}, {"owner", nameless}}), "登陆失败！"},
+      {"customer id 1e308", envelope({{"orders", orders(1)}, {"owner", huge}}), "登陆失败！"},
+      {"customer id -2^63 as a double", envelope({{"orders", orders(1)}, {"owner", belowRange}}), "登陆失败！"},
   };
   auto& prefs = Preferences::standard();
   for (const auto& c : cases) {

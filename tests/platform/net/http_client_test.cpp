@@ -281,10 +281,12 @@ struct SizeCase {
 TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
   constexpr size_t kLimit = 64 * 1024;
   // A text reply of zeros is gzipped by the server: a megabyte of it is about a kilobyte on the wire.
-  server.http.Get(R"(/(text|bytes)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+  testsupport::HttpTestServer sized;
+  sized.http.Get(R"(/(text|bytes)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
     bool text = req.matches[1] == "text";
     res.set_content(std::string(std::stoul(req.matches[2]), '0'), text ? "text/plain" : "application/octet-stream");
   });
+  sized.start();
   Settings::shared().set(net::kMaxReplyBytesSetting, static_cast<double>(kLimit));
   const std::vector<SizeCase> cases = {
       {"a gzip reply that inflates past the limit", "/text/1048576", false, ""},
@@ -294,7 +296,7 @@ TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    HttpRequest request = HttpRequest::get(server.baseUrl() + c.path.substr(1), nullptr);
+    HttpRequest request = HttpRequest::get(sized.baseUrl() + c.path.substr(1), nullptr);
     for (bool synchronous : {false, true}) {
       HttpResponse response = synchronous ? HttpClient::shared().sendSynchronously(request) : roundTrip(request);
       EXPECT_EQ(response.hasReply(), c.passes) << response.error;
@@ -310,8 +312,8 @@ TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
       }
     }
   }
-  // The connection is still good for the next request.
-  EXPECT_EQ(roundTrip(HttpRequest::get(server.baseUrl() + "after", nullptr)).status, 200);
+  // The server is still reached by the next request.
+  EXPECT_EQ(roundTrip(HttpRequest::get(sized.baseUrl() + "text/10", nullptr)).body, "0000000000");
 }
 
 // ---- TLS ----

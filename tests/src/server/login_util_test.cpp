@@ -538,7 +538,7 @@ TEST_F(LoginUtilTest, ALaunchRebuildsALocalFileThatCannotBeRead) {
     const char* damage;
     bool routesKept;
   };
-  const Case cases[] = {{"garbage", false}, {"truncated", true}, {"folder", false}};
+  const Case cases[] = {{"garbage", false}, {"truncated", false}, {"folder", false}};
   const std::string path = tlvo::DbFile::sharedInstance().dataFilePath();
   const Value stored = {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}};
   reply("owner/login", envelope({{"orders", orders(3)}, {"owner", owner()}}));
@@ -556,6 +556,10 @@ TEST_F(LoginUtilTest, ALaunchRebuildsALocalFileThatCannotBeRead) {
       return many;
     }()));
     tlvo::DbFile::waitForBackgroundWork();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
     for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix);  // all of it is in the file now
     const auto size = fs::file_size(path);
     ASSERT_GT(size, 16384u);

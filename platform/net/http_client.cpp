@@ -15,11 +15,14 @@ namespace net {
 const char* const kConnectTimeoutSetting = "net.connect_timeout_seconds";
 const char* const kTimeoutSetting = "net.timeout_seconds";
 const char* const kCaFileSetting = "net.ca_file";
+const char* const kMaxReplyBytesSetting = "net.max_reply_bytes";
 
 namespace {
 
 constexpr double kDefaultConnectTimeout = 10;
 constexpr double kDefaultTimeout = 30;
+// Far above the largest reply the app gets (the login reply of a thousand orders is about 4 MB).
+constexpr double kDefaultMaxReplyBytes = 32.0 * 1024 * 1024;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -132,6 +135,8 @@ struct HttpClient::Transfer {
   // The progress reporter, released on the main loop with the completion.
   std::shared_ptr<std::function<void(double, double)>> progress;
   curl_off_t progressSent = 0;
+  size_t maxReplyBytes = static_cast<size_t>(kDefaultMaxReplyBytes);
+  bool replyTooLarge = false;
 
   explicit Transfer(HttpRequest r) : request(std::move(r)) { setUp(); }
   ~Transfer() {
@@ -142,9 +147,18 @@ struct HttpClient::Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
+  // The body as libcurl hands it over, decompressed. Past the limit the transfer is aborted (a
+  // count short of the one handed over) and what came so far is let go at once.
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->response.body.append(data, size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(self);
+    size_t bytes = size * count;
+    if (bytes > t->maxReplyBytes - std::min(t->maxReplyBytes, t->response.body.size())) {
+      t->replyTooLarge = true;
+      std::string().swap(t->response.body);
+      return 0;
+    }
+    t->response.body.append(data, bytes);
+    return bytes;
   }
 
   // On the worker: hands each growth of the sent count to the main loop.
@@ -178,6 +192,8 @@ struct HttpClient::Transfer {
                                 : settingSeconds(kConnectTimeoutSetting, kDefaultConnectTimeout);
     double timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds
                                                 : settingSeconds(kTimeoutSetting, kDefaultTimeout);
+    double maxReply = settings.number(kMaxReplyBytesSetting, kDefaultMaxReplyBytes);
+    if (maxReply > 0) maxReplyBytes = static_cast<size_t>(std::min(maxReply, 1e15));
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -250,8 +266,12 @@ struct HttpClient::Transfer {
       return;
     }
     response.status = 0;
-    response.body.clear();
+    std::string().swap(response.body);
     response.headers.clear();
+    if (replyTooLarge) {
+      response.error = "reply larger than " + std::to_string(maxReplyBytes) + " bytes";
+      return;
+    }
     response.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
   }
 };
@@ -268,6 +288,7 @@ void HttpClient::registerDefaults() {
   settings.registerDefault(kConnectTimeoutSetting, kDefaultConnectTimeout);
   settings.registerDefault(kTimeoutSetting, kDefaultTimeout);
   settings.registerDefault(kCaFileSetting, "");
+  settings.registerDefault(kMaxReplyBytesSetting, kDefaultMaxReplyBytes);
 }
 
 HttpClient::HttpClient() {

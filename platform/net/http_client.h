@@ -22,10 +22,14 @@ namespace net {
 //   "net.connect_timeout_seconds"  10   time allowed to establish a connection (TCP and TLS)
 //   "net.timeout_seconds"          30   time allowed for a whole request
 //   "net.ca_file"                  ""   a PEM file of trusted certificates; empty: the system's store
+//   "net.max_reply_bytes"    33554432   the largest reply body taken, counted after decompression
+//                                       (32 MiB); a longer one fails the request as a transport
+//                                       failure (HttpErrorKind::other) and what came of it is freed
 // TLS peer and host-name verification are always on.
 extern const char* const kConnectTimeoutSetting;
 extern const char* const kTimeoutSetting;
 extern const char* const kCaFileSetting;
+extern const char* const kMaxReplyBytesSetting;
 
 // One file of a multipart upload.
 struct FilePart {

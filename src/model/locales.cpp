@@ -7,7 +7,7 @@ namespace tlvo {
 
 namespace {
 constexpr Field<Locales> kFields[] = {
-    TLVO_FIELD(Locales, number, id),
+    TLVO_FIELD(Locales, identifier, id),
     TLVO_FIELD(Locales, text, province),
     TLVO_FIELD(Locales, text, city),
     TLVO_FIELD(Locales, text, city_pinyin),

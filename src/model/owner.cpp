@@ -19,7 +19,7 @@ constexpr Field<Owner> kFields[] = {
     TLVO_FIELD(Owner, text, device_type),
     TLVO_FIELD(Owner, text, email),
     TLVO_FIELD(Owner, text, ownerId),
-    TLVO_FIELD(Owner, number, id),
+    TLVO_FIELD(Owner, identifier, id),
     TLVO_FIELD(Owner, text, identify_card_number),
     TLVO_FIELD(Owner, number, latitude),
     TLVO_FIELD(Owner, text, login_by),

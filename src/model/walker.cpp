@@ -36,7 +36,7 @@ constexpr Field<Walker> kFields[] = {
     TLVO_FIELD(Walker, number, is_available),
     TLVO_FIELD(Walker, text, license_num),
     TLVO_FIELD(Walker, text, license_pic),
-    TLVO_FIELD(Walker, number, locale_id),
+    TLVO_FIELD(Walker, identifier, locale_id),
     TLVO_FIELD(Walker, text, login_by),
     TLVO_FIELD(Walker, text, recommend_by),
     TLVO_FIELD(Walker, text, token),

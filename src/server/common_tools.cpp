@@ -2,6 +2,12 @@
 
 #include "server/field_table.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 namespace tlvo {
 
 namespace field::detail {
@@ -22,6 +28,44 @@ void assignNumber(foundation::Value& field, const foundation::Value& value) {
     default:
       break;
   }
+}
+
+// The id a reply value holds, when it is a whole number within 64 bits. A double beyond 2^53 is
+// refused: past there it no longer tells one whole number from its neighbours.
+static std::optional<long long> identifierOf(const foundation::Value& value) {
+  using foundation::Value;
+  constexpr double kLargestExactWhole = 9007199254740992.0;  // 2^53
+  switch (value.type()) {
+    case Value::value_t::number_integer:
+      return value.get<std::int64_t>();
+    case Value::value_t::number_unsigned: {
+      auto n = value.get<std::uint64_t>();
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+      return static_cast<long long>(n);
+    }
+    case Value::value_t::number_float: {
+      double d = value.get<double>();
+      if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > kLargestExactWhole) return std::nullopt;
+      return static_cast<long long>(d);
+    }
+    case Value::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      long long n = 0;
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+      return n;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void assignIdentifier(foundation::Value& field, const foundation::Value& value) {
+  if (auto id = identifierOf(value)) field = *id;
+}
+
+void assignRealIdentifier(double& field, const foundation::Value& value) {
+  if (auto id = identifierOf(value)) field = static_cast<double>(*id);
 }
 
 static bool hasNumberReading(const foundation::Value& value) {

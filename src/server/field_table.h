@@ -5,6 +5,7 @@
 //   constexpr Field<Bill> kFields[] = {TLVO_FIELD(Bill, number, base_miles), ...};
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "server/base_domain.h"
@@ -38,6 +39,11 @@ inline void assignAsSent(foundation::Value& field, const foundation::Value& valu
 }
 // Number field: a number as sent, true/false as 1/0, a text by its leading number.
 void assignNumber(foundation::Value& field, const foundation::Value& value);
+// Identifier field: a whole number within 64 bits, sent as a number or as the whole text of one;
+// anything else (a fraction, a number past 64 bits or past a double's whole numbers, other text,
+// true/false) leaves the field alone, so no such id is kept or sent back.
+void assignIdentifier(foundation::Value& field, const foundation::Value& value);
+void assignRealIdentifier(double& field, const foundation::Value& value);
 // Real and integer fields take the number reading of a number, true/false or a text.
 void assignReal(double& field, const foundation::Value& value);
 void assignInteger(long long& field, const foundation::Value& value);
@@ -78,6 +84,14 @@ constexpr Field<RecordOf<M>> make(std::string_view name) {
 template <auto M>
 constexpr auto number(std::string_view name) {
   return make<M, FieldKind::Number, detail::assignNumber>(name);
+}
+template <auto M>
+constexpr auto identifier(std::string_view name) {
+  if constexpr (std::is_same_v<typename detail::Member<decltype(M)>::Type, double>) {
+    return make<M, FieldKind::Real, detail::assignRealIdentifier>(name);
+  } else {
+    return make<M, FieldKind::Number, detail::assignIdentifier>(name);
+  }
 }
 template <auto M>
 constexpr auto text(std::string_view name) {

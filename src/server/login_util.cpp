@@ -5,6 +5,7 @@
 
 #include "app/app_delegate.h"
 #include "app/tl_navigation_view_controller.h"
+#include "booking/order_map_core.h"
 #include "model/order.h"
 #include "model/owner.h"
 #include "model/walker_type.h"
@@ -82,7 +83,8 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
   const Value& ownerId =
       foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
-  if (!owner || ownerId.is_null()) {
+  // The mapped id is absent when the reply's is no whole number within 64 bits: no customer either.
+  if (!owner || owner->id.is_null() || ownerId.is_null()) {
     showFailureAlert(LoginUtil::loginFailureText(std::nullopt));
     loginFailed();
     return false;
@@ -162,8 +164,16 @@ void LoginUtil::guestStart() {
 // The screen the login came from plays no part: the car types and the switch that follow are the
 // same from anywhere.
 void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>&, bool automatic) {
+  if (automatic && LocalTables::rebuildIfUnreadable() == LocalTables::Rebuild::RoutesLost)
+    showFailureAlert(kLocalDataLostText);
   LocalTables::dropLoginCachesInBackground();
   if (!hasBoth(params, "phone", "password")) {
+    // A launch whose stored phone or password is gone (the credential file lost or damaged) while
+    // the preferences still say signed in: what is left of that login goes, as at sign-out, so the
+    // screens do not offer a customer whose every request would fail.
+    auto& prefs = preferences();
+    if (automatic && (prefs.boolForKey(Keys::kIsLogin) || !prefs.objectForKey(Keys::kUserId).is_null()))
+      removeLoginInfo();
     guestStart();
     return;
   }
@@ -262,7 +272,19 @@ void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended, bool switchO
   auto switched = std::make_shared<bool>(false);
   fetchCarTypes(
       [switched](const std::vector<std::shared_ptr<WalkerType>>& types) {
-        if (!types.empty()) LocalTables::storeCarTypes(types);
+        // A store that cannot write (a full disk) still leaves the car types of the reply to the
+        // screens of this run, read as the table would give them back.
+        if (!types.empty() && !LocalTables::storeCarTypes(types)) {
+          if (auto app = sharedAppDelegate()) {
+            std::vector<ListRow> rows;
+            for (const auto& type : types) {
+              rows.push_back({""});
+              auto texts = LocalTables::walkerTypeRow(*type);
+              rows.back().insert(rows.back().end(), texts.begin(), texts.end());
+            }
+            app->walkerTyperArray = order_map::carTypesFromRows(rows);
+          }
+        }
         *switched = true;
         switchTODifferentPage();
       },

@@ -88,6 +88,9 @@ class LoginUtil {
   static constexpr const char* kLocationOffMessage = "您的地图定位没有打开";
   static constexpr const char* kOfflineTitle = "网路状态";
   static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
+  // The alert of a launch that found the local file unreadable and began a new one, its saved
+  // routes lost with it (the car types and orders come from the server again).
+  static constexpr const char* kLocalDataLostText = "本地数据已损坏，常用路线未能恢复";
 
  private:
   // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs once the

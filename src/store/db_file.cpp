@@ -6,7 +6,9 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
@@ -465,6 +467,62 @@ void DbFile::waitForBackgroundWork() {
   }
   worker.queue.waitUntilIdle();
   worker.checkpoints.waitUntilIdle();
+}
+
+namespace {
+
+// True when the file at path opens and SQLite finds its pages whole. Read-only: nothing is written
+// to a file that may be damaged.
+bool readsWell(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+      const unsigned char* answer = sqlite3_column_text(check, 0);
+      ok = answer != nullptr && std::string_view(reinterpret_cast<const char*>(answer)) == "ok";
+    }
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> DbFile::setAsideIfUnreadable() {
+  waitForBackgroundWork();
+  namespace fs = std::filesystem;
+  const std::string path = sharedInstance().dataFilePath();
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(path, error)) || readsWell(path)) return std::nullopt;
+  std::string aside = path + ".damaged";
+  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n) aside = path + ".damaged-" + std::to_string(n);
+  fs::rename(path, aside, error);
+  if (error) return std::nullopt;
+  // The log and its index go with the file, under the names SQLite looks for next to the new one.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (fs::exists(fs::symlink_status(path + suffix, error))) fs::rename(path + suffix, aside + suffix, error);
+  }
+  return aside;
+}
+
+std::optional<std::vector<ListRow>> DbFile::rowsOfFileSetAside(const std::string& path, SqlName table) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  DbSession session(db);
+  const std::string name(table.text());
+  auto tables = session.rows<ListRow>("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                      std::span<const std::string>(&name, 1),
+                                      [](sqlite3_stmt*) { return ListRow{}; });
+  if (!tables) return std::nullopt;
+  if (tables->empty()) return std::vector<ListRow>{};
+  return session.getAllList(table);
 }
 
 bool DbFile::createList(SqlName table, std::span<const ColumnDef> columns) {

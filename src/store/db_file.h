@@ -187,6 +187,15 @@ class DbFile {
   // Waits until every background work handed over so far has run (held work included).
   static void waitForBackgroundWork();
 
+  // The file when it cannot be opened or read (not a database, damaged, cut short, a folder in its
+  // place) is moved aside, with its log, to "LocalFile.sqlite.damaged" ("...damaged-2" and on when
+  // that is taken), never deleted, so that the next operation begins a new file. The path it went
+  // to; absent when the file reads well or there is none. After every background work.
+  static std::optional<std::string> setAsideIfUnreadable();
+  // Every row of a table of a file set aside, opened read-only: an empty list when the file has no
+  // such table, absent when what it holds cannot be read.
+  static std::optional<std::vector<ListRow>> rowsOfFileSetAside(const std::string& path, SqlName table);
+
  private:
   DbFile();
   // Opens the file at path (SQLite creates it when missing); null, with nothing left open, on failure.

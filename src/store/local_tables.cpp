@@ -47,6 +47,24 @@ bool LocalTables::createLocationTable() {
   return DbFile::createList(tables::kLocationTable, locationDefs());
 }
 
+LocalTables::Rebuild LocalTables::rebuildIfUnreadable() {
+  auto aside = DbFile::setAsideIfUnreadable();
+  if (!aside) return Rebuild::None;
+  auto routes = DbFile::rowsOfFileSetAside(*aside, tables::kLocationTable);
+  if (!routes) return Rebuild::RoutesLost;
+  if (routes->empty()) return Rebuild::RoutesKept;
+  // The rows without their ID column, which the new table numbers afresh.
+  bool copied = DbFile::transaction({tables::kLocationTable}, [&](DbSession& db) {
+    db.createList(tables::kLocationTable, locationDefs());
+    for (const ListRow& row : *routes) {
+      if (row.size() != tables::kLocationColumns.size() + 1) continue;
+      db.insertList(tables::kLocationTable, tables::kLocationColumns,
+                    std::span<const std::string>(row).subspan(1));
+    }
+  });
+  return copied ? Rebuild::RoutesKept : Rebuild::RoutesLost;
+}
+
 namespace {
 
 void dropCaches(DbSession& db) {

@@ -111,6 +111,12 @@ class LocalTables {
   static bool createOrderTable();
   static bool createLocationTable();
 
+  // At launch: a file that cannot be read is set aside (DbFile::setAsideIfUnreadable) and a new
+  // one begun; the car types and orders come from the server again, and the saved routes, held only
+  // here, are carried over when their table still reads.
+  enum class Rebuild { None, RoutesKept, RoutesLost };
+  static Rebuild rebuildIfUnreadable();
+
   // A login attempt starts by dropping the car-type and order caches.
   static bool dropLoginCaches();
   // The same on the store worker (the first open of a new file syncs it to the disk); every DbFile

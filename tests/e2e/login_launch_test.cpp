@@ -1,6 +1,8 @@
 // The launched app against the sandbox over loopback: the splash logs in with the stored phone and
 // password, rebuilds the local caches and opens the home map; without them it starts as a guest.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include "app/base_view_controller.h"
 #include "e2e/sandbox_app_test.h"
+#include "platform/foundation/credential_store.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
@@ -72,6 +75,39 @@ TEST_F(LoginLaunchEndToEnd, WithoutAPasswordTheAppStartsAsAGuest) {
   EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
   EXPECT_EQ(delegate->loadingView(), nullptr);
 }
+
+// Preferences that say signed in, with the credential file gone or damaged: no password to log in
+// with and no token for requests, so the launch is a guest's and the login's preferences go.
+class LostCredentialsLaunch : public LoginLaunchEndToEnd, public testing::WithParamInterface<std::string> {};
+
+TEST_P(LostCredentialsLaunch, SignedInPreferencesStartAsAGuest) {
+  const std::string credentials = GetParam();
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey(kDemoCustomer, Keys::kUserId);
+  prefs.setObjectForKey("http://img/p.jpg", Keys::kPortrait);
+  prefs.setBoolForKey(true, Keys::kIsLogin);
+  prefs.removeObjectForKey(Keys::kPassword);
+  prefs.removeObjectForKey(Keys::kUserToken);
+  prefs.synchronize();
+  auto& store = foundation::CredentialStore::shared();
+  if (credentials == "damaged") {
+    std::ofstream(store.path(), std::ios::trunc) << "{\"password\": \"1234";
+  } else {
+    std::filesystem::remove(store.path());
+  }
+  store.reload();
+
+  launchUntilHomeMap();
+
+  EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+  for (const char* key : {Keys::kUserId, Keys::kPhoneNumber, Keys::kPortrait})
+    EXPECT_TRUE(prefs.objectForKey(key).is_null()) << key;
+  EXPECT_EQ(rowCount(tables::kWalkerTypesTable), server->store().walkerTypes().size());
+  EXPECT_EQ(delegate->loadingView(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Credentials, LostCredentialsLaunch, testing::Values("missing", "damaged"));
 
 // A password changed elsewhere: the stored login is refused once, then gone.
 TEST_F(LoginLaunchEndToEnd, AStoredLoginTheServerRefusesIsRemovedAndTheStartGoesOnAsAGuest) {

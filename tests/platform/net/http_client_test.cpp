@@ -90,7 +90,8 @@ class HttpClientTest : public testsupport::VirtualTimeTest {
     server.start();
   }
   void TearDown() override {
-    for (const char* key : {net::kTimeoutSetting, net::kConnectTimeoutSetting, net::kCaFileSetting}) {
+    for (const char* key : {net::kTimeoutSetting, net::kConnectTimeoutSetting, net::kCaFileSetting,
+                            net::kMaxReplyBytesSetting}) {
       Settings::shared().remove(key);
     }
     server.stop();
@@ -268,6 +269,51 @@ TEST_F(HttpClientTest, SynchronousRequestRunsOnTheCallingThreadWithItsOwnTimeOut
   HttpResponse timedOut = HttpClient::shared().sendSynchronously(slow);
   EXPECT_EQ(timedOut.errorKind, HttpErrorKind::timeout);
   EXPECT_EQ(loop().drain(), 0u);  // nothing was posted to the main loop
+}
+
+struct SizeCase {
+  std::string title;
+  std::string path;  // "/text/<bytes>": compressed on the wire; "/bytes/<bytes>": sent as it is
+  bool passes;
+  std::string encoding;  // the reply's content encoding when it passes
+};
+
+TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
+  constexpr size_t kLimit = 64 * 1024;
+  // A text reply of zeros is gzipped by the server: a megabyte of it is about a kilobyte on the wire.
+  testsupport::HttpTestServer sized;
+  sized.http.Get(R"(/(text|bytes)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    bool text = req.matches[1] == "text";
+    res.set_content(std::string(std::stoul(req.matches[2]), '0'), text ? "text/plain" : "application/octet-stream");
+  });
+  sized.start();
+  Settings::shared().set(net::kMaxReplyBytesSetting, static_cast<double>(kLimit));
+  const std::vector<SizeCase> cases = {
+      {"a gzip reply that inflates past the limit", "/text/1048576", false, ""},
+      {"a plain reply past the limit", "/bytes/1048576", false, ""},
+      {"a gzip reply just under the limit", "/text/65536", true, "gzip"},
+      {"a plain reply just under the limit", "/bytes/65536", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HttpRequest request = HttpRequest::get(sized.baseUrl() + c.path.substr(1), nullptr);
+    for (bool synchronous : {false, true}) {
+      HttpResponse response = synchronous ? HttpClient::shared().sendSynchronously(request) : roundTrip(request);
+      EXPECT_EQ(response.hasReply(), c.passes) << response.error;
+      if (c.passes) {
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body.size(), kLimit);
+        EXPECT_EQ(response.header("content-encoding"), c.encoding);
+      } else {
+        EXPECT_EQ(response.errorKind, HttpErrorKind::other);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_NE(response.error.find("larger than 65536 bytes"), std::string::npos) << response.error;
+      }
+    }
+  }
+  // The server is still reached by the next request.
+  EXPECT_EQ(roundTrip(HttpRequest::get(sized.baseUrl() + "text/10", nullptr)).body, "0000000000");
 }
 
 // ---- TLS ----

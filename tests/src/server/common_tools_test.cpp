@@ -1,5 +1,7 @@
 #include "server/common_tools.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "model/bill.h"
@@ -48,6 +50,40 @@ TEST(CommonToolsMapping, NumberFieldKeepsAnIntegerAsSent) {
   EXPECT_TRUE(bill->id.is_number_integer());
   EXPECT_EQ(foundation::textOf(bill->id), "123456789012");
   EXPECT_EQ(foundation::textOf(bill->distance), "3");
+}
+
+// An id is a whole number within 64 bits; anything else leaves the field absent (a real field at 0),
+// so it is neither stored nor sent back.
+TEST(CommonToolsMapping, IdentifierFieldsTakeWholeNumbersWithin64BitsOnly) {
+  struct Case {
+    const char* name;
+    Value sent;
+    Value id;  // what the number field holds; null: absent
+  } cases[] = {
+      {"an integer", 57, 57},
+      {"the largest 64-bit integer", INT64_MAX, INT64_MAX},
+      {"the smallest 64-bit integer", INT64_MIN, INT64_MIN},
+      {"a whole double", 57.0, 57},
+      {"numeric text", "57", 57},
+      {"1e308", 1e308, Value()},
+      {"-2^63 as a double", -9223372036854775808.0, Value()},
+      {"2^64 as an unsigned integer", Value(UINT64_MAX), Value()},
+      {"a fraction", 1.5, Value()},
+      {"text that is no number", "abc", Value()},
+      {"text with a leading number", "57abc", Value()},
+      {"true", true, Value()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bill = Bill::initWithAttribute({{"id", c.sent}, {"order_id", c.sent}, {"owner_id", c.sent}});
+    for (const Value* field : {&bill->id, &bill->order_id, &bill->owner_id}) {
+      EXPECT_EQ(*field, c.id);
+      EXPECT_TRUE(field->is_null() || field->is_number_integer());
+    }
+    auto coupon = CouponTicket::initWithAttribute({{"order_id", c.sent}});
+    EXPECT_EQ(coupon->order_id, c.id.is_null() ? 0.0 : c.id.get<double>());
+    EXPECT_EQ(Owner::initWithAttribute({{"id", c.sent}})->id, c.id);
+  }
 }
 
 TEST(CommonToolsMapping, TextFieldHoldingANumberReadsAsItsDigits) {

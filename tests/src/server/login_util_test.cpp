@@ -1,8 +1,12 @@
 #include "server/login_util.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "app/tl_navigation_view_controller.h"
+#include "model/order.h"
+#include "model/walker_type.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
@@ -440,10 +446,15 @@ TEST_F(LoginUtilTest, RefusedLogin) {
   };
   Value nameless = owner();
   nameless.erase("id");
+  Value huge = owner(), belowRange = owner();
+  huge["id"] = 1e308;
+  belowRange["id"] = -9223372036854775808.0;  // -2^63 as a double
   const Case cases[] = {
       {"wrong password", failure(4007), "密码错误，请重新输入"},
       {"no such name", failure(4005), "这个登陆名不存在！"},
       {"reply without a customer id", envelope({{"orders", orders(1)}, {"owner", nameless}}), "登陆失败！"},
+      {"customer id 1e308", envelope({{"orders", orders(1)}, {"owner", huge}}), "登陆失败！"},
+      {"customer id -2^63 as a double", envelope({{"orders", orders(1)}, {"owner", belowRange}}), "登陆失败！"},
   };
   auto& prefs = Preferences::standard();
   for (const auto& c : cases) {
@@ -516,6 +527,94 @@ TEST_F(LoginUtilTest, FromTheSplashLostCarTypesStillLeadToTheHomeMap) {
       EXPECT_EQ(Preferences::standard().boolForKey(Keys::kIsLogin), !guest);
     }
   }
+}
+
+// A local file that cannot be read is set aside at launch (kept, never deleted) and a new one begun:
+// the car types and orders come again, the saved routes stay when their table still reads, and the
+// person is told once when they are lost.
+TEST_F(LoginUtilTest, ALaunchRebuildsALocalFileThatCannotBeRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* damage;
+    bool routesKept;
+  };
+  const Case cases[] = {{"garbage", false}, {"truncated", false}, {"folder", false}};
+  const std::string path = tlvo::DbFile::sharedInstance().dataFilePath();
+  const Value stored = {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}};
+  reply("owner/login", envelope({{"orders", orders(3)}, {"owner", owner()}}));
+  reply("owner/walker-types", carTypes({{1, "小面包"}, {2, "金杯"}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    for (const std::string& left : {path, path + "-wal", path + "-shm", path + ".damaged"}) fs::remove_all(left);
+    // A saved route first, then enough orders that the file runs to many pages.
+    ASSERT_TRUE(tlvo::LocalTables::createLocationTable());
+    ASSERT_TRUE(tlvo::DbFile::insertList(tables::kLocationTable, tables::kLocationColumns,
+                                         std::vector<std::string>(8, "route")));
+    ASSERT_TRUE(tlvo::LocalTables::storeLoginOrders([] {
+      std::vector<std::shared_ptr<tlvo::Order>> many;
+      for (int i = 0; i < 400; ++i) many.push_back(tlvo::Order::initWithAttribute(orders(1)[0]));
+      return many;
+    }()));
+    tlvo::DbFile::waitForBackgroundWork();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix);  // all of it is in the file now
+    const auto size = fs::file_size(path);
+    ASSERT_GT(size, 16384u);
+    if (std::string(c.damage) == "garbage") {
+      std::ofstream(path, std::ios::trunc | std::ios::binary) << std::string(size, 'x');
+    } else if (std::string(c.damage) == "truncated") {
+      fs::resize_file(path, size / 2);
+    } else {
+      fs::remove(path);
+      fs::create_directory(path);
+    }
+    delegate->setNavigationControllerRootViewController(first);
+    delegate->showLoadingWithTitle("x");
+
+    LoginUtil::autoLoginWithParamAndFromView(stored, first);
+    settle();
+
+    EXPECT_TRUE(fs::exists(path + ".damaged"));
+    EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
+    EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 2u);
+    EXPECT_EQ(rows(tables::kOrderTable).size(), 3u);
+    EXPECT_EQ(rows(tables::kLocationTable).size(), c.routesKept ? 1u : 0u);
+    EXPECT_EQ(alertMessage(), c.routesKept ? "" : LoginUtil::kLocalDataLostText);
+    if (!c.routesKept) driver.pressAlertButton(0);
+
+    // Told once: the next launch finds a good file.
+    delegate->setNavigationControllerRootViewController(first);
+    LoginUtil::autoLoginWithParamAndFromView(stored, first);
+    settle();
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_FALSE(fs::exists(path + ".damaged-2"));
+    if (auto app = tlvo::sharedAppDelegate()) app->walkerTyperArray.clear();
+  }
+}
+
+// A store that cannot write (a full disk): the car types of the reply still reach the home map.
+TEST_F(LoginUtilTest, CarTypesReachTheHomeMapWhenTheStoreCannotWrite) {
+  reply("owner/walker-types", carTypes({{1, "小面包"}, {2, "金杯"}}));
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  rlimit none = limit;
+  none.rlim_cur = 0;  // no file may grow
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &none);
+  LoginUtil::loginWithParamAndFromView({{"phone", "13800000000"}}, first);
+  settle();
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, previous);
+
+  EXPECT_TRUE(rows(tables::kWalkerTypesTable).empty());
+  ASSERT_TRUE(onHomeMap()) << ui::renderWindow();
+  EXPECT_NE(alertMessage(), "车型数据没有请求到");
+  EXPECT_THAT(ui::renderWindow(), HasSubstr("金杯"));
+  ASSERT_EQ(delegate->walkerTyperArray.size(), 2u);
+  EXPECT_EQ(delegate->walkerTyperArray[1]->name, "金杯");
 }
 
 TEST_F(LoginUtilTest, RegistrationLogsInWithItsPhoneAndPassword) {

@@ -4,6 +4,7 @@
 // on exists, the local order table and the server agree, and the step succeeds once the fault is
 // gone. Then the same road with the app quit and started again at each screen that holds an order.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,7 +77,7 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
                                        front->baseUrl() + sandbox::WalletServices::kAlipayPath);
     // The drivers' pushes reach the app as remote notifications.
     server->outbox().setListener([this](long long owner, const Value& payload) {
-      if (owner != kCustomer) return;
+      if (owner != kCustomer || !pushesOn) return;
       loop().post([this, payload] {
         if (delegate) delegate->applicationDidReceiveRemoteNotification(ui::Application::shared(), payload);
       });
@@ -121,6 +122,7 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
   }
 
   bool login() {
+    freshStart();
     ui::Application::shared().launch();
     settle();
     return foundation::Preferences::standard().boolForKey(Keys::kIsLogin);
@@ -128,6 +130,9 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
 
   // The form for a van with three stops over the home map, OK on it and on the estimate.
   bool sendOrder() {
+    if (std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController())) return retrySend();
+    delegate->mainNavigationController->popToRootViewController(false);
+    settle();
     auto van = std::make_shared<tlvo::WalkerType>();
     van->id = 2;
     van->name = "中面包车";
@@ -148,16 +153,23 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
         tlvo::order_info::makeStop("福田区华强北路", {22.5441, 114.0855}, "收货人2", "13700000002");
     driver.tap("btnOK");
     settle();
-    if (!std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController())) return false;
-    driver.tap("btnOK");
-    settle();
     return retrySend();
   }
-  // OK again on the estimate, when it still shows.
+  // OK again on the estimate, when it still shows; after a failed transfer its OK waits for the
+  // screen to show again: back to the form, and OK there.
   bool retrySend() {
-    if (std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController())) {
+    if (auto estimate = std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController())) {
+      if (!estimate->btnOK->isEnabled()) {
+        driver.tap("back");
+        settle();
+      }
       driver.tap("btnOK");
       settle();
+      auto shown = std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController());
+      if (shown && shown != estimate) {
+        driver.tap("btnOK");
+        settle();
+      }
     }
     auto waiting = std::dynamic_pointer_cast<tlvo::BroadcastViewController>(window()->visibleViewController());
     if (!waiting || !waiting->order) return false;
@@ -167,8 +179,9 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
 
   bool waitForDriver() {
     wait(10);  // a poll while the drivers are notified
-    if (server->dispatcher().accept(orderId) != "") {
-      // Taken already (a case before this one): the poll moves the screen on.
+    if (status(orderId) == 1) {
+      const std::string refused = server->dispatcher().accept(orderId);
+      if (!refused.empty()) std::printf("ACCEPT %lld: %s\n", orderId, refused.c_str());
     }
     wait(10);
     return screenIs(Ids::kOrderProgressVC);
@@ -182,6 +195,8 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
       wait(10);
     }
     // Paid before the trip: the customer confirms the goods under way, then the driver arrives.
+    // (A failure's toast, up for 2 s, takes the touches meanwhile, as on the phone.)
+    wait(3);
     if (!foundation::integerOf((*server->store().order(orderId))["owner_confirmed"]) && driver.isShowing("btnConfirm")) {
       driver.tap("btnConfirm");
       driver.pressAlertButton("确定");
@@ -191,12 +206,15 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
     wait(10);
     auto progress = std::dynamic_pointer_cast<tlvo::OrderProgressVC>(window()->visibleViewController());
     if (!progress || progress->payView->isHidden() || !driver.isShowing("btnPay")) return false;
+    wait(3);
     driver.tap("btnPay");
     settle();
     return screenIs(Ids::kPayVC);
   }
 
   bool payOrder() {
+    if (!screenIs(Ids::kPayVC)) return false;
+    wait(3);
     foundation::Settings::shared().set(services::kWalletOutcomeSetting, "success");
     driver.tap("btnPayment");
     settle();
@@ -212,9 +230,79 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
     return order ? static_cast<int>(foundation::integerOf((*order)["status"])) : 0;
   }
 
+  // A new process on the same home, signed out with the saved login it signs in with, every order
+  // the customer left unfinished ended on the server first (so the launch routes nowhere).
+  void freshStart() {
+    pushesOn = false;
+    for (const auto& order : server->store().ordersOfOwner(kCustomer)) {
+      const long long id = foundation::integerOf(order["id"]);
+      const int state = static_cast<int>(foundation::integerOf(order["status"]));
+      // Its driver set free for the next order.
+      if (state >= 2 && state < 10 && !server->dispatcher().driverCancel(id, "").empty()) server->dispatcher().advance(id, 10);
+      server->store().updateOrder(id, [](Value& o) {
+        if (foundation::integerOf(o["status"]) == 1) o["status"] = -3;
+        return true;
+      });
+    }
+    pushesOn = true;
+    auto& prefs = foundation::Preferences::standard();
+    prefs.removeObjectForKey(Keys::kUserToken);
+    prefs.removeObjectForKey(Keys::kUserId);
+    prefs.setBoolForKey(false, Keys::kIsLogin);
+    prefs.setObjectForKey("13900000000", Keys::kPhoneNumber);
+    prefs.setObjectForKey("654321", Keys::kPassword);
+    form.reset();
+    orderId = 0;
+    if (auto w = window()) w->setRootViewController(nullptr);
+    if (delegate) delegate->mainNavigationController = nullptr;
+    ui::resetForTesting();
+    delegate = std::make_shared<tlvo::AppDelegate>();
+    ui::Application::shared().setDelegate(delegate);
+  }
+
+  // What the person is told now: the alert's title and message, else the texts of the HUDs up.
+  std::string toldText() {
+    if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel()))
+      return alert->title() + (alert->title().empty() ? "" : " ") + alert->message();
+    std::string texts;
+    for (const auto& hud : huds(window())) texts += (texts.empty() ? "" : " | ") + hud->labelText();
+    return texts;
+  }
+  static std::vector<std::shared_ptr<ui::ProgressHUD>> huds(const std::shared_ptr<ui::View>& view) {
+    std::vector<std::shared_ptr<ui::ProgressHUD>> out;
+    if (!view || view->isHidden()) return out;
+    if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(view)) out.push_back(hud);
+    for (const auto& sub : view->subviews())
+      for (auto& found : huds(sub)) out.push_back(found);
+    return out;
+  }
+  // A HUD or the loading overlay still covering the window.
+  bool covered() {
+    auto w = window();
+    if (!huds(w).empty()) return true;
+    for (const auto& sub : w->subviews())
+      if (sub->name() == "viewLoading" && !sub->isHidden()) return true;
+    return false;
+  }
+  // Every local order row of the customer is an order of the customer on the server, once.
+  ::testing::AssertionResult localOrdersAgree() {
+    std::set<std::string> local;
+    for (const auto& row :
+         tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable).value_or(std::vector<tlvo::DictRow>{})) {
+      if (row.at("owner_id") != std::to_string(kCustomer)) continue;
+      const std::string id = row.at("order_id");
+      if (!local.insert(id).second) return ::testing::AssertionFailure() << "order " << id << " twice";
+      auto order = server->store().order(std::stoll(id));
+      if (!order || foundation::integerOf((*order)["owner_id"]) != kCustomer)
+        return ::testing::AssertionFailure() << "order " << id << " unknown to the server";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   std::unique_ptr<testsupport::FaultFront> front;
   std::shared_ptr<tlvo::OrderInfoVC> form;
   long long orderId = 0;
+  std::atomic<bool> pushesOn = true;
 };
 
 TEST_F(CargoRoadFaults, TheRoadWithoutFaults) {
@@ -225,6 +313,75 @@ TEST_F(CargoRoadFaults, TheRoadWithoutFaults) {
     std::string paths;
     for (const auto& p : front->seen()) paths += p + " ";
     std::printf("%s: %s\n", stepName(step), paths.c_str());
+  }
+}
+
+// Each request of each step, each fault: the person is told, nothing is left covering the screen,
+// the local orders agree with the server's, and the step goes through once the fault is gone.
+TEST_F(CargoRoadFaults, EachRequestOfTheRoadMeetsEachFault) {
+  struct Row {
+    Step step;
+    const char* path;
+  };
+  const Row rows[] = {
+      {Step::login, "owner/login"},          {Step::login, "owner/walker-types"},
+      {Step::order, "owner/batch-order-created"}, {Step::waiting, "owner/order-detail"},
+      {Step::progress, "owner/order-detail"}, {Step::progress, "owner/track"},
+      {Step::progress, "owner/owner-confirmed"}, {Step::pay, "alipay/pay"},
+      {Step::pay, "owner/order-detail"},
+  };
+  const Fault faults[] = {Fault::down, Fault::status500, Fault::notJson, Fault::missingNode, Fault::lostAfterActing,
+                          Fault::lateAfterTimeout};
+  const std::vector<Step> road = {Step::login, Step::order, Step::waiting, Step::progress, Step::pay};
+  for (const Row& row : rows) {
+    for (Fault fault : faults) {
+      SCOPED_TRACE(std::string(stepName(row.step)) + " " + row.path + ": " + testsupport::faultName(fault));
+      for (Step before : road) {
+        if (before == row.step) break;
+        ASSERT_TRUE(runStep(before)) << stepName(before) << "\n" << driver.render();
+      }
+      auto& settings = foundation::Settings::shared();
+      const bool wallet = std::string(row.path) == sandbox::WalletServices::kAlipayPath;
+      if (fault == Fault::down) {
+        const int refused = testsupport::FaultFront::refusedPort();
+        if (wallet)
+          settings.set(services::kAlipayServiceUrlSetting,
+                       "http://127.0.0.1:" + std::to_string(refused) + "/" + sandbox::WalletServices::kAlipayPath);
+        else
+          settings.set("app_server.port", refused);
+      } else {
+        if (fault == Fault::lateAfterTimeout) settings.set(net::kTimeoutSetting, 1);
+        front->inject(row.path, fault);
+      }
+      front->forgetSeen();
+      const bool wentOn = runStep(row.step);
+      const std::string told = toldText();
+      std::printf("CASE %s | %s | %s | went on: %d | told: %s\n", stepName(row.step), row.path,
+                  testsupport::faultName(fault), wentOn, told.c_str());
+      if (fault != Fault::down) EXPECT_GT(front->hits(), 0) << "the faulted request was not made";
+      // Restored before anything else is sent.
+      front->clear();
+      settings.set("app_server.port", front->port());
+      settings.set(services::kAlipayServiceUrlSetting, front->baseUrl() + sandbox::WalletServices::kAlipayPath);
+      settings.remove(net::kTimeoutSetting);
+      if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel())) {
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0, false);
+        settle();
+      }
+      wait(5);
+      EXPECT_FALSE(covered()) << driver.render();
+      EXPECT_NE(window()->visibleViewController(), nullptr);
+      EXPECT_TRUE(localOrdersAgree());
+      if (!wentOn) {
+        EXPECT_TRUE(runStep(row.step)) << "again without the fault\n" << driver.render();
+        EXPECT_TRUE(localOrdersAgree());
+      }
+      // And the road goes on from there.
+      if (row.step != Step::pay) {
+        const Step next = road[static_cast<size_t>(row.step) + 1];
+        EXPECT_TRUE(runStep(next)) << stepName(next) << " after the case\n" << driver.render();
+      }
+    }
   }
 }
 

@@ -146,7 +146,6 @@ class FaultFront {
       response.status = 502;
       return;
     }
-    if (std::getenv("FRONT_DEBUG")) std::fprintf(stderr, "FRONT %s -> %d %s\n", target.c_str(), reply->status, reply->body.substr(0, 300).c_str());
     response.status = reply->status;
     response.set_content(reply->body, reply->get_header_value("Content-Type").c_str());
   }

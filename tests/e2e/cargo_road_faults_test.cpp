@@ -427,3 +427,37 @@ TEST_F(CargoRoadFaults, DISABLED_TheCasesStillOpen) {
 }
 
 }  // namespace
+
+// The app quit and started again at each screen that holds the order: the order is still in the local
+// table and on the server, and the launch starts on the home map with nothing covering it. (Reaching
+// the order's screen again through the order manager is not walked here yet.)
+TEST_F(CargoRoadFaults, QuitAndStartedAgainAtEachScreenThatHoldsTheOrder) {
+  struct Stop {
+    Step reached;           // the last step done before quitting
+    const char* screen;     // the screen it left
+  };
+  const Stop stops[] = {{Step::order, Ids::kBroadcastVC}, {Step::waiting, Ids::kOrderProgressVC},
+                        {Step::progress, Ids::kPayVC}};
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.screen);
+    for (Step step : {Step::login, Step::order, Step::waiting, Step::progress}) {
+      ASSERT_TRUE(runStep(step)) << stepName(step) << "\n" << driver.render();
+      if (step == stop.reached) break;
+    }
+    const long long id = orderId;
+    ASSERT_NE(id, 0);
+    relaunch();
+    settle();
+    wait(5);
+    // The launch starts on the home map, nothing covering it; the order is kept here and there.
+    EXPECT_TRUE(screenIs(Ids::kOrderMapVC)) << driver.render();
+    EXPECT_FALSE(covered()) << driver.render();
+    EXPECT_TRUE(localOrdersAgree());
+    bool kept = false;
+    for (const auto& row :
+         tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable).value_or(std::vector<tlvo::DictRow>{}))
+      kept |= row.at("order_id") == std::to_string(id);
+    EXPECT_TRUE(kept) << "order " << id << " lost from the local table";
+    EXPECT_GE(status(id), 1);
+  }
+}

@@ -171,9 +171,7 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
     // A launch whose stored phone or password is gone (the credential file lost or damaged) while
     // the preferences still say signed in: what is left of that login goes, as at sign-out, so the
     // screens do not offer a customer whose every request would fail.
-    auto& prefs = preferences();
-    if (automatic && (prefs.boolForKey(Keys::kIsLogin) || !prefs.objectForKey(Keys::kUserId).is_null()))
-      removeLoginInfo();
+    if (automatic && preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
     guestStart();
     return;
   }

@@ -402,12 +402,8 @@ bool stillOpen(const Row& row, Fault fault) {
   // The trip's polls of the order fail: the arrival's push still shows the pay button, and the pay
   // screen gets the order as it was accepted, without its bill (0.00元); the wallet is asked for
   // nothing and every attempt fails with "订单支付失败".
-  if (row.step == Step::progress && path == "owner/order-detail" && fault != Fault::down) return true;
-  // The wallet's service took the payment and its answer never came: reported as failed, and every
-  // attempt after it too (the service answers "paid already"); the fix asks "owner/order-detail".
-  if (row.step == Step::pay && path == sandbox::WalletServices::kAlipayPath &&
-      (fault == Fault::lostAfterActing || fault == Fault::lateAfterTimeout))
-    return true;
+  // The server down during the trip is that same fault, whichever request meets it first.
+  if (row.step == Step::progress && (path == "owner/order-detail" || fault == Fault::down)) return true;
   return false;
 }
 

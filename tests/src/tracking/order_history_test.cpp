@@ -127,6 +127,9 @@ TEST_F(OrderHistoryTest, FailuresAlertAndKeepTheList) {
   settle();
   wait(5);  // the launch's own screens and alerts come first
   while (alert()) driver.pressAlertButton(0);
+  // The fixture's customer has no stored password, so the launch started as a guest: signed in again.
+  signIn(57, "tok");
+  foundation::Preferences::standard().setBoolForKey(true, tlvo::UserDefaultsKeys::kIsLogin);
   reply({historyOrder(1, 8, 1)});
   open();
   // An expired login leads to the login screen; any other failure only says so.

@@ -52,9 +52,11 @@ std::string homeMap(const tlvo::OrderMapVC& map) {
 
 std::string detailOf(const ui::ViewController& vc) {
   if (auto map = dynamic_cast<const tlvo::OrderMapVC*>(&vc)) return homeMap(*map);
+  // The id, else the second identifier (an order the app composed knows only that one at first).
   auto order = orderOf(vc);
-  if (!order || order->id.is_null()) return "";
-  return "order=" + foundation::textOf(order->id);
+  if (!order) return "";
+  const foundation::Value& id = !order->id.is_null() ? order->id : order->order_id;
+  return id.is_null() ? "" : "order=" + foundation::textOf(id);
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ std::string wallet(const Args& args) {
 }  // namespace
 
 void addAppCommands(Shell& shell) {
+  showScreenDetails();
   shell.addCommand("wallet", "wallet [success|cancel|fail|processing]", wallet);
   shell.addCommand("stats", "stats", stats);
   shell.addCommand("login", "login PHONE PASSWORD",

@@ -3,14 +3,17 @@
 // sandbox's admin controls, so its drivers act as they do over HTTP and their pushes reach the
 // app over the push channel.
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/shell.h"
+#include "platform/foundation/preferences.h"
 #include "platform/foundation/value.h"
 #include "sandbox/server.h"
+#include "store/user_defaults_keys.h"
 
 namespace cli {
 
@@ -75,6 +78,35 @@ std::string driver(sandbox::Server& server, const Args& args) {
   return orderState(admin(server, act, params));
 }
 
+// What the order states mean, by their numbers on the wire.
+std::string stateName(int status) {
+  static const std::map<int, std::string> kNames = {
+      {-3, "cancelled"},         {-2, "cancelled by the driver"}, {-1, "not taken"},
+      {1, "sending"},            {2, "taken"},                    {3, "driver on the way"},
+      {4, "driver arrived"},     {5, "under way"},                {6, "arrived"},
+      {7, "awaiting payment"},   {8, "awaiting rating"},          {9, "awaiting the driver's rating"},
+      {10, "completed"}};
+  auto it = kNames.find(status);
+  return it == kNames.end() ? "" : " " + it->second;
+}
+
+// The signed-in customer's orders as the embedded sandbox's store holds them, newest first: one
+// line each with the id, the kind, the state and the payment.
+std::string orders(sandbox::Server& server, const Args& args) {
+  if (!args.empty()) throw std::runtime_error("usage: orders");
+  const long long owner = foundation::Preferences::standard().integerForKey(tlvo::UserDefaultsKeys::kUserId);
+  if (owner == 0) throw std::runtime_error("orders: nobody is signed in");
+  std::string text;
+  for (const Value& order : server.store().ordersOfOwner(owner)) {
+    const int status = order.value("status", 0);
+    text += (text.empty() ? "" : "\n") + std::string("order ") + foundation::textOf(order["id"]) +
+            (order.value("order_type", 1) == 2 ? " taxi" : " cargo") + ", state " + std::to_string(status) +
+            stateName(status) + ", " + (order.value("payment_mode", 1) == 2 ? "before" : "after") +
+            " the trip, " + (order.value("payment_status", 0) == 1 ? "paid" : "unpaid");
+  }
+  return text.empty() ? "no orders" : text;
+}
+
 std::string push(sandbox::Server& server, const Args& args) {
   if (args.size() < 2 || args.size() > 3) throw std::runtime_error("usage: push ORDER CODE [REMARK]");
   sandbox::AppServer::Params params = {{"order_id", args[0]}, {"msgCode", args[1]}};
@@ -97,6 +129,7 @@ void addSandboxCommands(Shell& shell, sandbox::Server& server) {
   shell.addCommand("driver",
                    "driver accept|refuse|start|arrive|load|finish|pay|cancel ORDER [TEXT] | driver move ORDER LAT LNG",
                    [&server](const Args& args) { return driver(server, args); });
+  shell.addCommand("orders", "orders", [&server](const Args& args) { return orders(server, args); });
   shell.addCommand("push", "push ORDER CODE [REMARK]",
                    [&server](const Args& args) { return push(server, args); });
   shell.addCommand("lose-reply", "lose-reply PATH",

@@ -1,5 +1,6 @@
 #include "cli/shell.h"
 
+#include <algorithm>
 #include <atomic>
 #include <istream>
 #include <ostream>
@@ -45,6 +46,42 @@ double secondsFrom(const std::string& word) {
   }
   if (used != word.size() || !(seconds >= 0)) throw std::runtime_error("wait takes a number of seconds");
   return seconds;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines of `before` gone from `after` ("- ") and those new in it ("+ "), in the order of the
+// window: the lines both keep are a longest common subsequence of the two.
+std::string changedLines(const std::string& before, const std::string& after) {
+  const auto a = linesOf(before), b = linesOf(after);
+  const size_t n = a.size(), m = b.size();
+  // kept[i][j]: the longest run kept by a[i..] and b[j..].
+  std::vector<std::vector<size_t>> kept(n + 1, std::vector<size_t>(m + 1, 0));
+  for (size_t i = n; i-- > 0;)
+    for (size_t j = m; j-- > 0;)
+      kept[i][j] = a[i] == b[j] ? kept[i + 1][j + 1] + 1 : std::max(kept[i + 1][j], kept[i][j + 1]);
+  std::string out;
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && a[i] == b[j]) {
+      ++i, ++j;
+    } else if (j == m || (i < n && kept[i + 1][j] >= kept[i][j + 1])) {
+      out += "- " + a[i++] + "\n";
+    } else {
+      out += "+ " + b[j++] + "\n";
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -111,12 +148,20 @@ void Shell::printIfChanged() {
   out_ << "----\n" << now << std::flush;
 }
 
+void Shell::printChangedLines() {
+  std::string now = ui::renderWindow();
+  if (now == lastPrinted_) return;
+  out_ << "---- changed\n" << changedLines(lastPrinted_, now) << std::flush;
+  lastPrinted_ = now;
+}
+
 Shell::Outcome Shell::execute(const std::string& line) {
   auto words = splitWords(line);
   if (words.empty() || words[0][0] == '#') return Outcome::Continue;
   const std::string& cmd = words[0];
   auto& loop = foundation::RunLoop::main();
   ui::Driver driver;
+  if (cmd != "expect") lastSaid_.clear();
   try {
     if (cmd == "quit" || cmd == "exit") return Outcome::Quit;
     if (cmd == "help") {
@@ -132,7 +177,8 @@ Shell::Outcome Shell::execute(const std::string& line) {
       std::string text = joinFrom(words, 1);
       catchUp();
       std::string now = ui::renderWindow();
-      if (now.find(text) != std::string::npos) return Outcome::Continue;
+      if (now.find(text) != std::string::npos || lastSaid_.find(text) != std::string::npos)
+        return Outcome::Continue;
       out_ << "expect failed: \"" << text << "\" is not on the window:\n" << now << std::flush;
       return Outcome::Failed;
     }
@@ -168,6 +214,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
       std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));
       if (!said.empty()) out_ << said << "\n";
+      lastSaid_ = said;
     } else {
       throw std::runtime_error("unknown command \"" + cmd + "\" (help lists them)");
     }
@@ -220,8 +267,9 @@ int Shell::runInteractive(std::istream& in) {
       foundation::RunLoop::main().stop();
     });
   });
-  // Changes that arrive without a command (replies, timers) are printed as they show.
-  auto refresh = loop.schedule(0.25, true, [this](foundation::Timer&) { printIfChanged(); });
+  // Changes that arrive without a command (replies, timers) are printed as they show, only the
+  // lines that changed, so a count-down does not bury what the person types.
+  auto refresh = loop.schedule(0.25, true, [this](foundation::Timer&) { printChangedLines(); });
   loop.drain();
   printIfChanged();
   out_ << help() << "\n" << std::flush;

@@ -40,6 +40,10 @@ class Shell {
   int runInteractive(std::istream& in);
   // Prints the window when it differs from what was printed last.
   void printIfChanged();
+  // The terminal's print between commands: when the window differs from what was printed last,
+  // only the lines that changed, under a "---- changed" line: "+ " before a line now on show,
+  // "- " before one gone (a changed line is both), each with its indent.
+  void printChangedLines();
   std::string help() const;
 
  private:
@@ -47,6 +51,8 @@ class Shell {
   void catchUp();
 
   std::string lastPrinted_;
+  // What the last command other than `expect` printed (an `expect` finds its text there too).
+  std::string lastSaid_;
   bool virtualTime_ = false;
   std::map<std::string, std::pair<std::string, Command>> extra_;
 };

@@ -22,7 +22,7 @@ void need(bool ok, const char* usage) {
 }  // namespace
 
 std::string widgetVerbsHelp() {
-  return "pick PICKER COMPONENT ROW-TEXT | delete TABLE SECTION ROW | return NAME | clear NAME |\n"
+  return "pick PICKER COMPONENT ROW-TEXT | delete TABLE SECTION ROW | return NAME | clear NAME | erase NAME |\n"
          "segment NAME TITLE | tab TITLE | photo FILE | photo cancel";
 }
 
@@ -42,6 +42,9 @@ bool runWidgetVerb(const std::vector<std::string>& words, ui::Driver& driver) {
   } else if (verb == "clear") {
     need(words.size() == 2, "clear NAME");
     driver.clearText(words[1]);
+  } else if (verb == "erase") {
+    need(words.size() == 2, "erase NAME");
+    driver.eraseText(words[1]);
   } else if (verb == "segment") {
     need(words.size() >= 3, "segment NAME TITLE");
     driver.selectSegment(words[1], joinWords(words, 2));

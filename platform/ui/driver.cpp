@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert.h"
@@ -40,6 +41,12 @@ std::string visibleText(const View& view) {
 
 std::string describe(const View& view) {
   return view.kind() + (view.name().empty() ? "" : " #" + view.name());
+}
+
+// A screen's own back button, as the screens name them or draw them (the "back" arrow image).
+bool isBackButton(const Button& button) {
+  static const std::set<std::string> kNames = {"btnBack", "backButton", "back", "backHomeBtn"};
+  return kNames.count(button.name()) > 0 || button.currentImage() == "back";
 }
 
 // The views named so, else those showing the text; the frontmost first.
@@ -278,14 +285,20 @@ std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) const
   return nullptr;
 }
 
-void Driver::typeText(const std::string& field, const std::string& text) {
+std::shared_ptr<View> Driver::editingField(const std::string& field) const {
   auto view = reachable(field);
   auto textField = std::dynamic_pointer_cast<TextField>(view);
-  auto textView = std::dynamic_pointer_cast<TextView>(view);
-  if (!textField && !textView) throw DriverError(describe(*view) + " takes no typing");
+  if (!textField && !std::dynamic_pointer_cast<TextView>(view)) throw DriverError(describe(*view) + " takes no typing");
   if (textField && !textField->isEnabled()) throw DriverError(describe(*view) + " is disabled");
   if (!view->isFirstResponder() && !view->becomeFirstResponder())
     throw DriverError(describe(*view) + " did not begin editing");
+  return view;
+}
+
+void Driver::typeText(const std::string& field, const std::string& text) {
+  auto view = editingField(field);
+  auto textField = std::dynamic_pointer_cast<TextField>(view);
+  auto textView = std::dynamic_pointer_cast<TextView>(view);
   for (const auto& c : characters(text)) {
     if (!view->isFirstResponder())
       throw DriverError(describe(*view) + " stopped editing before \"" + c + "\"");
@@ -296,6 +309,14 @@ void Driver::typeText(const std::string& field, const std::string& text) {
     else
       textView->insertText(c);
   }
+}
+
+void Driver::eraseText(const std::string& field) {
+  auto view = editingField(field);
+  auto textField = std::dynamic_pointer_cast<TextField>(view);
+  auto textView = std::dynamic_pointer_cast<TextView>(view);
+  if (!(textField ? textField->deleteAll() : textView->deleteAll()))
+    throw DriverError(describe(*view) + " refused the erase");
 }
 
 void Driver::deleteBackward(const std::string& field, int count) {
@@ -365,13 +386,31 @@ void Driver::pressAlertButton(int index) {
 }
 
 void Driver::goBack() {
-  std::shared_ptr<View> back;
-  try {
-    back = findByName("navBack");
-  } catch (const DriverError&) {
-    throw DriverError("no back button on screen");
+  auto views = visibleViews();
+  std::vector<std::shared_ptr<View>> reachableButtons;
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    auto button = std::dynamic_pointer_cast<Button>(*it);
+    if (!button || !button->isEnabled()) continue;
+    try {
+      checkReachable(button);
+    } catch (const DriverError&) {
+      continue;
+    }
+    reachableButtons.push_back(button);
   }
-  tap(back);
+  // The navigation bar's back item first, else the screen's own back button.
+  for (const auto& button : reachableButtons)
+    if (button->name() == "navBack") return tap(button);
+  for (const auto& button : reachableButtons)
+    if (isBackButton(static_cast<const Button&>(*button))) return tap(button);
+  std::string instead;
+  for (const auto& button : reachableButtons) {
+    std::string title = visibleText(*button);
+    std::string what = !button->name().empty() ? button->name() : title.empty() ? "" : "\"" + title + "\"";
+    if (!what.empty()) instead += (instead.empty() ? "" : ", ") + what;
+  }
+  throw DriverError("no back button on screen" +
+                    (instead.empty() ? std::string(" and nothing to tap") : "; to tap instead: " + instead));
 }
 
 void Driver::swipe(const std::string& nameOrText, SwipeDirection direction) {

@@ -78,6 +78,9 @@ class Driver {
   // the delegate may refuse; "\n" in a text field is the return key.
   void typeText(const std::string& field, const std::string& text);
   void deleteBackward(const std::string& field, int count = 1);
+  // A person erasing a field: it begins editing if it is not already, its whole text is
+  // selected and deleted in one change the delegate may refuse (DriverError).
+  void eraseText(const std::string& field);
   // The return key of the field being edited (DriverError when it is not editing).
   void pressReturn(const std::string& field);
   // A tap on the field's clear button (DriverError when none shows).
@@ -91,7 +94,10 @@ class Driver {
   std::shared_ptr<ModalPanel> topPanel() const;
   void pressAlertButton(const std::string& title);
   void pressAlertButton(int index);
-  // The navigation bar's back button (pops the stack).
+  // Back as the screen lets a person go: a tap on the navigation bar's back item when one shows,
+  // else on the front screen's own back button (named "btnBack", "backButton", "back" or
+  // "backHomeBtn", or drawn with the "back" image). Where neither can be reached the
+  // DriverError names the buttons that can be tapped instead.
   void goBack();
   void swipe(const std::string& nameOrText, SwipeDirection direction);
   // A finger held on the view (on the row) until its nearest long-press recogniser has
@@ -135,6 +141,8 @@ class Driver {
   std::shared_ptr<TableViewCell> rowCell(const std::string& table, const IndexPath& path) const;
   void holdForLongPress(const std::shared_ptr<View>& view) const;
   std::shared_ptr<View> reachable(const std::string& nameOrText) const;
+  // The text field or text view, reachable, enabled and editing (it begins when it was not).
+  std::shared_ptr<View> editingField(const std::string& field) const;
   void checkReachable(const std::shared_ptr<View>& view) const;
   // Where a finger touches the view, in window coordinates.
   static Point touchPoint(const std::shared_ptr<View>& view);

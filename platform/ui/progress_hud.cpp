@@ -1,5 +1,7 @@
 #include "platform/ui/progress_hud.h"
 
+#include <algorithm>
+
 #include "platform/foundation/run_loop.h"
 
 namespace ui {
@@ -65,6 +67,11 @@ void ProgressHUD::hide(bool) {
   showing_ = false;
   setHidden(true);
   if (removeOnHide_) removeFromSuperview();
+}
+
+std::optional<double> ProgressHUD::secondsUntilHidden() const {
+  if (!hideTimer_ || !hideTimer_->isValid()) return std::nullopt;
+  return std::max(0.0, hideTimer_->fireDate() - foundation::RunLoop::main().now());
 }
 
 void ProgressHUD::hide(bool animated, double afterDelay) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/views.h"
@@ -40,6 +41,8 @@ class ProgressHUD : public View {
   void hide(bool animated, double afterDelay);
   // Shown and not hidden since.
   bool isShowing() const { return showing_; }
+  // The time left before a delayed hide, or nullopt when none is pending.
+  std::optional<double> secondsUntilHidden() const;
 
  private:
   void cancelDelayedHide();

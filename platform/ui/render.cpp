@@ -1,5 +1,6 @@
 #include "platform/ui/render.h"
 
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -18,6 +19,11 @@
 namespace ui {
 
 namespace {
+
+ScreenDetail& screenDetail() {
+  static ScreenDetail detail;
+  return detail;
+}
 
 std::string quoted(const std::string& text) {
   std::string out = "\"";
@@ -55,8 +61,10 @@ class Renderer {
     }
     if (auto vc = view.viewController()) {
       bool container = dynamic_cast<NavigationController*>(vc.get()) || dynamic_cast<TabBarController*>(vc.get());
+      std::string detail = !container && screenDetail() ? screenDetail()(*vc) : "";
       line(depth, (container ? (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Tabs ") : "Screen ") +
-                      vc->screenName() + (vc->title().empty() ? "" : " " + quoted(vc->title())));
+                      vc->screenName() + (vc->title().empty() ? "" : " " + quoted(vc->title())) +
+                      (detail.empty() ? "" : " " + detail));
       children(view, depth + 1);
     } else if (auto panel = dynamic_cast<const ModalPanel*>(&view)) {
       modalPanel(*panel, depth);
@@ -64,6 +72,8 @@ class Renderer {
       std::string text = hud->mode() == ProgressHUD::Mode::Text ? "Toast" : "HUD";
       for (const auto* t : {&hud->labelText(), &hud->detailsLabelText()})
         if (!t->empty()) text += " " + quoted(*t);
+      if (auto left = hud->secondsUntilHidden(); left && hud->mode() == ProgressHUD::Mode::Text)
+        text += " (blocks taps " + std::to_string(static_cast<long long>(std::ceil(*left - 1e-9))) + " s)";
       line(depth, text);
     } else if (auto table = dynamic_cast<const TableView*>(&view)) {
       line(depth, "Table" + nameOf(view) + gestures(view));
@@ -254,6 +264,10 @@ std::string renderWindow(const std::shared_ptr<Window>& window) {
   Renderer r;
   r.children(*window, 0);
   return r.text();
+}
+
+void setScreenDetail(ScreenDetail detail) {
+  screenDetail() = std::move(detail);
 }
 
 std::string renderView(const std::shared_ptr<View>& view) {

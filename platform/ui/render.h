@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace ui {
 
 class View;
+class ViewController;
 class Window;
 
 // A text picture of what a person sees, one line per item, indented two spaces per level,
@@ -27,6 +29,7 @@ class Window;
 //         Cell [0,0] >
 //           Label "北京"
 //   HUD "加载中..."
+//   Toast "网络不给力" (blocks taps 2 s)
 //   Alert tag=4003 "" "登陆失效，请重新登陆"
 //     Button "OK"
 // Hidden and transparent views are left out with everything in them, except that a hidden
@@ -34,8 +37,16 @@ class Window;
 // print no line of their own (their contents move up a level). Secure text fields show
 // "•••" whatever they hold. Nothing depends on addresses or the clock, so a rendering is the
 // same from run to run. Runs the window's pending layout first.
+// A toast about to hide tells how long it still covers the screen and takes its taps (whole
+// seconds, rounded up).
 std::string renderWindow();
 std::string renderWindow(const std::shared_ptr<Window>& window);
 std::string renderView(const std::shared_ptr<View>& view);
+
+// Words added to a screen's line after its name and title: the state of the screen a person sees
+// at a glance, which only the app knows (the order it shows, what its controls hold). The one who
+// renders sets it; by default nothing is added.
+using ScreenDetail = std::function<std::string(const ViewController&)>;
+void setScreenDetail(ScreenDetail detail);
 
 }  // namespace ui

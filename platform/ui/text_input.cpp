@@ -15,6 +15,10 @@ Range lastCharacterOf(const std::string& text) {
   return {n - 1, 1};
 }
 
+Range wholeOf(const std::string& text) {
+  return {0, characterCount(text)};
+}
+
 }  // namespace
 
 TextField::TextField() = default;
@@ -54,6 +58,10 @@ bool TextField::insertText(const std::string& characters) {
 
 bool TextField::deleteBackward() {
   return !text_.empty() && replace(lastCharacterOf(text_), "");
+}
+
+bool TextField::deleteAll() {
+  return isFirstResponder() && (text_.empty() || replace(wholeOf(text_), ""));
 }
 
 bool TextField::pressReturn() {
@@ -127,6 +135,10 @@ bool TextView::insertText(const std::string& characters) {
 
 bool TextView::deleteBackward() {
   return !text_.empty() && replace(lastCharacterOf(text_), "");
+}
+
+bool TextView::deleteAll() {
+  return isFirstResponder() && (text_.empty() || replace(wholeOf(text_), ""));
 }
 
 }  // namespace ui

@@ -78,6 +78,9 @@ class TextField : public Control {
   // False when the field is not editing or the delegate refused the change.
   bool insertText(const std::string& characters);
   bool deleteBackward();
+  // The whole text selected, then the delete key: one change of the whole range to nothing.
+  // True at once for an empty text (there is nothing to select).
+  bool deleteAll();
   // The return key: asks the delegate (textFieldShouldReturn); when it answers yes,
   // EditingDidEndOnExit is sent and, when that event has actions, the field stops editing.
   // False when the field is not editing or the delegate said no.
@@ -146,6 +149,8 @@ class TextView : public ScrollView {
   bool canBecomeFirstResponder() const override { return editable_; }
   bool insertText(const std::string& characters);
   bool deleteBackward();
+  // As TextField::deleteAll.
+  bool deleteAll();
 
  protected:
   bool shouldBeginEditing() override;

@@ -207,3 +207,38 @@ TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal's print between commands over the registration screen's SMS count-down: each second
+// of the ten prints the count-down's line as it was and as it is, nothing else of the window; the
+// next command prints the whole window again.
+TEST_F(ShellEndToEnd, BetweenCommandsTheTerminalPrintsOnlyTheLinesThatChanged) {
+  if (shows("我知道了")) run({"alert 我知道了"});
+  run({"tap btnMenu", "row tblSideMenu 0 0", "tap 注册", "type txtPhoneNumber 13912345678", "tap 获取验证码"});
+  ASSERT_TRUE(shows("\"60秒\"")) << ui::renderWindow();
+  said();
+  for (int second = 1; second <= 10; ++second) {
+    loop().advanceSettled(1);
+    shell->printChangedLines();
+    const std::string count = std::to_string(60 - second) + "秒\"";
+    const std::string was = std::to_string(61 - second) + "秒\"";
+    std::istringstream printed(said());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << "second " << second << ":\n" << out.str();
+    EXPECT_EQ(lines[0], "---- changed");
+    EXPECT_EQ(lines[1].rfind("- ", 0), 0u);
+    EXPECT_NE(lines[1].find(was), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("+ ", 0), 0u);
+    EXPECT_NE(lines[2].find(count), std::string::npos) << lines[2];
+  }
+  shell->printChangedLines();  // nothing changed since
+  EXPECT_EQ(said(), "");
+  run({"screen"});
+  const std::string whole = said();
+  EXPECT_NE(whole.find("TextField #txtPhoneNumber \"13912345678\""), std::string::npos) << whole;
+  EXPECT_NE(whole.find("50秒"), std::string::npos) << whole;
+}
+
+}  // namespace

@@ -258,6 +258,43 @@ TEST_F(DriverRenderTest, GoingBackPopsAndNeedsABackButton) {
   EXPECT_THROW(driver.goBack(), ui::DriverError);
 }
 
+// Without the bar's back item, `back` taps the screen's own back button, found by the names the
+// screens give it or by its arrow image; with neither it names what can be tapped instead.
+TEST_F(DriverRenderTest, GoingBackTapsTheScreensOwnBackButton) {
+  for (const std::string kind : {"btnBack", "backButton", "back", "backHomeBtn", "image"}) {
+    SCOPED_TRACE(kind);
+    auto next = std::make_shared<ui::ViewController>();
+    next->navigationItem().setHidesBackButton(true);
+    nav->pushViewController(next, false);
+    auto other = std::make_shared<ui::Button>(ui::Rect(100, 200, 60, 30));
+    other->setName("btnOther");
+    next->view()->addSubview(other);
+    auto own = std::make_shared<ui::Button>(ui::Rect(0, 100, 44, 44));
+    if (kind == "image")
+      own->setImage("back");
+    else
+      own->setName(kind);
+    own->addTarget(
+        next, [this](ui::Control&) { nav->popViewController(false); }, ui::ControlEvent::TouchUpInside);
+    next->view()->addSubview(own);
+    driver.goBack();
+    EXPECT_EQ(nav->viewControllers().back(), login);
+  }
+
+  auto closing = std::make_shared<ui::ViewController>();
+  closing->navigationItem().setHidesBackButton(true);
+  nav->pushViewController(closing, false);
+  auto close = std::make_shared<ui::Button>(ui::Rect(0, 100, 60, 30));
+  close->setTitle("关闭");
+  closing->view()->addSubview(close);
+  try {
+    driver.goBack();
+    ADD_FAILURE() << "no back button, yet back went";
+  } catch (const ui::DriverError& e) {
+    EXPECT_EQ(std::string(e.what()), "no back button on screen; to tap instead: \"关闭\"");
+  }
+}
+
 TEST_F(DriverRenderTest, TheBackTitleComesFromTheScreenBelow) {
   auto home = nav->viewControllers().front();
   home->navigationItem().setBackBarButtonItem(std::make_shared<ui::BarButtonItem>(""));

@@ -29,9 +29,12 @@ TEST_F(ProgressHUDTest, AToastHidesAfterItsDelayOnTheVirtualClock) {
     toast->hide(true, 2.0);
     weak = toast;
   }
-  EXPECT_TRUE(driver.isShowing("数据请求失败"));
-  advance(1.999);
-  EXPECT_EQ(ui::renderWindow(), "Screen ViewController\n  Toast \"数据请求失败\"\n");
+  // The toast tells how long it still takes the taps, in whole seconds rounded up.
+  EXPECT_EQ(ui::renderWindow(), "Screen ViewController\n  Toast \"数据请求失败\" (blocks taps 2 s)\n");
+  advance(1);
+  EXPECT_EQ(ui::renderWindow(), "Screen ViewController\n  Toast \"数据请求失败\" (blocks taps 1 s)\n");
+  advance(0.999);
+  EXPECT_EQ(ui::renderWindow(), "Screen ViewController\n  Toast \"数据请求失败\" (blocks taps 1 s)\n");
   advance(0.001);
   EXPECT_FALSE(driver.isShowing("数据请求失败"));
   EXPECT_TRUE(root->subviews().empty());

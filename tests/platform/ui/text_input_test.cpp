@@ -144,6 +144,46 @@ TEST_F(TextInputTest, RefusedKeystrokesLeaveTheTextAlone) {
   EXPECT_EQ(changes, 11 + 2);
 }
 
+// Erasing is one edit of the whole text, as selecting all and pressing delete is: the delegate
+// is asked once for the whole range, and a field not editing begins first.
+TEST_F(TextInputTest, ErasingSelectsTheWholeTextAndDeletesItInOneChange) {
+  screen->phone->setText("13800");
+  driver.eraseText("txtPhone");
+  ASSERT_GE(log->size(), 3u);
+  EXPECT_EQ(log->front(), "shouldBegin txtPhone");
+  EXPECT_EQ(Log(log->end() - 3, log->end()), (Log{
+                                                 "shouldChange txtPhone 0+5 \"\"",
+                                                 "phone changed ",
+                                                 "post TextFieldTextDidChangeNotification from phone",
+                                             }));
+  EXPECT_EQ(screen->phone->text(), "");
+  log->clear();
+  driver.eraseText("txtPhone");  // nothing to select: nothing asked
+  EXPECT_EQ(*log, Log{});
+  driver.typeText("txtPhone", "1");
+  EXPECT_EQ(screen->phone->text(), "1");
+
+  screen->remark->setText("天气很好");
+  driver.eraseText("txvRemark");
+  EXPECT_EQ(screen->remark->text(), "");
+}
+
+TEST_F(TextInputTest, AnEraseTheDelegateRefusesLeavesTheText) {
+  // The phone field refuses a change that would leave it longer than 11 digits; the password
+  // field of this form refuses nothing, so a refusing delegate is put on it.
+  struct Refusing : ui::TextFieldDelegate {
+    bool textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField&, ui::Range,
+                                                                 const std::string&) override {
+      return false;
+    }
+  };
+  auto refusing = std::make_shared<Refusing>();
+  screen->password->setText("秘密");
+  screen->password->setDelegate(refusing);
+  EXPECT_THROW(driver.eraseText("txtPsw"), ui::DriverError);
+  EXPECT_EQ(screen->password->text(), "秘密");
+}
+
 TEST_F(TextInputTest, AFieldThatRefusesToBeginTakesNoTyping) {
   EXPECT_THROW(driver.typeText("txtPosition", "x"), ui::DriverError);
   driver.tap("txtPosition");  // a tap asks again; the screen may open something else then

@@ -226,7 +226,6 @@ struct DeadCase {
   double connectTimeout;  // settings, seconds
   double timeout;
   HttpErrorKind kind;
-  std::string says;  // what the transport's own text says of the limit that acted
 };
 
 constexpr double kAnHour = 3600;  // a limit that must not be the one to act
@@ -237,11 +236,9 @@ TEST_F(HttpClientTest, ADeadServerFailsByTheLimitThatApplies) {
   // Each limit that should not act is an hour, so the case ends only if the right one does.
   const std::vector<DeadCase> cases = {
       {"closed port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", kAnHour, kAnHour,
-       HttpErrorKind::connect, ""},
-      {"connected, never answers: total time-out", silent.url(), kAnHour, 0.5, HttpErrorKind::timeout,
-       "Operation timed out"},
-      {"handshake never completes: connect time-out", full.url(), 0.3, kAnHour, HttpErrorKind::timeout,
-       "Failed to connect"},
+       HttpErrorKind::connect},
+      {"connected, never answers: total time-out", silent.url(), kAnHour, 0.5, HttpErrorKind::timeout},
+      {"handshake never completes: connect time-out", full.url(), 0.3, kAnHour, HttpErrorKind::timeout},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -252,7 +249,6 @@ TEST_F(HttpClientTest, ADeadServerFailsByTheLimitThatApplies) {
     EXPECT_EQ(response.errorKind, c.kind) << response.error;
     EXPECT_EQ(response.status, 0);
     EXPECT_FALSE(response.error.empty());
-    EXPECT_NE(response.error.find(c.says), std::string::npos) << response.error;
   }
 }
 

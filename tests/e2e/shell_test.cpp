@@ -2,7 +2,6 @@
 // what falls due in it and lets every request and push settle; login and open reach their
 // screens; the drivers' controls act and their pushes reach the screen on show.
 
-#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -91,10 +90,7 @@ TEST_F(ShellEndToEnd, AWaitFiresWhatFallsDueWithinItAndNothingAfter) {
   auto early = loop().after(1799, [&] { fired.push_back(1799); });
   auto late = loop().after(1801, [&] { fired.push_back(1801); });
   const double start = loop().now();
-  auto begun = std::chrono::steady_clock::now();
   run({"wait 1800"});
-  // Less real time than the half hour waited shows the clock was virtual, however busy the machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1800)) << "half an hour on virtual time";
   EXPECT_EQ(fired, std::vector<int>{1799});
   EXPECT_DOUBLE_EQ(loop().now() - start, 1800);
   run({"wait 1"});

@@ -17,6 +17,7 @@
 // BM_LaunchToHomeMap and BM_SandboxLoginReply give the same measurements one size at a time.
 
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -81,6 +82,15 @@ void addOrders(sandbox::Server& server, int count) {
   }
 }
 
+std::string typeName(const std::type_info* type) {
+  if (!type) return "";
+  int status = 0;
+  char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : type->name();
+  std::free(readable);
+  return name;
+}
+
 bool homeMapShown() {
   auto app = tlvo::sharedAppDelegate();
   if (!app || !app->mainNavigationController) return false;
@@ -93,6 +103,7 @@ struct Launch {
   double homeMapMs = 0;     // launch() to the home map as the top screen
   double settledMs = 0;     // launch() until nothing is left running (background writes too)
   double longestTaskMs = 0; // the run loop's longest task or timer action, the launch call included
+  std::string longestTask;  // which: "launch()" or the callable's type
   double tasks = 0;         // tasks and timer actions run
   double wakeUps = 0;
 };
@@ -120,6 +131,7 @@ Launch launchOnce() {
   run.homeMapMs = millisecondsSince(start);
   const auto figures = loop.stats();
   run.longestTaskMs = std::max(launchCall, figures.longestTask * 1000);
+  run.longestTask = launchCall >= figures.longestTask * 1000 ? "launch()" : typeName(figures.longestTaskType);
   run.tasks = static_cast<double>(figures.tasks + figures.timerFirings);
   run.wakeUps = static_cast<double>(figures.wakeUps);
   loop.settle();
@@ -128,6 +140,7 @@ Launch launchOnce() {
   loop.drain();
   ui::Application::shared().setDelegate({});
   ui::resetForTesting();
+  foundation::waitForFileFlushes();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
   return run;
@@ -140,6 +153,7 @@ struct LaunchSeries {
   double tasks = 0;
   double wakeUps = 0;
   double longestTaskMs = 0;  // the worst run's
+  std::string longestTask;
 };
 
 LaunchSeries launchSeries(int runs) {
@@ -152,7 +166,10 @@ LaunchSeries launchSeries(int runs) {
     settled.push_back(run.settledMs);
     tasks.push_back(run.tasks);
     wakeUps.push_back(run.wakeUps);
-    series.longestTaskMs = std::max(series.longestTaskMs, run.longestTaskMs);
+    if (run.longestTaskMs >= series.longestTaskMs) {
+      series.longestTaskMs = run.longestTaskMs;
+      series.longestTask = run.longestTask;
+    }
   }
   series.homeMapMs = median(homeMap);
   series.settledMs = median(settled);
@@ -205,6 +222,7 @@ void BM_LaunchGoals(benchmark::State& state) {
     state.counters["tasks_1000"] = thousand.tasks;
     state.counters["wake_ups_1000"] = thousand.wakeUps;
     state.counters["peak_memory_mib"] = peakMemoryMiB();
+    state.SetLabel("longest task at 1000: " + thousand.longestTask);
   }
 }
 BENCHMARK(BM_LaunchGoals)->Iterations(1)->Unit(benchmark::kMillisecond);

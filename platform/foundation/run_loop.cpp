@@ -12,7 +12,7 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 }
 
 template <class Work>
-void RunLoop::timed(Work&& work) {
+void RunLoop::timed(Work&& work, const std::type_info& what) {
   auto start = std::chrono::steady_clock::now();
   // A turn run inside another (a task that drains the loop) leaves the end of turn to the outer one.
   struct Turn {
@@ -30,7 +30,10 @@ void RunLoop::timed(Work&& work) {
     for (auto& item : due) item();  // what they add runs too
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  stats_.longestTask = std::max(stats_.longestTask, seconds);
+  if (seconds >= stats_.longestTask) {
+    stats_.longestTask = seconds;
+    stats_.longestTaskType = &what;
+  }
   size_t bucket = 0;
   while (bucket < Stats::kBucketLimits.size() && seconds >= Stats::kBucketLimits[bucket]) ++bucket;
   ++stats_.histogram[bucket];
@@ -133,7 +136,7 @@ bool RunLoop::fireNextDue(double limit) {
     enqueue(timer);
   }
   ++stats_.timerFirings;
-  timed([&] { timer->fire(); });
+  timed([&] { timer->fire(); }, timer->action_.target_type());
   return true;
 }
 
@@ -146,7 +149,7 @@ size_t RunLoop::runPosted() {
   }
   for (auto& task : batch) {
     ++stats_.tasks;
-    timed(task);
+    timed(task, task.target_type());
   }
   return batch.size();
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <queue>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/foundation/clock.h"
@@ -60,6 +61,9 @@ class RunLoop {
     uint64_t timerFirings = 0;  // timer actions run
     uint64_t wakeUps = 0;       // times the loop woke after waiting for work
     double longestTask = 0;     // the longest task or timer action
+    // What the longest one was: the type of the task's or the timer action's callable (a lambda's
+    // type names the function it was written in). Null when nothing ran.
+    const std::type_info* longestTaskType = nullptr;
     // Tasks and timer actions by their time: under 0.1 ms, 1 ms, 10 ms, 100 ms, and longer.
     std::array<uint64_t, kBucketLimits.size() + 1> histogram{};
   };
@@ -152,7 +156,7 @@ class RunLoop {
   size_t runPosted();
   // Runs one task or timer action, timed into the figures.
   template <class Work>
-  void timed(Work&& work);
+  void timed(Work&& work, const std::type_info& what);
   // Waits on the wake-up condition for at most `limit`; counts the wake-up.
   void sleep(std::unique_lock<std::mutex>& lock, std::chrono::duration<double> limit);
   bool fireNextDue(double limit);

@@ -265,6 +265,15 @@ TEST_F(RunLoopTest, CountsTasksTimerFiringsAndTheirTimes) {
   EXPECT_EQ(loop().stats().tasks, 5u);
   loop().resetStats();
   EXPECT_EQ(loop().stats().tasks, 0u);
+
+  // The longest is named by the type of its callable: with one task run, that task's.
+  struct NamedTask {
+    void operator()() const {}
+  };
+  loop().post(NamedTask{});
+  loop().drain();
+  ASSERT_NE(loop().stats().longestTaskType, nullptr);
+  EXPECT_TRUE(*loop().stats().longestTaskType == typeid(NamedTask));
 }
 
 TEST(RunLoopRealClock, SleepsUntilTheNextTimerAndStops) {

@@ -270,12 +270,15 @@ void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended, bool switchO
   auto switched = std::make_shared<bool>(false);
   fetchCarTypes(
       [switched](const std::vector<std::shared_ptr<WalkerType>>& types) {
-        // A store that cannot write (a full disk) still leaves the car types of the reply to the
-        // screens of this run, read as the table would give them back.
-        if (!types.empty() && !LocalTables::storeCarTypes(types)) {
+        // The table is written on the store worker: the next screen is not kept waiting for the
+        // disk. The screens of this run take the car types of the reply, read as the table would
+        // give them back, so a store that cannot write (a full disk) still leaves them to them.
+        if (!types.empty()) {
+          LocalTables::storeCarTypesInBackground(types);
           if (auto app = sharedAppDelegate()) {
             std::vector<ListRow> rows;
             for (const auto& type : types) {
+              if (!type) continue;
               rows.push_back({""});
               auto texts = LocalTables::walkerTypeRow(*type);
               rows.back().insert(rows.back().end(), texts.begin(), texts.end());

@@ -115,15 +115,34 @@ DbFile::Hold LocalTables::storeLoginOrderRowsInBackground(OrderRows rows, std::f
       [rows = std::move(rows)](DbSession& db) { writeLoginRows(db, rows); }, std::move(done));
 }
 
+namespace {
+
+std::vector<std::vector<std::string>> carTypeRows(const std::vector<std::shared_ptr<WalkerType>>& types) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& type : types) {
+    if (type) rows.push_back(LocalTables::walkerTypeRow(*type));
+  }
+  return rows;
+}
+
+void writeCarTypeRows(DbSession& db, const std::vector<std::vector<std::string>>& rows) {
+  db.createList(tables::kWalkerTypesTable, walkerTypeDefs());
+  db.deleteList(tables::kWalkerTypesTable, Condition::everyRow());
+  for (const auto& row : rows) db.insertList(tables::kWalkerTypesTable, tables::kWalkerTypeColumns, row);
+}
+
+}  // namespace
+
 bool LocalTables::storeCarTypes(const std::vector<std::shared_ptr<WalkerType>>& types) {
   if (types.empty()) return true;
-  return DbFile::transaction({tables::kWalkerTypesTable}, [&](DbSession& db) {
-    db.createList(tables::kWalkerTypesTable, walkerTypeDefs());
-    db.deleteList(tables::kWalkerTypesTable, Condition::everyRow());
-    for (const auto& type : types) {
-      if (type) db.insertList(tables::kWalkerTypesTable, tables::kWalkerTypeColumns, walkerTypeRow(*type));
-    }
-  });
+  const auto rows = carTypeRows(types);
+  return DbFile::transaction({tables::kWalkerTypesTable}, [&](DbSession& db) { writeCarTypeRows(db, rows); });
+}
+
+void LocalTables::storeCarTypesInBackground(const std::vector<std::shared_ptr<WalkerType>>& types) {
+  if (types.empty()) return;
+  DbFile::transactionInBackground({tables::kWalkerTypesTable},
+                                  [rows = carTypeRows(types)](DbSession& db) { writeCarTypeRows(db, rows); });
 }
 
 std::vector<std::string> LocalTables::orderRow(const Order& o) {

@@ -143,6 +143,9 @@ class LocalTables {
   // and writes one row per type in list order (one open, one transaction); an empty list leaves the
   // table as it is.
   static bool storeCarTypes(const std::vector<std::shared_ptr<WalkerType>>& types);
+  // The same write on the store worker (see DbFile::transactionInBackground): the call returns at
+  // once; reads of walkerTypesTable wait for it.
+  static void storeCarTypesInBackground(const std::vector<std::shared_ptr<WalkerType>>& types);
 
   // The 41 orderTable texts of an order, in column order ("(null)" for what is absent).
   static std::vector<std::string> orderRow(const Order& order);

@@ -10,7 +10,7 @@ class KeyValueFile;
 
 // Secrets of the signed-in customer (password, token), kept apart from the preferences in
 // their own owner-only file. The changes of one turn of the main loop are written together when
-// it ends, or at once by synchronize(), and at exit. Values are never printed: the store has no
+// it ends, or at once by synchronize(), and at exit, by the preferences' background writer. Values are never printed: the store has no
 // description and no stream output.
 class CredentialStore {
  public:
@@ -25,8 +25,8 @@ class CredentialStore {
   std::optional<std::string> stringForKey(const std::string& key) const;
   void setStringForKey(const std::string& value, const std::string& key);
   void removeObjectForKey(const std::string& key);
-  // Writes the changes now. False when the file cannot be written; the values are still kept for
-  // this run.
+  // Hands the changes to the background writer now (true); a write that fails there is made again
+  // by the next change or synchronize. The values are kept for this run in any case.
   bool synchronize();
   // Drops what is not written and reads the file again.
   void reload();

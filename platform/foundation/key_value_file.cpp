@@ -29,6 +29,7 @@ void KeyValueFile::follow() {
 }
 
 void KeyValueFile::load(const std::string& path) {
+  waitForWritesTo(path);
   loadedPath_ = path;
   dirty_ = false;
   std::string data;
@@ -59,10 +60,21 @@ Value KeyValueFile::set(const std::string& key, Value value) {
 bool KeyValueFile::save(Durability durability) {
   std::lock_guard lock(mutex_);
   follow();
-  if (!dirty_) return true;
+  if (!dirty_ && !writeFailed_) return true;
   std::string text = values_.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
-  if (!writeFileAtomically(loadedPath_, text, 0600, durability)) return false;
+  if (durability == Durability::now) {
+    waitForWritesTo(loadedPath_);  // an older write on its way must not replace this one
+    if (!writeFileAtomically(loadedPath_, text, 0600, durability)) return false;
+    dirty_ = false;
+    writeFailed_ = false;
+    return true;
+  }
   dirty_ = false;
+  writeFailed_ = false;
+  writeFileInBackground(loadedPath_, std::move(text), 0600, [file = weak_from_this()](bool ok) {
+    if (ok) return;
+    if (auto alive = file.lock()) alive->writeFailed_ = true;
+  });
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,9 +24,12 @@ class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
   Value get(const std::string& key);
   // Sets (null removes) the value; returns the value it had (null when absent).
   Value set(const std::string& key, Value value);
-  // Writes the file when something changed since it was read or written: replaced at once, on the
-  // disk at once (Durability::now) or right after (soon; see writeFileAtomically). False when the
-  // file cannot be written (the changes stay, to be written next time).
+  // Writes the file when something changed since it was read or written (or the last write
+  // failed). Durability::now: replaced and on the disk before the call returns (after the writes
+  // still on their way); false when the file cannot be written (the changes stay, to be written next
+  // time). Durability::soon: handed to the background writer (writeFileInBackground), so the caller
+  // never waits for the disk; true, and a write that fails there is made again by the next save.
+  // Reading the file again (reload, a new home, another reader) waits for the writes on their way.
   bool save(Durability durability = Durability::soon);
   // Saves when the running turn of the main loop has ended, so that the changes of one turn make
   // one write (from another thread: at the next turn).
@@ -46,6 +50,7 @@ class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
   std::string loadedPath_;
   Value values_ = Value::object();
   bool dirty_ = false;
+  std::atomic<bool> writeFailed_ = false;  // set by the background writer
 };
 
 }  // namespace foundation

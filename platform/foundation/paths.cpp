@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -130,6 +131,45 @@ bool writeFileAtomically(const std::string& path, const std::string& data, unsig
   if (!ok) ::unlink(tmp.c_str());
   if (ok && durability == Durability::soon) flushQueue().async([path] { flushToDisk(path); });
   return ok;
+}
+
+namespace {
+
+// The ticket of the last background write of each path.
+std::mutex pendingWritesMutex;
+std::map<std::string, uint64_t>& pendingWrites() {
+  static auto* tickets = new std::map<std::string, uint64_t>();
+  return *tickets;
+}
+
+}  // namespace
+
+void writeFileInBackground(std::string path, std::string data, unsigned mode, std::function<void(bool)> written) {
+  std::lock_guard lock(pendingWritesMutex);
+  std::string key = path;
+  const uint64_t ticket =
+      flushQueue().async([path = std::move(path), data = std::move(data), mode, written = std::move(written)] {
+        bool ok = writeFileAtomically(path, data, mode, Durability::now);
+        if (ok) flushToDisk(path);
+        if (written) written(ok);
+      });
+  pendingWrites()[std::move(key)] = ticket;
+}
+
+void waitForWritesTo(const std::string& path) {
+  uint64_t ticket = 0;
+  {
+    std::lock_guard lock(pendingWritesMutex);
+    auto& tickets = pendingWrites();
+    auto it = tickets.find(path);
+    if (it == tickets.end()) return;
+    ticket = it->second;
+    if (ticket <= flushQueue().finished()) {
+      tickets.erase(it);
+      return;
+    }
+  }
+  flushQueue().waitFor(ticket);
 }
 
 void waitForFileFlushes() {

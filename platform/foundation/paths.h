@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace foundation {
@@ -38,7 +39,18 @@ enum class Durability {
 // given permission bits. False on failure.
 bool writeFileAtomically(const std::string& path, const std::string& data, unsigned mode = 0600,
                          Durability durability = Durability::now);
-// Waits until the flushes that Durability::soon writes started have reached the disk.
+// The same write (flushed before the file is replaced, its folder after) on a background thread:
+// the call only hands the data over, and the writes happen one after the other in the order they
+// were handed over. `written` (may be empty) gets the outcome on that thread. A process that ends
+// before the write has run loses it; whoever reads the file waits for waitForWritesTo() first.
+// For the main thread, whose turns must not wait for the disk (a rename waits while the file
+// system commits what other threads flushed).
+void writeFileInBackground(std::string path, std::string data, unsigned mode,
+                           std::function<void(bool)> written = nullptr);
+// Waits until the writes of this path handed to the background have run.
+void waitForWritesTo(const std::string& path);
+// Waits until the writes handed to the background and the flushes that Durability::soon writes
+// started have reached the disk.
 void waitForFileFlushes();
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);

@@ -17,9 +17,11 @@ class KeyValueFile;
 // The user's preferences: values by key (text, numbers, flags, lists, dictionaries), kept in
 // an owner-only JSON file. The changes of one turn of the main run loop are written together,
 // in one atomic replacement of the file, when the turn ends (a change made outside any turn: at
-// the next one); synchronize() writes at once, and so does the end of the process (the object's
-// end, and Application::terminate). A crash loses at most the changes of the turn it cuts short;
-// the disk itself is flushed right after each write, off the main thread (Durability::soon).
+// the next one); synchronize() hands the write over at once. The writes run on a background
+// writer, one after the other, so that no turn of the main loop waits for the disk; the end of the
+// process (the object's end, and Application::terminate) waits for them. A crash loses at most the
+// changes of the turn it cuts short and a write still on its way (milliseconds); every reading of
+// the file (reload, another home, another reader in this process) waits for the writes first.
 // Keys handed to keepInCredentialStore() are kept in the credential store instead and never
 // reach the preferences file.
 //
@@ -55,7 +57,8 @@ class Preferences {
   void setBoolForKey(bool value, const std::string& key);
   void removeObjectForKey(const std::string& key);
 
-  // Writes the file, and the credential store's, now. False when one cannot be written.
+  // Hands the file, and the credential store's, to the background writer now (true; a write that
+  // fails there is made again by the next change or synchronize).
   bool synchronize();
   // Drops unsaved changes and reads the file again (as a restarted process would).
   void reload();

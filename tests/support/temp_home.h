@@ -14,6 +14,7 @@ class TempHome {
     foundation::Paths::setHome(dir_);
   }
   ~TempHome() {
+    foundation::waitForFileFlushes();  // no write still on its way makes its folders again
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

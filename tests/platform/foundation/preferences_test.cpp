@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,12 +28,14 @@ using foundation::Preferences;
 using foundation::Value;
 
 unsigned modeOf(const std::string& path) {
+  foundation::waitForWritesTo(path);
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 0777;
 }
 
 std::string contentsOf(const std::string& path) {
+  foundation::waitForWritesTo(path);
   std::string data;
   foundation::readFile(path, data);
   return data;
@@ -182,6 +185,7 @@ class WritesInto {
   ~WritesInto() { ::close(fd_); }
   // The writes of the file named `name` since the last call.
   int of(const std::string& name) {
+    foundation::waitForFileFlushes();
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
       for (char* p = buffer; p < buffer + n;) {
@@ -204,6 +208,7 @@ TEST_F(PreferencesTest, TheChangesOfOneTurnAreWrittenTogetherWhenItEnds) {
   prefs().setObjectForKey("first", "name");
   prefs().setObjectForKey("tok-0", "usertoken");
   ASSERT_TRUE(prefs().synchronize());
+  foundation::waitForFileFlushes();  // the folders are made by the first writes
   const std::string prefsFolder = home->dir() + "/Library/Preferences";
   const std::string keychainFolder = home->dir() + "/Library/Keychain";
   WritesInto prefsWrites(prefsFolder), secretWrites(keychainFolder);
@@ -287,6 +292,21 @@ TEST_F(PreferencesTest, StandardPreferencesFollowTheHome) {
   advance(0);  // the unsaved change made under the other home is dropped, not written here
   prefs().reload();
   EXPECT_EQ(prefs().stringForKey("name"), "first");
+}
+
+TEST_F(PreferencesTest, AWriteThatFailsOffTheMainThreadIsMadeAgainByTheNextSave) {
+  const std::string path = prefs().path();
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  ASSERT_TRUE(foundation::Paths::ensureDirectory(std::filesystem::path(folder).parent_path().string()));
+  ASSERT_TRUE(foundation::writeFileAtomically(folder, "a file where the folder goes", 0600));
+  prefs().setObjectForKey("v", "k");
+  EXPECT_TRUE(prefs().synchronize()) << "handed over; the write fails on the writer";
+  foundation::waitForFileFlushes();
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  std::filesystem::remove(folder);
+  EXPECT_TRUE(prefs().synchronize()) << "nothing changed since, but the last write failed";
+  EXPECT_EQ(Preferences(path).stringForKey("k"), "v");
 }
 
 TEST_F(PreferencesTest, AnUnreadableFileStartsEmpty) {

@@ -91,6 +91,7 @@ TEST_F(LoginVCTest, ALoginSendsTheFormAndOpensTheHomeMapKeepingThePasswordSecret
   EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "123456");
   prefs.synchronize();
   std::string file;
+  foundation::waitForWritesTo(prefs.path());
   ASSERT_TRUE(foundation::readFile(prefs.path(), file));
   EXPECT_THAT(file, Not(HasSubstr("123456")));
 }

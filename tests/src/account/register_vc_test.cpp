@@ -118,6 +118,7 @@ TEST_F(RegisterVCTest, ANewCustomerArrivesSignedInWithThePasswordOnlyInTheCreden
   EXPECT_EQ(prefs.objectForKey(Keys::kPassword), "s3cret-pw");
   prefs.synchronize();
   std::string file;
+  foundation::waitForWritesTo(prefs.path());
   ASSERT_TRUE(foundation::readFile(prefs.path(), file));
   EXPECT_THAT(file, Not(HasSubstr("s3cret-pw")));
   EXPECT_THAT(file, HasSubstr(kNewPhone));

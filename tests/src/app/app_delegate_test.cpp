@@ -239,6 +239,7 @@ TEST_F(AppLaunchTest, SeamsAreConnectedAtLaunch) {
   preferences.setObjectForKey("secret-pass", "password");
   preferences.setObjectForKey("tok", "usertoken");
   preferences.synchronize();
+  foundation::waitForWritesTo(preferences.path());
   std::ifstream file(preferences.path());
   std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content.find("secret-pass"), std::string::npos);

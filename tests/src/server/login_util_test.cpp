@@ -192,6 +192,7 @@ TEST_F(LoginUtilTest, LoginStoresTheCustomerSecretsOnlyInTheCredentialStore) {
   EXPECT_TRUE(prefs.objectForKey(Keys::kPhone).is_null());
 
   std::string file;
+  foundation::waitForWritesTo(prefs.path());
   ASSERT_TRUE(foundation::readFile(prefs.path(), file));
   EXPECT_THAT(file, HasSubstr("13800000000"));
   EXPECT_THAT(file, Not(HasSubstr("tok-secret-1")));

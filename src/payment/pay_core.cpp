@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "booking/order_map_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/date_formatter.h"
@@ -60,6 +61,34 @@ BillTexts billTexts(const Bill& bill) {
   t.lblCarWaitMoney = yuanText(floatOf(bill.loading_cost));
   t.lblCarAllMoney = yuanText(total);
   return t;
+}
+
+bool hasBill(const Order& order) {
+  if (!order.bill || order.bill->total.is_null()) return false;
+  return floatOf(order.bill->total) != 0 || !order_map::isUnpaidFinishedOrder(order);
+}
+
+BillTexts shownBill(const Order& order) { return hasBill(order) ? billTexts(*order.bill) : BillTexts{}; }
+
+BillStep billStep(BillEvent event, const Order& held, const Order* loaded) {
+  BillStep step;
+  switch (event) {
+    case BillEvent::Appearing:
+    case BillEvent::FailureDismissed:
+      step.asksServer = !hasBill(held);
+      step.buttonEnabled = !step.asksServer;
+      break;
+    case BillEvent::DetailLoaded:
+      // A reply without the order's bill (none, or the trip not billed yet) leaves nothing to pay.
+      step.takesLoaded = loaded && hasBill(*loaded);
+      step.buttonEnabled = step.takesLoaded;
+      step.failureAlert = !step.takesLoaded;
+      break;
+    case BillEvent::DetailFailed:
+      step.failureAlert = true;
+      break;
+  }
+  return step;
 }
 
 bool isTaxi(const Order& order) { return foundation::integerOf(order.type) == TLCarTypeTaxi; }

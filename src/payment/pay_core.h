@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
+#include "tracking/order_manager_core.h"
 
 namespace tlvo {
 
@@ -39,6 +40,33 @@ struct BillTexts {
 BillTexts billTexts(const Bill& bill);
 // "%.2f元".
 std::string yuanText(float amount);
+
+// An opener can hand over an order without its bill: the progress screen keeps the order as the driver
+// took it while its polls of the order do not get through, and the arrival's push still shows its pay
+// button. Such an order has nothing to pay yet; the screen asks the server for the order
+// ("owner/order-detail") and offers the payment once the bill has come.
+//
+// Whether the order carries its bill: a total, and one other than 0 where the order is to be paid.
+bool hasBill(const Order& order);
+// The bill labels for the order: its bill, or empty labels while it has none (never a bill of 0.00元).
+BillTexts shownBill(const Order& order);
+// What the screen says while the order's detail does not come: the text of the order manager when the
+// detail for this screen fails.
+inline constexpr const char* kBillFailedText = order_manager::kDetailFailedToast;
+inline constexpr int kBillFailedAlertTag = 4101;
+
+// When the screen looks at its bill: it is about to show; the order's detail came (with its order, or
+// with none) or failed; the alert of a failure was dismissed.
+enum class BillEvent { Appearing, DetailLoaded, DetailFailed, FailureDismissed };
+struct BillStep {
+  bool asksServer = false;     // sends "owner/order-detail" for the order (none while one is on its way)
+  bool takesLoaded = false;    // the loaded order becomes the screen's: its bill, route and car type show
+  bool failureAlert = false;   // the alert kBillFailedText; its dismissal asks again
+  bool buttonEnabled = false;  // the pay button is usable (else it stays off)
+  bool operator==(const BillStep&) const = default;
+};
+// `held` is the screen's order; `loaded` the order of the detail's reply (null without one).
+BillStep billStep(BillEvent event, const Order& held, const Order* loaded);
 
 // --- Addresses ---
 bool isTaxi(const Order& order);

@@ -134,33 +134,89 @@ void TLPayViewController::viewDidLoad() {
   m_couponSelectArray.clear();
   m_allAddressArray.clear();
   handleAddressNameData();
-  const bool taxi = pay::isTaxi(*order);
-  otherCarInfoView->setHidden(!taxi);
-  otherInfoView->setHidden(taxi);
+  showBillBlock();
   imgShowAllIcon->setImageName(pay::showMoreIcon(true));
   setFrameOrigin(*allView, {0, 0});
   scrPay->setContentSize({scrPay->frame().width(), allView->frame().height()});
   fillBill();
-  if (app && order->walker) {
-    for (const auto& type : app->walkerTyperArray) {
-      if (foundation::integerOf(type->id) != foundation::integerOf(order->walker->type)) continue;
-      lblCarType->setText(foundation::textOf(type->name));
-      lblCarTypeName->setText(foundation::textOf(type->name));
-      break;
-    }
-  }
+  showCarType();
   m_IsAddressDefaultState = true;
 
+}
+
+void TLPayViewController::showBillBlock() {
+  const bool taxi = pay::isTaxi(*order);
+  otherCarInfoView->setHidden(!taxi);
+  otherInfoView->setHidden(taxi);
+}
+
+void TLPayViewController::showCarType() {
+  auto app = sharedAppDelegate();
+  if (!app || !order->walker) return;
+  for (const auto& type : app->walkerTyperArray) {
+    if (foundation::integerOf(type->id) != foundation::integerOf(order->walker->type)) continue;
+    lblCarType->setText(foundation::textOf(type->name));
+    lblCarTypeName->setText(foundation::textOf(type->name));
+    break;
+  }
 }
 
 void TLPayViewController::viewWillAppear(bool animated) {
   BaseVC::viewWillAppear(animated);
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
-  btnPayment->setEnabled(true);
+  takeBillStep(pay::billStep(pay::BillEvent::Appearing, *order, nullptr), nullptr);
+}
+
+void TLPayViewController::takeBillStep(const pay::BillStep& step, const std::shared_ptr<Order>& loaded) {
+  if (step.takesLoaded && loaded) takeOrder(loaded);
+  btnPayment->setEnabled(step.buttonEnabled);
+  if (step.failureAlert) {
+    auto alert = std::make_shared<ui::AlertView>("", pay::kBillFailedText, self<ui::AlertViewDelegate>(), "确定");
+    alert->setTag(pay::kBillFailedAlertTag);
+    alert->show();
+  }
+  if (step.asksServer) askForBill();
+}
+
+void TLPayViewController::askForBill() {
+  if (m_billAsked) return;
+  m_billAsked = true;
+  auto weak = weakSelf();
+  TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
+      foundation::integerOf(requestOrderID(*order)),
+      [weak](const std::vector<MappedNode>& nodes) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_billAsked = false;
+        auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
+        self->takeBillStep(pay::billStep(pay::BillEvent::DetailLoaded, *self->order, loaded.get()), loaded);
+      },
+      [weak](const ErrorText&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_billAsked = false;
+        self->takeBillStep(pay::billStep(pay::BillEvent::DetailFailed, *self->order, nullptr), nullptr);
+      });
+}
+
+void TLPayViewController::takeOrder(const std::shared_ptr<Order>& loaded) {
+  // The route may differ in length: the list collapses first, with the layout of the rows it had.
+  if (!m_IsAddressDefaultState) showMore();
+  order = loaded;
+  handleAddressNameData();
+  tableView->reloadData();
+  showBillBlock();
+  fillBill();
+  showCarType();
+}
+
+void TLPayViewController::alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int) {
+  if (alert.tag() != pay::kBillFailedAlertTag || !view()->window()) return;
+  takeBillStep(pay::billStep(pay::BillEvent::FailureDismissed, *order, nullptr), nullptr);
 }
 
 void TLPayViewController::fillBill() {
-  const auto texts = pay::billTexts(order->bill ? *order->bill : Bill());
+  const auto texts = pay::shownBill(*order);
   lblFlagFall->setText(texts.lblFlagFall);
   lblTip->setText(texts.lblTip);
   lblMileageCharge->setText(texts.lblMileageCharge);

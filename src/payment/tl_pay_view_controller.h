@@ -26,7 +26,8 @@ struct Order;
 
 // The screen that settles a finished order: the bill (a cargo or a taxi block), the car type, the
 // route with the driven distance, the coupon choosers, the choice between Alipay and WeChat Pay, and
-// the pay button. Made from "TLPayViewController"/"payVC"; the opener hands it the order first.
+// the pay button. Made from "TLPayViewController"/"payVC"; the opener hands it the order first. An
+// order handed over without its bill is asked for ("owner/order-detail") before the payment is offered.
 // What it decides lives in payment/pay_core.h; the two payment roads in payment/alipay.h and
 // payment/wechat_pay.h (WeChat Pay runs through AppDelegate::sendPay_demo).
 //
@@ -73,6 +74,9 @@ class TLPayViewController : public BaseVC,
   // A WeChat pay response other than success (the application delegate hands it over).
   void payResponseWithoutSuccess(const wechat_pay::ResponseEffect& effect) override;
 
+  // ui::AlertViewDelegate: the dismissed alert of a bill that did not come asks for it again.
+  void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int buttonIndex) override;
+
   // ui::TableViewDataSource / ui::TableViewDelegate (address table and coupon table).
   int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
@@ -93,6 +97,8 @@ class TLPayViewController : public BaseVC,
   // The last attempt's outcome is still open (the server's payment state did not come): the next tap
   // asks the server before it pays.
   bool m_attemptOpen = false;
+  // The order's detail is on its way for the bill the order came without.
+  bool m_billAsked = false;
 
   // Outlets.
   std::shared_ptr<ui::ScrollView> scrPay;
@@ -118,6 +124,14 @@ class TLPayViewController : public BaseVC,
     return std::static_pointer_cast<TLPayViewController>(shared_from_this());
   }
   void fillBill();
+  void showBillBlock();
+  void showCarType();
+  // The order came without its bill: the core's step at appearance, after the order's detail and after
+  // the failure's alert; `loaded` is the detail's order.
+  void takeBillStep(const pay::BillStep& step, const std::shared_ptr<Order>& loaded);
+  void askForBill();
+  // The loaded order, with its bill, replaces the one handed over: route, bill block and car type.
+  void takeOrder(const std::shared_ptr<Order>& loaded);
   void openChooser(int kind);
   // Pays `AppDelegate.payMoney` by the chosen way.
   void payByChosenWay();

@@ -24,6 +24,7 @@
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "payment/tl_pay_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
@@ -41,6 +42,7 @@
 #include "store/user_defaults_keys.h"
 #include "support/fault_front.h"
 #include "tracking/order_progress_vc.h"
+#include "tracking/tl_order_manager_view_controller.h"
 #include "tracking/storyboard_screen_ids.h"
 
 namespace {
@@ -230,6 +232,14 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
     return screenIs(Ids::kFeedbackAdviceVC);
   }
 
+  // The order of the screen shown that holds one.
+  std::shared_ptr<tlvo::Order> heldOrder() {
+    auto shown = window()->visibleViewController();
+    if (auto waiting = std::dynamic_pointer_cast<tlvo::BroadcastViewController>(shown)) return waiting->order;
+    if (auto progress = std::dynamic_pointer_cast<tlvo::OrderProgressVC>(shown)) return progress->order;
+    if (auto pay = std::dynamic_pointer_cast<tlvo::TLPayViewController>(shown)) return pay->order;
+    return nullptr;
+  }
   bool screenIs(const char* identifier) {
     auto shown = window()->visibleViewController();
     return shown && shown->storyboardIdentifier() == identifier;
@@ -336,9 +346,11 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
   const std::string told = toldText();
   // Said by the screen, or by the failure overlay. Silent: a success envelope without its node, on
   // the polls that try again by themselves and on the two buttons that stay for another press
-  // (the estimate's OK waits for the screen to show again; the confirmation stays up).
+  // (the estimate's OK waits for the screen to show again; the confirmation stays up). The trip's
+  // polls of the order are silent too, but the pay screen they leave without the bill says so.
+  const bool tripsOrder = step == Step::progress && std::string(path) == "owner/order-detail";
   const bool silent = fault == Fault::missingNode &&
-                      (step == Step::waiting || step == Step::progress || step == Step::order);
+                      (step == Step::waiting || (step == Step::progress && !tripsOrder) || step == Step::order);
   EXPECT_EQ(told.empty(), silent) << told;
   if (fault != Fault::down) EXPECT_GT(front->hits(), 0) << "the faulted request was not made";
   // Restored before anything else is sent.
@@ -396,47 +408,35 @@ const Row kRows[] = {
 const Fault kFaults[] = {Fault::down,        Fault::status500,       Fault::notJson,
                          Fault::missingNode, Fault::lostAfterActing, Fault::lateAfterTimeout};
 
-// The cases that still fail, run by the disabled test below.
-bool stillOpen(const Row& row, Fault fault) {
-  const std::string path = row.path;
-  // The trip's polls of the order fail: the arrival's push still shows the pay button, and the pay
-  // screen gets the order as it was accepted, without its bill (0.00元); the wallet is asked for
-  // nothing and every attempt fails with "订单支付失败".
-  // The server down during the trip is that same fault, whichever request meets it first.
-  if (row.step == Step::progress && (path == "owner/order-detail" || fault == Fault::down)) return true;
-  return false;
-}
-
 TEST_F(CargoRoadFaults, EachRequestOfTheRoadMeetsEachFault) {
   for (const Row& row : kRows)
     for (Fault fault : kFaults) {
       // The wallet's service answers {"success":1} with no data node: that fault is its success.
       if (row.path == std::string(sandbox::WalletServices::kAlipayPath) && fault == Fault::missingNode) continue;
-      if (!stillOpen(row, fault)) faultCase(row.step, row.path, fault);
+      faultCase(row.step, row.path, fault);
     }
-}
-
-TEST_F(CargoRoadFaults, DISABLED_TheCasesStillOpen) {
-  for (const Row& row : kRows)
-    for (Fault fault : kFaults)
-      if (stillOpen(row, fault)) faultCase(row.step, row.path, fault);
 }
 
 }  // namespace
 
 // The app quit and started again at each screen that holds the order: the order is still in the local
-// table and on the server, and the launch starts on the home map with nothing covering it. (Reaching
-// the order's screen again through the order manager is not walked here yet.)
+// table and on the server, and the launch starts on the home map with nothing covering it. From there the
+// order manager leads back to the screen that holds the order (its row: the waiting or the progress
+// screen; the pay button of its row: the pay screen), and the road goes on to the end.
 TEST_F(CargoRoadFaults, QuitAndStartedAgainAtEachScreenThatHoldsTheOrder) {
   struct Stop {
-    Step reached;           // the last step done before quitting
-    const char* screen;     // the screen it left
+    Step reached;         // the last step done before quitting
+    const char* screen;   // the screen it left, which the order manager opens again
+    const char* tab;      // the order manager's tab that lists the order
+    const char* button;   // the row's button that opens the screen; none: a tap on the row
   };
-  const Stop stops[] = {{Step::order, Ids::kBroadcastVC}, {Step::waiting, Ids::kOrderProgressVC},
-                        {Step::progress, Ids::kPayVC}};
+  const Stop stops[] = {{Step::order, Ids::kBroadcastVC, "发送中", nullptr},
+                        {Step::waiting, Ids::kOrderProgressVC, "运行中", nullptr},
+                        {Step::progress, Ids::kPayVC, "运行中", "确认支付"}};
+  const std::vector<Step> road = {Step::login, Step::order, Step::waiting, Step::progress, Step::pay};
   for (const Stop& stop : stops) {
     SCOPED_TRACE(stop.screen);
-    for (Step step : {Step::login, Step::order, Step::waiting, Step::progress}) {
+    for (Step step : road) {
       ASSERT_TRUE(runStep(step)) << stepName(step) << "\n" << driver.render();
       if (step == stop.reached) break;
     }
@@ -455,5 +455,32 @@ TEST_F(CargoRoadFaults, QuitAndStartedAgainAtEachScreenThatHoldsTheOrder) {
       kept |= row.at("order_id") == std::to_string(id);
     EXPECT_TRUE(kept) << "order " << id << " lost from the local table";
     EXPECT_GE(status(id), 1);
+
+    // The side menu's order manager, the order's tab, its row.
+    driver.tap("btnMenu");
+    driver.selectRow("tblSideMenu", {0, 2});
+    settle();
+    driver.tap(stop.tab);
+    settle();
+    auto manager = std::dynamic_pointer_cast<tlvo::TLOrderManagerViewController>(window()->visibleViewController());
+    ASSERT_NE(manager, nullptr) << driver.render();
+    int row = -1;
+    for (size_t i = 0; i < manager->orderArray.size(); ++i)
+      if (foundation::integerOf(tlvo::requestOrderID(*manager->orderArray[i], tlvo::RequestOrderIdFirst::Id)) == id)
+        row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << "order " << id << " not in " << stop.tab << "\n" << driver.render();
+    if (stop.button)
+      driver.tapInRow(stop.button, "tableView", {0, row});
+    else
+      driver.selectRow("tableView", {0, row});
+    settle();
+    ASSERT_TRUE(screenIs(stop.screen)) << driver.render();
+    auto held = heldOrder();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(foundation::integerOf(tlvo::requestOrderID(*held, tlvo::RequestOrderIdFirst::Id)), id);
+
+    // And on to the end.
+    for (size_t next = static_cast<size_t>(stop.reached) + 1; next < road.size(); ++next)
+      ASSERT_TRUE(runStep(road[next])) << stepName(road[next]) << " after the restart\n" << driver.render();
   }
 }

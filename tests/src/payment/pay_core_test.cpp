@@ -1,6 +1,7 @@
 #include "payment/pay_core.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,60 @@ TEST_F(PayCoupons, TheReportNamesTheChosenCouponsAndTheReplyDecides) {
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_FLOAT_EQ(outcome.amount, c.amount);
   }
+}
+
+// An order handed over without its bill (the order as the driver took it, its trip's polls lost) has
+// nothing to pay: the screen asks for the order's detail, keeps the button off until the bill comes, and
+// says so while it does not; the alert's dismissal asks again.
+TEST(PayBill, AnOrderWithoutItsBillIsAskedForBeforeThePaymentIsOffered) {
+  struct Held {
+    const char* what;
+    Value order;
+    bool hasBill;
+  } held[] = {
+      {"billed", {{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 49.5}}}}, true},
+      {"a text total", {{"status", 6}, {"payment_status", 0}, {"bill", {{"total", "49.5"}}}}, true},
+      {"as the driver took it", {{"status", 2}, {"payment_status", 0}, {"total_cost", 60}}, false},
+      {"a bill without its total", {{"status", 6}, {"payment_status", 0}, {"bill", {{"other_fee", 5}}}}, false},
+      {"a total of 0 to be paid", {{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 0}}}}, false},
+      {"a total of 0, paid", {{"status", 8}, {"payment_status", 1}, {"bill", {{"total", 0}}}}, true},
+  };
+  using E = pay::BillEvent;
+  struct Step {
+    bool asks, takes, alert, enabled;
+  };
+  auto step = [](Step s) { return pay::BillStep{s.asks, s.takes, s.alert, s.enabled}; };
+  for (const auto& c : held) {
+    SCOPED_TRACE(c.what);
+    auto o = order(c.order);
+    EXPECT_EQ(pay::hasBill(*o), c.hasBill);
+    const auto asked = c.hasBill ? step({false, false, false, true}) : step({true, false, false, false});
+    EXPECT_EQ(pay::billStep(E::Appearing, *o, nullptr), asked);
+    EXPECT_EQ(pay::billStep(E::FailureDismissed, *o, nullptr), asked);
+    // No bill: empty labels, never 0.00元.
+    EXPECT_EQ(pay::shownBill(*o).lblAllMoney, c.hasBill ? pay::billTexts(*o->bill).lblAllMoney : "");
+    EXPECT_EQ(pay::shownBill(*o).lblCarAllMoney, c.hasBill ? pay::billTexts(*o->bill).lblCarAllMoney : "");
+  }
+
+  auto accepted = order({{"status", 2}, {"payment_status", 0}});
+  struct Reply {
+    const char* what;
+    std::optional<Value> loaded;  // none: no order in the reply
+    Step step;
+  } replies[] = {
+      {"billed", Value{{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 49.5}}}}, {false, true, false, true}},
+      {"paid meanwhile", Value{{"status", 8}, {"payment_status", 1}, {"bill", {{"total", 49.5}}}},
+       {false, true, false, true}},
+      {"not billed yet", Value{{"status", 5}, {"payment_status", 0}}, {false, false, true, false}},
+      {"no order", std::nullopt, {false, false, true, false}},
+  };
+  for (const auto& c : replies) {
+    SCOPED_TRACE(c.what);
+    auto loaded = c.loaded ? order(*c.loaded) : nullptr;
+    EXPECT_EQ(pay::billStep(E::DetailLoaded, *accepted, loaded.get()), step(c.step));
+  }
+  EXPECT_EQ(pay::billStep(E::DetailFailed, *accepted, nullptr), step({false, false, true, false}));
+  EXPECT_STREQ(pay::kBillFailedText, "网络故障，请稍候再试...");
 }
 
 // After a wallet's answer other than success the payment may have been taken all the same: the server's

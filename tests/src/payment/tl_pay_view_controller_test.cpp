@@ -364,6 +364,63 @@ TEST_F(PayScreenTest, ACargoOrderExpandsItsStopsAndTheScreenGoesWithItsStack) {
   EXPECT_EQ(delegate->strCurrentVC_name, "");
 }
 
+// Handed the order as the driver took it (the trip's polls of the order lost), the screen has no bill to
+// offer: it asks for the order's detail with the button off, says so while the detail does not come, and
+// asks again when its alert is dismissed; the bill, the route and the payment follow the loaded order.
+TEST_F(PayScreenTest, AnOrderWithoutItsBillIsFetchedBeforeThePaymentIsOffered) {
+  Value accepted = {{"id", 201}, {"order_id", 201}, {"type", 2}, {"status", 2}, {"payment_status", 0},
+                    {"total_cost", 60}};
+  accepted["batch_orders"] = Value::array({{{"starting_address", "起"}, {"destination_address", "站0"}}});
+  Value billed = accepted;
+  billed["status"] = 6;
+  billed["bill"] = {{"total", 60}, {"other_fee", 5}, {"base_price", 40}, {"distance", "12.3"}};
+  for (int i = 1; i < 3; ++i)
+    billed["batch_orders"].push_back({{"starting_address", "起"}, {"destination_address", "站" + std::to_string(i)}});
+  struct Case {
+    const char* what;
+    std::string reply;
+  } cases[] = {
+      {"an error code", ScriptedAppServer::failure(5000).dump()},
+      {"not JSON", "{\"success\":1,\"data\":{\"ord"},
+      {"no order", ScriptedAppServer::success(Value::object()).dump()},
+      {"not billed yet", ScriptedAppServer::success({{"order", accepted}}).dump()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->clear();
+    services::CallLog::shared().clear();
+    server->replyText("owner/order-detail", c.reply);
+    open(accepted);
+    const auto asked = server->requests("owner/order-detail");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].params,
+              (std::map<std::string, std::string>{{"owner_id", "57"}, {"token", "tok"}, {"order_id", "201"}}));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->message(), "网络故障，请稍候再试...");
+    EXPECT_FALSE(screen->btnPayment->isEnabled());
+    EXPECT_EQ(screen->lblAllMoney->text(), "");
+
+    // Asked again as the alert goes, now with the bill.
+    server->reply("owner/order-detail", ScriptedAppServer::success({{"order", billed}}));
+    driver.pressAlertButton("确定");
+    settle();
+    EXPECT_EQ(server->requests("owner/order-detail").size(), 2u);
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_TRUE(screen->btnPayment->isEnabled());
+    EXPECT_EQ(screen->lblAllMoney->text(), "65.00元");
+    EXPECT_EQ(screen->lblFlagFall->text(), "40.00元");
+    EXPECT_EQ(screen->m_allAddressArray.size(), 4u);
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 3);
+    EXPECT_TRUE(services::CallLog::shared().callsOf("alipay.payOrder").empty());
+
+    wallet("success");
+    pay();
+    EXPECT_FLOAT_EQ(delegate->payMoney, 60);
+    EXPECT_EQ(services::CallLog::shared().callsOf("alipay.payOrder").size(), 1u);
+    if (alert()) driver.pressAlertButton(alert()->buttonTitleAtIndex(0));
+  }
+}
+
 // A wallet's answer other than success leaves the payment open: the screen asks the server for the
 // order's payment state first. A paid order (the service took it, its reply was lost) goes on as after a
 // success; an unpaid one shows the wallet's answer; without an answer nothing is reported and the next tap

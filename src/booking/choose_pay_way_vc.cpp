@@ -22,6 +22,7 @@
 #include "tracking/order_carrying.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "util/timers.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -37,12 +38,6 @@ const ui::Color ChoosePayWayVC::kTipSelected = ui::Color::rgb(1, 120.0 / 255, 0,
 const ui::Color ChoosePayWayVC::kTipNormal = ui::Color::rgb(1.0 / 3, 1.0 / 3, 1.0 / 3, 1);
 
 namespace {
-
-void invalidate(std::shared_ptr<foundation::Timer>& timer) {
-  if (!timer) return;
-  timer->invalidate();
-  timer = nullptr;
-}
 
 cp::RequestContext requestContext(std::string remark = "") {
   auto& preferences = foundation::Preferences::standard();

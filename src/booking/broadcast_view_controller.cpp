@@ -74,7 +74,7 @@ BroadcastingScreen::~BroadcastingScreen() {
 }
 
 std::shared_ptr<BroadcastingScreen> BroadcastingScreen::strongSelf() {
-  return std::static_pointer_cast<BroadcastingScreen>(shared_from_this());
+  return self<BroadcastingScreen>();
 }
 
 const Order& BroadcastingScreen::currentOrder() const {

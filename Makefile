@@ -51,8 +51,22 @@ bench: deps build/bench/CMakeCache.txt
 	cmake --build build/bench -j $(JOBS) --target tlvo_bench
 	./build/bench/tlvo_bench $(ARGS)
 
-fuzz: deps
-	@if [ -f fuzz/Makefile ]; then $(MAKE) -C fuzz SECONDS=$(FUZZ_SECONDS); else echo "no fuzzers yet"; fi
+# The fuzzers (fuzz/NAME_fuzzer.cpp) built with clang into build/fuzz, each run for FUZZ_SECONDS on
+# its seeds (fuzz/corpus/NAME, left as they are) and what earlier runs found (build/fuzz/corpus/NAME).
+FUZZERS := $(basename $(notdir $(wildcard fuzz/*_fuzzer.cpp)))
+FUZZ_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTLVO_TESTS=OFF -DTLVO_FUZZ=ON
+
+build/fuzz/CMakeCache.txt:
+	cmake -S . -B build/fuzz $(FUZZ_CONFIG)
+
+fuzz: deps build/fuzz/CMakeCache.txt
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZERS)
+	@set -e; for t in $(FUZZERS); do \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  ./build/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$t fuzz/corpus/$${t%_fuzzer}; \
+	done
 
 clean:
 	rm -rf build

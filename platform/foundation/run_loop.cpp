@@ -44,6 +44,23 @@ void RunLoop::sleep(std::unique_lock<std::mutex>& lock, std::chrono::duration<do
   ++stats_.wakeUps;
 }
 
+bool RunLoop::waitForWork(std::unique_lock<std::mutex>& lock, Deadline deadline,
+                          std::chrono::steady_clock::duration most) {
+  auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return false;
+  if (left > most) left = most;
+  if (!clock_->isVirtual()) {
+    double due = nextDue();
+    if (due != kNever) {
+      auto untilTimer = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(std::max(0.0, due - now())));
+      if (untilTimer < left) left = untilTimer;
+    }
+  }
+  sleep(lock, left);
+  return true;
+}
+
 void Timer::invalidate() {
   if (!valid_) return;
   valid_ = false;
@@ -219,22 +236,12 @@ void RunLoop::runFor(double seconds) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+  Deadline deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
   while (!done()) {
     if (drain() > 0) continue;
     std::unique_lock lock(mutex_);
     if (!posted_.empty()) continue;
-    auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) break;
-    if (!clock_->isVirtual()) {
-      double due = nextDue();
-      if (due != kNever) {
-        auto untilTimer = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::max(0.0, due - now())));
-        if (untilTimer < left) left = untilTimer;
-      }
-    }
-    sleep(lock, left);
+    if (!waitForWork(lock, deadline)) break;
   }
   return done();
 }
@@ -258,7 +265,7 @@ void RunLoop::setOutsideWorkCheck(std::function<bool()> pending) {
 bool RunLoop::settle(double realTimeoutSeconds) {
   // What the check watches changes without waking the loop: look again after this long.
   constexpr auto kCheckAgain = std::chrono::microseconds(200);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+  Deadline deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
   for (;;) {
     runPosted();
     const bool checked = outsideCheck_ && outsideCheck_();
@@ -273,18 +280,7 @@ bool RunLoop::settle(double realTimeoutSeconds) {
     if (!posted_.empty()) continue;
     if (!pending) return true;
     if (outside_ == 0 && !checked) continue;  // it ended meanwhile: what is due now may run
-    auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
-    if (checked && left > kCheckAgain) left = kCheckAgain;
-    if (!clock_->isVirtual()) {
-      double due = nextDue();
-      if (due != kNever) {
-        auto untilTimer = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::max(0.0, due - now())));
-        if (untilTimer < left) left = untilTimer;
-      }
-    }
-    sleep(lock, left);
+    if (!waitForWork(lock, deadline, checked ? kCheckAgain : kUntilDeadline)) return false;
   }
 }
 

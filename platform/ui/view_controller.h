@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/actions.h"
@@ -207,6 +208,17 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   template <class T>
   std::shared_ptr<T> self() {
     return std::dynamic_pointer_cast<T>(shared_from_this());
+  }
+
+  // `f` as a callback that must not outlive this screen: the callable made runs f with its
+  // arguments while the screen lives, holding it for the length of the call, and does nothing
+  // once it has gone. f may use `this`:
+  //   request(params, weakly([this](const Reply& reply) { show(reply); }));
+  template <class F>
+  auto weakly(F f) {
+    return [screen = weak_from_this(), f = std::move(f)](auto&&... args) {
+      if (auto alive = screen.lock()) f(std::forward<decltype(args)>(args)...);
+    };
   }
 
  protected:

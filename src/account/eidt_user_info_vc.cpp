@@ -60,10 +60,8 @@ void EidtUserInfoVC::viewDidLoad() {
   if (auto portrait = stored(Keys::kPortrait); !portrait.empty())
     downloadFromURLWithPlaceholder(imgProPic, portrait, "");
 
-  std::weak_ptr<EidtUserInfoVC> weakSelf = self<EidtUserInfoVC>();
-  avatarPicker = std::make_shared<AvatarPicker>(me, [weakSelf](const std::shared_ptr<const ui::Image>& image) {
-    if (auto screen = weakSelf.lock()) screen->setImage(image);
-  });
+  avatarPicker = std::make_shared<AvatarPicker>(
+      me, weakly([this](const std::shared_ptr<const ui::Image>& image) { setImage(image); }));
 }
 
 void EidtUserInfoVC::uploadAvatar() {

@@ -60,10 +60,8 @@ void RegisterVC::viewDidLoad() {
 
   codeButton = std::make_shared<SmsCodeButton>(btnIdentifyingCode, lblCodeTime);
   codeButton->showIdle();
-  std::weak_ptr<RegisterVC> weakSelf = self<RegisterVC>();
-  avatarPicker = std::make_shared<AvatarPicker>(me, [weakSelf](const std::shared_ptr<const ui::Image>& image) {
-    if (auto screen = weakSelf.lock()) screen->setImage(image);
-  });
+  avatarPicker = std::make_shared<AvatarPicker>(
+      me, weakly([this](const std::shared_ptr<const ui::Image>& image) { setImage(image); }));
   isPicAdded = false;
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
 }

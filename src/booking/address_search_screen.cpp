@@ -92,18 +92,17 @@ void AddressSearchScreen::searchAddress(const std::string& text) {
   addressArray.clear();
   coordArray.clear();
   reloadRows();
-  std::weak_ptr<AddressSearchScreen> weak = std::static_pointer_cast<AddressSearchScreen>(shared_from_this());
   geocoder->geocodeAddressString(
-      text, [weak](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
-        auto self = weak.lock();
-        if (!self || error || !self->isOnScreen()) return;
+      text, weakly([this](const std::vector<location::Placemark>& placemarks,
+                          const std::optional<location::Error>& error) {
+        if (error || !isOnScreen()) return;
         const auto cityNow = foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kCityNow);
         for (const auto& row : choose_route::searchRows(placemarks, cityNow)) {
-          self->addressArray.push_back(row.address);
-          self->coordArray.push_back(row.coord);
-          self->reloadRows();
+          addressArray.push_back(row.address);
+          coordArray.push_back(row.coord);
+          reloadRows();
         }
-      });
+      }));
 }
 
 void AddressSearchScreen::reloadRows() {

@@ -18,6 +18,7 @@
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
 #include "util/kivo_style_guide.h"
+#include "util/timers.h"
 
 namespace tlvo {
 
@@ -32,12 +33,6 @@ constexpr double kAnimationSeconds = 0.5;
 
 uint32_t randomNumber() {
   return foundation::Random::shared()->nextUInt32();
-}
-
-void invalidate(std::shared_ptr<foundation::Timer>& timer) {
-  if (!timer) return;
-  timer->invalidate();
-  timer = nullptr;
 }
 
 // The poll's parameters: the signed-in customer (a value that is absent is left out) and the order.
@@ -79,7 +74,7 @@ BroadcastingScreen::~BroadcastingScreen() {
 }
 
 std::shared_ptr<BroadcastingScreen> BroadcastingScreen::strongSelf() {
-  return std::static_pointer_cast<BroadcastingScreen>(shared_from_this());
+  return self<BroadcastingScreen>();
 }
 
 const Order& BroadcastingScreen::currentOrder() const {

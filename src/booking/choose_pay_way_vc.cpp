@@ -22,6 +22,7 @@
 #include "tracking/order_carrying.h"
 #include "tracking/order_status_switch_manager.h"
 #include "tracking/storyboard_screen_ids.h"
+#include "util/timers.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -38,12 +39,6 @@ const ui::Color ChoosePayWayVC::kTipNormal = ui::Color::rgb(1.0 / 3, 1.0 / 3, 1.
 
 namespace {
 
-void invalidate(std::shared_ptr<foundation::Timer>& timer) {
-  if (!timer) return;
-  timer->invalidate();
-  timer = nullptr;
-}
-
 cp::RequestContext requestContext(std::string remark = "") {
   auto& preferences = foundation::Preferences::standard();
   return {preferences.objectForKey(UserDefaultsKeys::kUserId), preferences.objectForKey(UserDefaultsKeys::kUserToken),
@@ -54,10 +49,6 @@ cp::RequestContext requestContext(std::string remark = "") {
 
 ChoosePayWayVC::ChoosePayWayVC() = default;
 ChoosePayWayVC::~ChoosePayWayVC() = default;
-
-std::weak_ptr<ChoosePayWayVC> ChoosePayWayVC::weakSelf() {
-  return std::static_pointer_cast<ChoosePayWayVC>(shared_from_this());
-}
 
 void ChoosePayWayVC::setWalkerType(std::shared_ptr<WalkerType> type) { walkerType = std::move(type); }
 void ChoosePayWayVC::setStartAddress(std::string address) { startAddress = std::move(address); }
@@ -178,14 +169,12 @@ void ChoosePayWayVC::distanceCalculateFromMap() {
                                            foundation::numberOf(order->destination_longitude)};
   directions_ = std::make_unique<map::Directions>(map::DirectionsRequest{
       map::MapItem::forCoordinate(startCoordinate), map::MapItem::forCoordinate(destination), true});
-  auto weak = weakSelf();
-  directions_->calculateDirectionsWithCompletionHandler(
-      [weak](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
-        auto self = weak.lock();
+  directions_->calculateDirectionsWithCompletionHandler(weakly(
+      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
         // An error is silent: OK stays disabled until the form shows again.
-        if (!self || error || !response || response->routes.empty()) return;
-        self->priceMeasured(response->routes.front().distance);
-      });
+        if (error || !response || response->routes.empty()) return;
+        priceMeasured(response->routes.front().distance);
+      }));
 }
 
 void ChoosePayWayVC::priceMeasured(double metres) {
@@ -243,21 +232,18 @@ void ChoosePayWayVC::createOrder() {
   sending_ = true;
   btnOK->setEnabled(false);
   const Value params = cp::createParams(*order, *walkerType, payMode, requestContext(txvRemarks->text()));
-  auto weak = weakSelf();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      cp::kCreatePath, params, [weak](const Value& reply, const std::optional<RequestError>& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->sending_ = false;
-        self->btnOK->setEnabled(true);
+      cp::kCreatePath, params, weakly([this](const Value& reply, const std::optional<RequestError>& error) {
+        sending_ = false;
+        btnOK->setEnabled(true);
         if (error) return;
         ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
             reply, {RecordClass::of<Order>()}, {cp::kOrderNode},
-            [self](const std::vector<MappedNode>& nodes) { self->orderSent(estimate_cost::sentOrder(nodes)); },
-            [self](const ErrorText& failure) {
-              self->showFailure(ServerErrorCode::isLoginExpired(failure), cp::kSendFailedMessage);
+            [this](const std::vector<MappedNode>& nodes) { orderSent(estimate_cost::sentOrder(nodes)); },
+            [this](const ErrorText& failure) {
+              showFailure(ServerErrorCode::isLoginExpired(failure), cp::kSendFailedMessage);
             });
-      });
+      }));
 }
 
 void ChoosePayWayVC::orderSent(const std::shared_ptr<Order>& reply) {
@@ -265,10 +251,8 @@ void ChoosePayWayVC::orderSent(const std::shared_ptr<Order>& reply) {
   estimate_cost::takeReply(*order, *reply);
   createViewForTiming();
   invalidate(checkOrderProgressTimer);
-  auto weak = weakSelf();
-  checkOrderProgressTimer = foundation::RunLoop::main().schedule(cp::kPollInterval, true, [weak](foundation::Timer&) {
-    if (auto self = weak.lock()) self->checkProgress();
-  });
+  checkOrderProgressTimer = foundation::RunLoop::main().schedule(
+      cp::kPollInterval, true, weakly([this](foundation::Timer&) { checkProgress(); }));
 }
 
 void ChoosePayWayVC::createViewForTiming() {
@@ -304,10 +288,8 @@ void ChoosePayWayVC::createViewForTiming() {
   timingView->addSubview(cancelOrderRequestBtn);
 
   invalidate(requestWalkerTimer);
-  auto weak = weakSelf();
-  requestWalkerTimer = foundation::RunLoop::main().schedule(cp::kCountDownInterval, true, [weak](foundation::Timer&) {
-    if (auto self = weak.lock()) self->requestWalker();
-  });
+  requestWalkerTimer = foundation::RunLoop::main().schedule(
+      cp::kCountDownInterval, true, weakly([this](foundation::Timer&) { requestWalker(); }));
   btnOK->setEnabled(true);
 }
 
@@ -344,23 +326,21 @@ void ChoosePayWayVC::checkProgress() {
     showOfflineAlert();
     return;
   }
-  auto weak = weakSelf();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       cp::kInProgressPath, cp::identityParams(requestContext()),
-      [weak](const Value& reply, const std::optional<RequestError>& error) {
-        auto self = weak.lock();
+      weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         // A reply that comes after the poll stopped (accepted, cancelled, the form gone) does nothing.
-        if (!self || error || !self->checkOrderProgressTimer) return;
+        if (error || !checkOrderProgressTimer) return;
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
             reply,
-            [self](const Value& body) {
-              const auto status = cp::polledStatus(body, self->order->order_id);
-              if (status && cp::accepted(*status)) self->openProgress();
+            [this](const Value& body) {
+              const auto status = cp::polledStatus(body, order->order_id);
+              if (status && cp::accepted(*status)) openProgress();
             },
-            [self](const ErrorText& failure) {
-              if (ServerErrorCode::isLoginExpired(failure)) self->showFailure(true, "");
+            [this](const ErrorText& failure) {
+              if (ServerErrorCode::isLoginExpired(failure)) showFailure(true, "");
             });
-      });
+      }));
 }
 
 void ChoosePayWayVC::openProgress() {
@@ -383,23 +363,21 @@ void ChoosePayWayVC::cancelOrderCli() {
     return;
   }
   if (!cp::canCancel(*order)) return;
-  auto weak = weakSelf();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       cp::kCancelPath, cp::cancelParams(*order, requestContext()),
-      [weak](const Value& reply, const std::optional<RequestError>& error) {
-        auto self = weak.lock();
-        if (!self || error) return;
+      weakly([this](const Value& reply, const std::optional<RequestError>& error) {
+        if (error) return;
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
             reply,
-            [self](const Value&) {
-              self->showAlert("", cp::kCancelledMessage, cp::kOfflineButton);
-              self->inValideProgressCheckTimer();
-              self->removeCountView();
+            [this](const Value&) {
+              showAlert("", cp::kCancelledMessage, cp::kOfflineButton);
+              inValideProgressCheckTimer();
+              removeCountView();
             },
-            [self](const ErrorText& failure) {
-              self->showFailure(ServerErrorCode::isLoginExpired(failure), cp::kCancelFailedMessage);
+            [this](const ErrorText& failure) {
+              showFailure(ServerErrorCode::isLoginExpired(failure), cp::kCancelFailedMessage);
             });
-      });
+      }));
 }
 
 void ChoosePayWayVC::textFieldDidBeginEditing(ui::TextField&) {

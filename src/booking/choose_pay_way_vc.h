@@ -125,7 +125,6 @@ class ChoosePayWayVC : public ui::ViewController,
   void orderSent(const std::shared_ptr<Order>& reply);
   void openProgress();
   void stopCountDown();
-  std::weak_ptr<ChoosePayWayVC> weakSelf();
 
   std::unique_ptr<map::Directions> directions_;
   bool sending_ = false;  // "owner/order-created" is out

@@ -56,18 +56,16 @@ void ChooseRoute::initMap() {
 
 void ChooseRoute::getCityCoord() {
   startLocationManager({});
-  auto weak = std::weak_ptr<ChooseRoute>(std::static_pointer_cast<ChooseRoute>(shared_from_this()));
   geocoder->reverseGeocodeLocation(
       location::Location(cityCenterCoord.latitude, cityCenterCoord.longitude),
-      [weak](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
-        auto self = weak.lock();
-        if (!self || error || !self->isOnScreen()) return;
+      weakly([this](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
+        if (error || !isOnScreen()) return;
         auto city = choose_route::cityOf(placemarks);
         if (!city) return;
         auto& preferences = foundation::Preferences::standard();
         preferences.setObjectForKey(*city, UserDefaultsKeys::kCityNow);
         preferences.synchronize();
-      });
+      }));
 }
 
 void ChooseRoute::locatePoint(location::Coordinate2D coordinate) {
@@ -103,18 +101,17 @@ void ChooseRoute::mapViewRegionDidChangeAnimated(map::MapView& map, bool) {
   const ui::Rect bounds = map.bounds();
   const auto coord = CoordinateConverter::gcj02ToWgs84(
       map.convertPointToCoordinateFromView({bounds.size.width / 2, bounds.size.height / 2}, &map));
-  auto weak = std::weak_ptr<ChooseRoute>(std::static_pointer_cast<ChooseRoute>(shared_from_this()));
   geocoder->reverseGeocodeLocation(
       location::Location(coord.latitude, coord.longitude),
-      [weak, coord](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
-        auto self = weak.lock();
-        if (!self || error || !self->isOnScreen()) return;
+      weakly([this, coord](const std::vector<location::Placemark>& placemarks,
+                           const std::optional<location::Error>& error) {
+        if (error || !isOnScreen()) return;
         // The point and its address change together, only when the lookup names it.
         auto address = choose_route::locatedAddress(placemarks);
         if (!address) return;
-        self->selection = {coord, address};
-        self->txtStartBoutes->setText(*address);
-      });
+        selection = {coord, address};
+        txtStartBoutes->setText(*address);
+      }));
 }
 
 bool ChooseRoute::textFieldShouldReturn(ui::TextField& field) {

@@ -65,20 +65,17 @@ void CommonRouteVC::viewDidLoad() {
   tblRoute->setSeparatorStyle(ui::SeparatorStyle::None);
   tblRoute->setTableFooterView(std::make_shared<ui::View>());
   // Each cell gets its long-press recogniser when it is made; reused cells keep theirs.
-  std::weak_ptr<CommonRouteVC> weak = std::static_pointer_cast<CommonRouteVC>(shared_from_this());
-  tblRoute->registerCell(CommonRouteVC_Cell::kIdentifier, [weak] {
+  std::weak_ptr<const void> target = weak_from_this();
+  tblRoute->registerCell(CommonRouteVC_Cell::kIdentifier, [this, target] {
     auto cell = std::make_shared<CommonRouteVC_Cell>();
     auto press = std::make_shared<ui::LongPressGestureRecognizer>();
     press->setNumberOfTouchesRequired(1);
-    press->addTarget(weak, [weak](ui::GestureRecognizer& g) {
-      if (auto self = weak.lock()) self->GestureAction(g);
-    });
+    press->addTarget(target, [this](ui::GestureRecognizer& g) { GestureAction(g); });
     cell->addGestureRecognizer(press);
     return cell;
   });
   root->addSubview(tblRoute);
 
-  std::weak_ptr<const void> target = weak_from_this();
   top.back->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
   btnAddRoute->addTarget(target, [this](ui::Control&) { addRoute(); }, ui::ControlEvent::TouchUpInside);
   tblRoute->setDataSource(self<ui::TableViewDataSource>());

@@ -159,17 +159,15 @@ void EditRoutesInfoVC::getCityCoord() {
     if (auto last = cityLocationManager_->location()) cityCenterCoord = last->coordinate();
   }
   cityGeocoder_ = std::make_unique<location::Geocoder>();
-  std::weak_ptr<EditRoutesInfoVC> weak = std::static_pointer_cast<EditRoutesInfoVC>(shared_from_this());
   cityGeocoder_->reverseGeocodeLocation(
       location::Location(cityCenterCoord.latitude, cityCenterCoord.longitude),
-      [weak](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>&) {
-        if (!weak.lock()) return;
+      weakly([](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>&) {
         if (auto city = choose_route::cityOf(placemarks)) {
           auto& preferences = foundation::Preferences::standard();
           preferences.setObjectForKey(*city, UserDefaultsKeys::kCityNow);
           preferences.synchronize();
         }
-      });
+      }));
 }
 
 void EditRoutesInfoVC::locatePoint(location::Coordinate2D wgs) {
@@ -199,19 +197,15 @@ void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
   const ui::Rect bounds = mapView->bounds();
   const auto centre = mapView->convertPointToCoordinateFromView({bounds.width() / 2, bounds.height() / 2}, mapView.get());
   selectedCoord = CoordinateConverter::gcj02ToWgs84(centre);
-  std::weak_ptr<EditRoutesInfoVC> weak = std::static_pointer_cast<EditRoutesInfoVC>(shared_from_this());
   mapGeocoder_->reverseGeocodeLocation(
       location::Location(selectedCoord.latitude, selectedCoord.longitude),
-      [weak](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
-        auto self = weak.lock();
-        if (!self) return;
+      weakly([this](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
         // A newer move cancelled this lookup: its own answer follows.
         if (error && error->code == location::ErrorCode::geocodeCanceled) return;
         const auto located = error ? std::nullopt : choose_route::locatedAddress(placemarks);
-        if (located) self->selectedAddress = *located;
-        if (auto text = edit_routes_info::addressAfterLookup(located, self->typedSinceMove_))
-          self->txtAddress->setText(*text);
-      });
+        if (located) selectedAddress = *located;
+        if (auto text = edit_routes_info::addressAfterLookup(located, typedSinceMove_)) txtAddress->setText(*text);
+      }));
 }
 
 void EditRoutesInfoVC::searchAddress() {
@@ -222,19 +216,18 @@ void EditRoutesInfoVC::searchAddress(const std::string& text) {
   addressArray.clear();
   coordArray.clear();
   tableView->reloadData();
-  std::weak_ptr<EditRoutesInfoVC> weak = std::static_pointer_cast<EditRoutesInfoVC>(shared_from_this());
   geocoder->geocodeAddressString(
-      text, [weak](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
-        auto self = weak.lock();
-        if (!self || error || placemarks.empty() || !self->isOnScreen()) return;
-        self->tableView->setHidden(false);
+      text, weakly([this](const std::vector<location::Placemark>& placemarks,
+                          const std::optional<location::Error>& error) {
+        if (error || placemarks.empty() || !isOnScreen()) return;
+        tableView->setHidden(false);
         const auto cityNow = foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kCityNow);
         for (const auto& row : choose_route::searchRows(placemarks, cityNow)) {
-          self->addressArray.push_back(row.address);
-          self->coordArray.push_back(row.coord);
-          self->tableView->reloadData();
+          addressArray.push_back(row.address);
+          coordArray.push_back(row.coord);
+          tableView->reloadData();
         }
-      });
+      }));
 }
 
 void EditRoutesInfoVC::clearAddress() {

@@ -173,25 +173,24 @@ void EstimateCostVC::createOrder() {
       *order, *walkerType, allAddressArray, allDistanceArray,
       {preferences.objectForKey(UserDefaultsKeys::kUserId), preferences.objectForKey(UserDefaultsKeys::kUserToken),
        preferences.objectForKey(UserDefaultsKeys::kCityNow), txvRemarks->text()});
-  std::weak_ptr<EstimateCostVC> weak = std::static_pointer_cast<EstimateCostVC>(shared_from_this());
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      estimate_cost::kBatchOrderPath, params, [weak](const Value& reply, const std::optional<RequestError>& error) {
-        auto self = weak.lock();
+      estimate_cost::kBatchOrderPath, params,
+      weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         // A transport failure shows the helper's own overlay; OK stays disabled until the screen shows again.
-        if (!self || error) return;
+        if (error) return;
         ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
             reply, {RecordClass::of<Order>()}, {estimate_cost::kOrderNode},
-            [self](const std::vector<MappedNode>& nodes) { self->sent(estimate_cost::sentOrder(nodes)); },
-            [self](const ErrorText& failure) {
-              self->btnOK->setEnabled(true);
+            [this](const std::vector<MappedNode>& nodes) { sent(estimate_cost::sentOrder(nodes)); },
+            [this](const ErrorText& failure) {
+              btnOK->setEnabled(true);
               const bool expired = estimate_cost::failure(failure) == estimate_cost::Failure::LoginExpired;
               auto alert = std::make_shared<ui::AlertView>(
                   "", expired ? LoginExpiredAlert::kMessage : estimate_cost::kSendFailedMessage,
-                  self->self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
+                  self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
               if (expired) alert->setTag(LoginExpiredAlert::kTag);
               alert->show();
             });
-      });
+      }));
 }
 
 void EstimateCostVC::sent(const std::shared_ptr<Order>& reply) {

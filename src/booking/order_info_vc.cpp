@@ -185,18 +185,15 @@ void OrderInfoVC::ok() {
 void OrderInfoVC::calculateDistance(location::Coordinate2D from, location::Coordinate2D to) {
   directions_ = std::make_unique<map::Directions>(
       map::DirectionsRequest{map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to), true});
-  std::weak_ptr<OrderInfoVC> weak = std::static_pointer_cast<OrderInfoVC>(shared_from_this());
-  directions_->calculateDirectionsWithCompletionHandler(
-      [weak](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
-        auto self = weak.lock();
-        if (!self) return;
+  directions_->calculateDirectionsWithCompletionHandler(weakly(
+      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
         if (error || !response || response->routes.empty()) {
-          self->failRun(error ? error->failureReason : "");
+          failRun(error ? error->failureReason : "");
           return;
         }
         const map::Route& route = response->routes.front();
-        self->calculateHandle(route.distance, route.expectedTravelTime);
-      });
+        calculateHandle(route.distance, route.expectedTravelTime);
+      }));
 }
 
 void OrderInfoVC::failRun(const std::string& failureReason) {
@@ -261,7 +258,7 @@ void OrderInfoVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const u
   using Ids = StoryboardScreenIds;
   auto screen = ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kEditRoutesInfoVC);
   if (auto editor = std::dynamic_pointer_cast<EditRoutesInfoVC>(screen)) {
-    editor->setParentVC(std::static_pointer_cast<OrderInfoVC>(shared_from_this()));
+    editor->setParentVC(self<OrderInfoVC>());
     editor->setSelectedCoord(order_info::coordinateOf(allAddressArray[path.row]));
   }
   if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);

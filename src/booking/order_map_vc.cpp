@@ -124,7 +124,7 @@ void OrderMapVC::viewDidLoad() {
   tblSideMenu->setDataSource(self<ui::TableViewDataSource>());
   // 3. The location search's choice.
   foundation::NotificationCenter::defaultCenter().addObserver(
-      weakSelf(), kNotificationSearchLocationUpdated, nullptr, &OrderMapVC::onNotifiedSearchLocationUpdated);
+      self<OrderMapVC>(), kNotificationSearchLocationUpdated, nullptr, &OrderMapVC::onNotifiedSearchLocationUpdated);
   // 4. The menu waits off screen to the left.
   setFrameX(*tblSideMenu, -frameWidth(*tblSideMenu));
   // 5. The position bubble over the map's middle.
@@ -160,15 +160,14 @@ void OrderMapVC::viewDidLoad() {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   // 12. Wait for location.
   if (!TLLocationManager::locationServicesIsOpen()) {
-    auto self = std::static_pointer_cast<OrderMapVC>(shared_from_this());
     m_timerLocationIsOn = foundation::RunLoop::main().schedule(
-        kLocationOnInterval, true, [self](foundation::Timer&) { self->timerLocationIsOn(); });
+        kLocationOnInterval, true, [screen = self<OrderMapVC>()](foundation::Timer&) { screen->timerLocationIsOn(); });
   }
   // 13. The menu's gestures.
   addGesture();
   // 14. The city.
   foundation::Preferences::standard().keyObservers().addObserver(
-      weakSelf(), UserDefaultsKeys::kCityNow, nullptr,
+      self<OrderMapVC>(), UserDefaultsKeys::kCityNow, nullptr,
       [](OrderMapVC& self, const foundation::Notification& n) { self.cityNowChanged(n.userInfo); });
 }
 
@@ -226,7 +225,7 @@ void OrderMapVC::initVC() {
 void OrderMapVC::initMap() {
   if (!locationObserved_) {
     foundation::NotificationCenter::defaultCenter().addObserver(
-        weakSelf(), kAddressAppend, nullptr, [](OrderMapVC& self, const foundation::Notification&) { self.appendAddress(); });
+        self<OrderMapVC>(), kAddressAppend, nullptr, [](OrderMapVC& self, const foundation::Notification&) { self.appendAddress(); });
     locationObserved_ = true;
   }
   mapView->setDelegate(self<map::MapViewDelegate>());
@@ -265,15 +264,13 @@ bool OrderMapVC::locateSelf() {
 void OrderMapVC::reverseGeocode(location::Coordinate2D coordinate,
                                 std::function<void(OrderMapVC&, const std::vector<location::Placemark>&)> then) {
   if (!geocoder) return;
-  auto weak = weakSelf();
   geocoder->reverseGeocodeLocation(
       location::Location(coordinate.latitude, coordinate.longitude),
-      [weak, then = std::move(then)](const std::vector<location::Placemark>& placemarks,
-                                     const std::optional<location::Error>& error) {
-        auto self = weak.lock();
-        if (!self || error || placemarks.empty() || !self->belongsToWindow()) return;
-        then(*self, placemarks);
-      });
+      weakly([this, then = std::move(then)](const std::vector<location::Placemark>& placemarks,
+                                            const std::optional<location::Error>& error) {
+        if (error || placemarks.empty() || !belongsToWindow()) return;
+        then(*this, placemarks);
+      }));
 }
 
 void OrderMapVC::getAddressFromMap() {

@@ -214,8 +214,6 @@ class OrderMapVC : public BaseVC,
   void buildSideMenu();
   // The handle's touch events: dragMoving while a finger drags it, dragEnded when it lifts.
   void connectHandle();
-  // The screen as a weak reference for completions.
-  std::weak_ptr<OrderMapVC> weakSelf() { return std::static_pointer_cast<OrderMapVC>(shared_from_this()); }
   // The icon of slot s (1-based), or the default icon.
   void showIconOfSlot(int slot);
   void writeCityNow(const foundation::Value& city);

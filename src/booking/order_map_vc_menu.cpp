@@ -304,25 +304,22 @@ void OrderMapVC::wantOrder() {
     wantOrderProcess();
     return;
   }
-  auto weak = weakSelf();
   TLOrderAPI::orderInProgressSuccessWithAnd(
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self || !self->belongsToWindow()) return;
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        if (!belongsToWindow()) return;
         if (order_map::orderGateAfterReply(order_map::inProgressOrders(nodes)) == order_map::OrderGate::UnpaidToast) {
           AppDelegate::showToastMessage(order_map::kUnpaidOrderToast);
           return;
         }
-        self->wantOrderProcess();
-      },
-      [weak](const ErrorText& error) {
-        auto self = weak.lock();
-        if (!self || !self->belongsToWindow()) return;
+        wantOrderProcess();
+      }),
+      weakly([this](const ErrorText& error) {
+        if (!belongsToWindow()) return;
         if (order_map::orderGateAfterFailure(error) == order_map::OrderGate::LoginExpired)
-          self->showLoginExpiredAlert();
+          showLoginExpiredAlert();
         else
           AppDelegate::showToastMessage(order_map::kNetworkErrorToast);
-      });
+      }));
 }
 
 void OrderMapVC::wantOrderProcess() {

@@ -52,7 +52,7 @@ void OrderMapVC::buildSlider() {
   const double W = ui::screenBounds().width(), H = ui::screenBounds().height();
   selectCarView = std::make_shared<SelectCarView>(ui::Rect(0, H - kSliderHeight, W, kSliderHeight));
   selectCarView->setName("selectCarView");
-  selectCarView->parentVC = std::static_pointer_cast<OrderMapVC>(shared_from_this());
+  selectCarView->parentVC = self<OrderMapVC>();
   allCarView = std::make_shared<ui::View>(ui::Rect(0, 0, W, kSliderHeight));
   allCarView->setName("allCarView");
   allCarView->setBackgroundColor(ui::Color::white(1));
@@ -139,13 +139,10 @@ void OrderMapVC::dynamicCreationCarSelectView(int slots) {
     m_carAllIcon.push_back(icon);
     const std::string url = foundation::textOf(type->icon);
     if (type->icon.is_string() && !url.empty()) {
-      auto weak = weakSelf();
-      net::ImageLoader::shared().setImage(icon, url, kDefaultCarIcon, [weak, slot = i + 1](bool loaded) {
-        auto self = weak.lock();
+      net::ImageLoader::shared().setImage(icon, url, kDefaultCarIcon, weakly([this, slot = i + 1](bool loaded) {
         // The handle shows the last snapped slot, or the selected one before any snap.
-        if (self && loaded && slot == (self->currentCarIndex != 0 ? self->currentCarIndex : self->waType))
-          self->showIconOfSlot(slot);
-      });
+        if (loaded && slot == (currentCarIndex != 0 ? currentCarIndex : waType)) showIconOfSlot(slot);
+      }));
     }
 
     const auto look = s.label(i, waType);
@@ -211,7 +208,6 @@ void OrderMapVC::selectCarAnimate(int slot, CarSlider::Mode mode) {
   const CarSlider s = slider();
   currentCarIndex = slot;
   showIconOfSlot(slot);
-  auto weak = weakSelf();
   ui::View::animate(
       kSnapSeconds,
       [&] {
@@ -222,11 +218,10 @@ void OrderMapVC::selectCarAnimate(int slot, CarSlider::Mode mode) {
         }
         if (mode == CarSlider::Mode::Release) setFrameX(*btnSelectCar, s.handleXForSlot(slot));
       },
-      [weak, mode](bool) {
-        auto self = weak.lock();
-        if (!self || mode != CarSlider::Mode::Release) return;
-        self->slideForCArType(self->slider().handleCentre(frameX(*self->btnSelectCar)));
-      });
+      weakly([this, mode](bool) {
+        if (mode != CarSlider::Mode::Release) return;
+        slideForCArType(slider().handleCentre(frameX(*btnSelectCar)));
+      }));
 }
 
 void OrderMapVC::slideForCArType(int x) {
@@ -298,29 +293,27 @@ void OrderMapVC::getAllWalkers() {
     std::make_shared<ui::AlertView>(kOfflineTitle, kOfflineText, self<ui::AlertViewDelegate>(), "OK")->show();
     return;
   }
-  auto weak = weakSelf();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       order_map::kNearbyWalkersPath, order_map::nearbyWalkersParams(theCoordinate, *type),
-      [weak](const foundation::Value& reply, const std::optional<RequestError>& error) {
-        auto self = weak.lock();
-        if (!self || error || !self->belongsToWindow()) return;  // no reply: nothing happens
+      weakly([this](const foundation::Value& reply, const std::optional<RequestError>& error) {
+        if (error || !belongsToWindow()) return;  // no reply: nothing happens
         ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
             reply, {RecordClass::of<Walker>()}, {order_map::kWalkersNode},
             [&](const std::vector<MappedNode>& nodes) {
-              self->mapView->removeAnnotations(self->mapView->annotations());
-              self->walkersArr = nodes.empty() ? std::vector<std::shared_ptr<Walker>>{} : nodes.front().records<Walker>();
-              self->addAnnotationsByArr(self->walkersArr);
+              mapView->removeAnnotations(mapView->annotations());
+              walkersArr = nodes.empty() ? std::vector<std::shared_ptr<Walker>>{} : nodes.front().records<Walker>();
+              addAnnotationsByArr(walkersArr);
             },
             [&](const ErrorText& failure) {
               if (order_map::walkersFailure(failure) == order_map::WalkersFailure::LoginExpired) {
-                self->showLoginExpiredAlert();
+                showLoginExpiredAlert();
                 return;
               }
-              std::make_shared<ui::AlertView>("", order_map::kCannotLocateDriversText,
-                                              self->self<ui::AlertViewDelegate>(), "OK")
+              std::make_shared<ui::AlertView>("", order_map::kCannotLocateDriversText, self<ui::AlertViewDelegate>(),
+                                              "OK")
                   ->show();
             });
-      });
+      }));
 }
 
 void OrderMapVC::showLoginExpiredAlert() {

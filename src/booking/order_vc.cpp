@@ -69,14 +69,11 @@ void OrderVC::viewDidLoad() {
 }
 
 void OrderVC::getWalkerType() {
-  std::weak_ptr<OrderVC> weak = std::static_pointer_cast<OrderVC>(shared_from_this());
   getWalkerTypesWithSuccessBlockAndErrorBlock(
-      [weak](const std::vector<std::shared_ptr<WalkerType>>& types) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->walkerTyperArray = types;
-        self->tblCar->reloadData();
-      },
+      weakly([this](const std::vector<std::shared_ptr<WalkerType>>& types) {
+        walkerTyperArray = types;
+        tblCar->reloadData();
+      }),
       nullptr);
 }
 
@@ -88,12 +85,22 @@ void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, Er
     return;
   }
   auto& preferences = foundation::Preferences::standard();
-  std::weak_ptr<OrderVC> weak = std::static_pointer_cast<OrderVC>(shared_from_this());
+  // The failure's alert only while this screen lives; the caller's blocks in any case.
+  auto alertFailure = weakly([this](const ErrorText& text) {
+    if (ServerErrorCode::isLoginExpired(text)) {
+      auto alert = std::make_shared<ui::AlertView>("", LoginExpiredAlert::kMessage, self<ui::AlertViewDelegate>(),
+                                                   ui::localizedString("OK"));
+      alert->setTag(LoginExpiredAlert::kTag);
+      alert->show();
+    } else {
+      std::make_shared<ui::AlertView>("", list::kCannotListText, std::weak_ptr<ui::AlertViewDelegate>(), "OK")->show();
+    }
+  });
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       LoginUtil::kWalkerTypesPath,
       list::walkerTypesParams(preferences.objectForKey(UserDefaultsKeys::kUserId),
                               preferences.objectForKey(UserDefaultsKeys::kUserToken)),
-      [weak, success, failure](const foundation::Value& reply, const std::optional<RequestError>& error) {
+      [alertFailure, success, failure](const foundation::Value& reply, const std::optional<RequestError>& error) {
         if (error) return;
         if (auto app = sharedAppDelegate()) app->hideLoadingView();
         ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
@@ -102,16 +109,7 @@ void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, Er
               if (success) success(nodes.empty() ? std::vector<std::shared_ptr<WalkerType>>{} : nodes.front().records<WalkerType>());
             },
             [&](const ErrorText& text) {
-              auto self = weak.lock();
-              if (self && ServerErrorCode::isLoginExpired(text)) {
-                auto alert = std::make_shared<ui::AlertView>("", LoginExpiredAlert::kMessage,
-                                                             self->self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
-                alert->setTag(LoginExpiredAlert::kTag);
-                alert->show();
-              } else if (self) {
-                std::make_shared<ui::AlertView>("", list::kCannotListText, std::weak_ptr<ui::AlertViewDelegate>(), "OK")
-                    ->show();
-              }
+              alertFailure(text);
               if (failure) failure(text);
             });
       });

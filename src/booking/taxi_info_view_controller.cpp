@@ -55,10 +55,6 @@ void pushOnMainNavigation(const std::shared_ptr<ui::ViewController>& screen) {
 TaxiInfoViewController::TaxiInfoViewController() = default;
 TaxiInfoViewController::~TaxiInfoViewController() = default;
 
-std::weak_ptr<TaxiInfoViewController> TaxiInfoViewController::weakSelf() {
-  return std::static_pointer_cast<TaxiInfoViewController>(shared_from_this());
-}
-
 bool TaxiInfoViewController::isOnScreen() {
   return isViewLoaded() && view()->window() != nullptr;
 }
@@ -194,15 +190,17 @@ void TaxiInfoViewController::calculateDistance() {
   if (directions_) directions_->cancel();  // its answer is dropped; the new one takes the HUD down
   directions_ = std::make_unique<map::Directions>(map::DirectionsRequest{
       map::MapItem::forCoordinate(startCoordinate), map::MapItem::forCoordinate(endCoord), true});
-  auto weak = weakSelf();
+  auto measured = weakly(
+      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+        if (error || !response || response->routes.empty()) return;
+        dis = response->routes.front().distance / 1000;
+        calculateCash(dis);
+      });
   directions_->calculateDirectionsWithCompletionHandler(
-      [weak](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+      [measured](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
         // The HUD goes whatever the answer, and whether or not the form is still there.
         if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
-        auto self = weak.lock();
-        if (!self || error || !response || response->routes.empty()) return;
-        self->dis = response->routes.front().distance / 1000;
-        self->calculateCash(self->dis);
+        measured(response, error);
       });
   if (auto app = sharedAppDelegate()) app->showHUDLoadingView(std::string(ti::kDistanceHUDText));
 }
@@ -263,26 +261,23 @@ void TaxiInfoViewController::callTaxiBtnClick() {
     case ti::CallGate::Check:
       break;
   }
-  auto weak = weakSelf();
   TLOrderAPI::orderInProgressSuccessWithAnd(
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self || !self->isOnScreen()) return;
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        if (!isOnScreen()) return;
         if (ti::afterCheck(order_map::hasUnpaidFinishedOrder(order_map::inProgressOrders(nodes))) == ti::Next::Create) {
-          self->createTaxiOrder();
+          createTaxiOrder();
           return;
         }
-        auto alert = std::make_shared<ui::AlertView>("", ti::kUnpaidMessage, self->self<ui::AlertViewDelegate>(),
+        auto alert = std::make_shared<ui::AlertView>("", ti::kUnpaidMessage, self<ui::AlertViewDelegate>(),
                                                      ti::kCancelTitle, std::vector<std::string>{ti::kPayTitle});
         alert->setTag(ti::kUnpaidTag);
         alert->show();
-      },
-      [weak](const ErrorText& error) {
-        auto self = weak.lock();
-        if (!self || !self->isOnScreen()) return;
-        self->setCallEnabled(true);
-        if (ti::afterCheckFailure(error) == ti::Next::LoginExpired) self->showLoginAlert();
-      });
+      }),
+      weakly([this](const ErrorText& error) {
+        if (!isOnScreen()) return;
+        setCallEnabled(true);
+        if (ti::afterCheckFailure(error) == ti::Next::LoginExpired) showLoginAlert();
+      }));
 }
 
 void TaxiInfoViewController::showLoginAlert() {
@@ -293,32 +288,30 @@ void TaxiInfoViewController::showLoginAlert() {
 }
 
 void TaxiInfoViewController::createTaxiOrder() {
-  auto weak = weakSelf();
   // Offline the request shows its toast and answers nothing: the button is the customer's again.
   if (!net::Reachability::shared().isReachable()) setCallEnabled(true);
   TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
       requestData(),
-      [weak](const std::vector<MappedNode>& nodes) {
+      [form = weak_from_this(), enableCall = weakly([this] { setCallEnabled(true); })](
+          const std::vector<MappedNode>& nodes) {
         auto order = nodes.empty() ? nullptr : nodes.front().record<Order>();
-        auto self = weak.lock();
         if (!order) {
           // A reply without the order has made none that could be waited for.
-          if (self) self->setCallEnabled(true);
+          enableCall();
           AppDelegate::showToastMessage(ti::kSendFailedToast);
           return;
         }
         // The order exists now: its waiting screen opens even if the form has gone meanwhile.
-        OrderStatusSwitchManager::jumpToTaxiBroadCastingfromViewAndOrder(self, order);
+        OrderStatusSwitchManager::jumpToTaxiBroadCastingfromViewAndOrder(form.lock(), order);
       },
-      [weak](const ErrorText& error) {
-        auto self = weak.lock();
-        if (!self || !self->isOnScreen()) return;
-        self->setCallEnabled(true);
+      weakly([this](const ErrorText& error) {
+        if (!isOnScreen()) return;
+        setCallEnabled(true);
         if (ti::afterSendFailure(error) == ti::Next::LoginExpired)
-          self->showLoginAlert();
+          showLoginAlert();
         else
           AppDelegate::showToastMessage(ti::kSendFailedToast);
-      });
+      }));
 }
 
 foundation::Value TaxiInfoViewController::requestData() const {

@@ -96,7 +96,6 @@ class TaxiInfoViewController : public ui::ViewController,
   void showTipAndTotal();
   // "登陆失效，请重新登陆", tag 4003: its button leads to the login screen.
   void showLoginAlert();
-  std::weak_ptr<TaxiInfoViewController> weakSelf();
   // Whether the form is still on show: answers that arrive once it has gone change nothing.
   bool isOnScreen();
 

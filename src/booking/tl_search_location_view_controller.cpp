@@ -45,10 +45,6 @@ void TLSearchLocationCell::setPlacemark(const location::Placemark& placemark) {
 
 // ---- TLSearchLocationViewController
 
-std::weak_ptr<TLSearchLocationViewController> TLSearchLocationViewController::weakSelf() {
-  return std::static_pointer_cast<TLSearchLocationViewController>(shared_from_this());
-}
-
 void TLSearchLocationViewController::viewDidLoad() {
   setUpDefaultUI();
   initArguments();
@@ -109,9 +105,9 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   root->addSubview(btnDone);
 
   auto& center = foundation::NotificationCenter::defaultCenter();
-  center.addObserver(weakSelf(), ui::kTextFieldTextDidChangeNotification, nullptr,
+  center.addObserver(self<TLSearchLocationViewController>(), ui::kTextFieldTextDidChangeNotification, nullptr,
                      &TLSearchLocationViewController::onTextFieldTextDidChangeNotification);
-  center.addObserver(weakSelf(), ui::kKeyboardWillChangeFrameNotification, nullptr,
+  center.addObserver(self<TLSearchLocationViewController>(), ui::kKeyboardWillChangeFrameNotification, nullptr,
                      &TLSearchLocationViewController::onNotifiedKeyboardFrameWillChange);
 }
 
@@ -140,17 +136,13 @@ void TLSearchLocationViewController::onTextFieldTextDidChangeNotification(const 
     showPlaces({});
     return;
   }
-  auto weak = weakSelf();
   TLLocationManager::coordinateWithAddressOnSuccessOnFailure(
       *text,
-      [weak](const std::vector<location::Placemark>& placemarks) {
-        auto self = weak.lock();
-        if (self && search_location::afterLookup(false, placemarks) == search_location::ListChange::Replace)
-          self->showPlaces(placemarks);
-      },
-      [weak](const location::Error&) {
-        if (auto self = weak.lock()) self->showPlaces({});
-      });
+      weakly([this](const std::vector<location::Placemark>& placemarks) {
+        if (search_location::afterLookup(false, placemarks) == search_location::ListChange::Replace)
+          showPlaces(placemarks);
+      }),
+      weakly([this](const location::Error&) { showPlaces({}); }));
 }
 
 void TLSearchLocationViewController::showPlaces(std::vector<location::Placemark> places) {
@@ -189,17 +181,14 @@ void TLSearchLocationViewController::mapViewRegionWillChangeAnimated(map::MapVie
   if (!search_location::looksUpMapMove(isInPut)) return;
   const ui::Point tip{frameX(*centerImage) + frameWidth(*centerImage) / 2, frameBottom(*centerImage)};
   const auto coordinate = map.convertPointToCoordinateFromView(tip, centerImage->superview().get());
-  auto weak = weakSelf();
-  auto answer = [weak](bool failed, const std::vector<location::Placemark>& placemarks) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (search_location::mapMoveAnswer(self->isMoveMap, failed, placemarks) == search_location::MapAnswer::ShowName)
-      self->searchField->setText(placemarks.front().name.value_or(""));
-  };
+  auto answer = weakly([this](bool failed, const std::vector<location::Placemark>& placemarks) {
+    if (search_location::mapMoveAnswer(isMoveMap, failed, placemarks) == search_location::MapAnswer::ShowName)
+      searchField->setText(placemarks.front().name.value_or(""));
+  });
   TLLocationManager::coordinateWithLatitudeLongitudeOnSuccessOnFailure(
       coordinate.latitude, coordinate.longitude,
       [answer](const std::vector<location::Placemark>& placemarks) { answer(false, placemarks); },
-      [answer](const location::Error&) { answer(true, {}); });
+      [answer](const location::Error&) { answer(true, std::vector<location::Placemark>()); });
 }
 
 void TLSearchLocationViewController::scrollViewWillBeginDragging(ui::ScrollView&) {

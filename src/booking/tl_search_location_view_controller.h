@@ -86,7 +86,6 @@ class TLSearchLocationViewController : public ui::ViewController,
   bool isInPut = false;
 
  private:
-  std::weak_ptr<TLSearchLocationViewController> weakSelf();
   void showPlaces(std::vector<location::Placemark> places);
 };
 

@@ -30,14 +30,8 @@ void MapManagerViewController::loadView() {
 
 void MapManagerViewController::onValueChanged(ui::Switch& control,
                                               void (MapManagerViewController::*action)(ui::Switch&)) {
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   control.addTarget(
-      weak,
-      [weak, action](ui::Control& sender) {
-        if (auto self = std::static_pointer_cast<MapManagerViewController>(weak.lock())) {
-          (self.get()->*action)(static_cast<ui::Switch&>(sender));
-        }
-      },
+      weak_from_this(), [this, action](ui::Control& sender) { (this->*action)(static_cast<ui::Switch&>(sender)); },
       ui::ControlEvent::ValueChanged);
 }
 

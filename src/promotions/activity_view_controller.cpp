@@ -43,20 +43,22 @@ void ActivityViewController::loadNav() {
 
 void ActivityViewController::requestActivityList() {
   if (auto app = sharedAppDelegate()) app->showHUDLoadingView(ActivityCore::kLoadingText);
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  // The HUD goes whatever the answer; the list and the toast only while the screen is there.
+  auto listed = weakly([this](const std::vector<MappedNode>& nodes) {
+    activityListArr =
+        nodes.empty() ? std::vector<std::shared_ptr<ShareListModel>>() : nodes[0].records<ShareListModel>();
+    activityListTableView->reloadData();
+  });
+  auto tell = weakly([] { AppDelegate::showToastMessage(ActivityCore::kListFailedToast); });
   TLOrderAPI::requestShareActivityAndRequestErrorBlock(
-      [weak](const std::vector<MappedNode>& nodes) {
+      [listed](const std::vector<MappedNode>& nodes) {
         if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
-        auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
-        if (!self) return;
-        self->activityListArr = nodes.empty() ? std::vector<std::shared_ptr<ShareListModel>>()
-                                              : nodes[0].records<ShareListModel>();
-        self->activityListTableView->reloadData();
+        listed(nodes);
       },
-      [weak](const ErrorText& error) {
+      [tell](const ErrorText& error) {
         // A lost reply was announced by the request layer already; a reported one is told here.
         if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
-        if (error && !weak.expired()) AppDelegate::showToastMessage(ActivityCore::kListFailedToast);
+        if (error) tell();
       });
 }
 

@@ -17,17 +17,12 @@ std::shared_ptr<ui::Button> makeBarButton(const std::string& name, const std::st
 std::shared_ptr<ui::WebView> makePageView(const std::string& name);
 
 // Runs the action on the screen for the control's events (a tap: touch up inside); the screen is
-// held weakly, so an event after it is gone does nothing.
+// the target, held weakly, so an event after it is gone does nothing.
 template <class Screen>
 void onEvent(ui::Control& control, const std::shared_ptr<Screen>& screen, void (Screen::*action)(),
              ui::ControlEvent events = ui::ControlEvent::TouchUpInside) {
-  std::weak_ptr<Screen> weak = screen;
   control.addTarget(
-      weak,
-      [weak, action](ui::Control&) {
-        if (auto self = weak.lock()) (self.get()->*action)();
-      },
-      events);
+      std::weak_ptr<Screen>(screen), [target = screen.get(), action](ui::Control&) { (target->*action)(); }, events);
 }
 
 }  // namespace tlvo

@@ -13,6 +13,7 @@
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
+#include "store/local_tables.h"
 
 namespace tlvo {
 
@@ -20,48 +21,8 @@ namespace {
 
 constexpr const char* kFileName = "LocalFile.sqlite";
 
-// The columns of orderTable that allField numbers, in its order.
-constexpr std::array<const char*, 39> kAllFieldNames = {
-    "bill_created_at",
-    "destination_address",
-    "destination_latitude",
-    "destination_longitude",
-    "bill_base_miles",
-    "base_price",
-    "distance_cost",
-    "bill_free_loading_minute",
-    "bill_distance",
-    "bill_id",
-    "bill_loading_cost",
-    "bill_loading_time",
-    "bill_loading_time_unit",
-    "order_id",
-    "other_fee",
-    "owner_id",
-    "price_per_kilometer",
-    "price_per_loading_time_unit",
-    "price_per_minute",
-    "bill_remark",
-    "time_cost",
-    "bill_total",
-    "walker_id",
-    "walking_time",
-    "order_created_at",
-    "estimate_bill_distance",
-    "payment_mode",
-    "rating",
-    "status",
-    "type",
-    "walk_completed_at",
-    "walk_started_at",
-    "walker_car_num",
-    "walker_name",
-    "walker_portrait",
-    "walker_phone",
-    "walker_rating",
-    "walker_accepted_at",
-    "walker_arrived_at",
-};
+// allField numbers the columns of orderTable in their order, all but these two.
+constexpr std::array<SqlName, 2> kColumnsNotNumbered = {"startAddress", "payment_status"};
 
 bool validUtf8(const unsigned char* s, size_t n) {
   size_t i = 0;
@@ -409,7 +370,12 @@ std::optional<std::string> DbSession::searchKeyValue(SqlName table, SqlName colu
 // ---- DbFile
 
 DbFile::DbFile() {
-  for (size_t i = 0; i < kAllFieldNames.size(); ++i) allField_[kAllFieldNames[i]] = std::to_string(i + 1);
+  size_t position = 0;
+  for (SqlName column : tables::kOrderColumns) {
+    const bool numbered = std::ranges::none_of(
+        kColumnsNotNumbered, [column](SqlName skipped) { return skipped.text() == column.text(); });
+    if (numbered) allField_[std::string(column.text())] = std::to_string(++position);
+  }
 }
 
 DbFile& DbFile::sharedInstance() {

@@ -43,7 +43,7 @@ void postTo(const char* path, const Value& params, AFNHelper::DataBlock done) {
 
 void FeedbackAdviceVC::buildLayout() {
   using Self = FeedbackAdviceVC;
-  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<Self>(shared_from_this()));
+  const auto addButton = tracking_layout::buttonsOf(self<Self>());
   const auto root = view();
   const ui::Rect screen = tracking_layout::fillScreen(root);
   const double W = screen.width(), H = screen.height();
@@ -96,13 +96,10 @@ void FeedbackAdviceVC::viewDidAppear(bool animated) {
 }
 
 void FeedbackAdviceVC::getOrderDetail() {
-  std::weak_ptr<FeedbackAdviceVC> weak = std::static_pointer_cast<FeedbackAdviceVC>(shared_from_this());
   getOrderDetailWithAnd(
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto loaded = order_progress::replyOrder(nodes)) self->orderLoaded(loaded);
-      },
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        if (auto loaded = order_progress::replyOrder(nodes)) orderLoaded(loaded);
+      }),
       [](const ErrorText&) {});
 }
 
@@ -153,10 +150,7 @@ void FeedbackAdviceVC::ok() {
     btnOk->setUserInteractionEnabled(true);  // the rating can still be sent once back online
     return;
   }
-  std::weak_ptr<FeedbackAdviceVC> weak = std::static_pointer_cast<FeedbackAdviceVC>(shared_from_this());
-  submitFeedBackWithSuccessBlockAndRequestErrorBlock([weak](const Value& reply) {
-    if (auto self = weak.lock()) self->rated(reply);
-  });
+  submitFeedBackWithSuccessBlockAndRequestErrorBlock(weakly([this](const Value& reply) { rated(reply); }));
 }
 
 void FeedbackAdviceVC::submitFeedBackWithSuccessBlockAndRequestErrorBlock(std::function<void(const Value&)> done) {
@@ -217,7 +211,7 @@ void ReceiptVC::viewDidLoad() {
   const auto root = view();
   const double W = tracking_layout::fillScreen(root).width();
   tracking_layout::addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30),
-                             std::static_pointer_cast<ReceiptVC>(shared_from_this()), &ReceiptVC::back)
+                             self<ReceiptVC>(), &ReceiptVC::back)
       ->setImage("back");
   struct Line {
     const char* caption;

@@ -127,14 +127,9 @@ void OrderHistoryVC::getAllHistoryOrder() {
     std::make_shared<ui::AlertView>("网路状态", TLOrderAPI::kOfflineText, self<ui::AlertViewDelegate>(), "OK")->show();
     return;
   }
-  std::weak_ptr<OrderHistoryVC> weak = self<OrderHistoryVC>();
   TLOrderAPI::orderHistoryWithAnd(
-      [weak](const std::vector<MappedNode>& nodes) {
-        if (auto self = weak.lock()) self->loaded(order_map::inProgressOrders(nodes));
-      },
-      [weak](const ErrorText& error) {
-        if (auto self = weak.lock()) self->failed(error);
-      });
+      weakly([this](const std::vector<MappedNode>& nodes) { loaded(order_map::inProgressOrders(nodes)); }),
+      weakly([this](const ErrorText& error) { failed(error); }));
 }
 
 void OrderHistoryVC::loaded(const std::vector<std::shared_ptr<Order>>& orders) {

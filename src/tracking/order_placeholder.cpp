@@ -54,9 +54,9 @@ void OrderPlaceholder::viewWillAppear(bool animated) {
   ui::PlaceholderViewController::viewWillAppear(animated);
   auto& center = foundation::NotificationCenter::defaultCenter();
   center.removeObserver(foundation::ObjectId(this));
-  auto self = std::static_pointer_cast<OrderPlaceholder>(shared_from_this());
+  const auto observer = self<OrderPlaceholder>();
   for (const char* name : kOrderEvents) {
-    center.addObserver(self, name, nullptr, [](OrderPlaceholder& placeholder, const foundation::Notification& n) {
+    center.addObserver(observer, name, nullptr, [](OrderPlaceholder& placeholder, const foundation::Notification& n) {
       if (placeholder.eventLabel_) placeholder.eventLabel_->setText(eventText(n));
     });
   }

@@ -146,17 +146,14 @@ void OrderProgressScreen::checkOrderProgress() {
 }
 
 void OrderProgressScreen::requestDetail(void (OrderProgressScreen::*then)(const std::shared_ptr<Order>&)) {
-  auto weak = weakSelf();
   getOrderDetailWithAnd(
-      [weak, then](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self || self->inert_) return;
-        if (auto reply = op::replyOrder(nodes)) ((*self).*then)(reply);
-      },
-      [weak](const ErrorText& error) {
-        auto self = weak.lock();
-        if (self && !self->inert_) self->showLoginExpiredAlertFor(error);
-      });
+      weakly([this, then](const std::vector<MappedNode>& nodes) {
+        if (inert_) return;
+        if (auto reply = op::replyOrder(nodes)) (this->*then)(reply);
+      }),
+      weakly([this](const ErrorText& error) {
+        if (!inert_) showLoginExpiredAlertFor(error);
+      }));
 }
 
 void OrderProgressScreen::getOrderDetail() {
@@ -178,23 +175,20 @@ void OrderProgressScreen::detailPolled(const std::shared_ptr<Order>& reply) {
 }
 
 void OrderProgressScreen::locateWalker() {
-  auto weak = weakSelf();
   ResponseModel::ErrorBlock failure;
   if (kind_.trackLoginExpiry)
-    failure = [weak](const ErrorText& error) {
-      auto self = weak.lock();
-      if (self && !self->inert_) self->showLoginExpiredAlertFor(error);
-    };
+    failure = weakly([this](const ErrorText& error) {
+      if (!inert_) showLoginExpiredAlertFor(error);
+    });
   getWalkerLocationWithAnd(
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self || self->inert_) return;
-        self->walkerTrack = nodes.empty() ? std::vector<std::shared_ptr<WalkLocation>>{}
-                                          : nodes.front().records<WalkLocation>();
-        if (!op::drawsTrack(*self->walkerTrack)) return;
-        self->mapView->removeAnnotations(self->mapView->annotations());
-        self->drawRoute();
-      },
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        if (inert_) return;
+        walkerTrack =
+            nodes.empty() ? std::vector<std::shared_ptr<WalkLocation>>{} : nodes.front().records<WalkLocation>();
+        if (!op::drawsTrack(*walkerTrack)) return;
+        mapView->removeAnnotations(mapView->annotations());
+        drawRoute();
+      }),
       std::move(failure));
 }
 

@@ -40,7 +40,7 @@ OrderProgressVC::OrderProgressVC() : OrderProgressScreen(kCargo) {}
 
 
 void OrderProgressVC::buildLayout() {
-  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<OrderProgressVC>(shared_from_this()));
+  const auto addButton = tracking_layout::buttonsOf(self<OrderProgressVC>());
   const auto root = view();
   const ui::Rect screen = tracking_layout::fillScreen(root);
   const double W = screen.width(), H = screen.height();
@@ -114,10 +114,7 @@ void OrderProgressVC::viewDidLoad() {
   imgDriverPhoto2->setClipsToBounds(true);
 
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
-  auto weak = weakSelf<OrderProgressVC>();
-  tap->addTarget(weak, [weak](ui::GestureRecognizer&) {
-    if (auto self = weak.lock()) self->dismissMaskView();
-  });
+  tap->addTarget(weak_from_this(), [this](ui::GestureRecognizer&) { dismissMaskView(); });
   maskView->addGestureRecognizer(tap);
   prepareLoad(btnCancel->frame().height(), timeAndMilesView->frame().height(), loadTimeView->frame().height(),
               driverInfoView->frame().height());
@@ -126,9 +123,10 @@ void OrderProgressVC::viewDidLoad() {
   initViewFromPayMode();
 
   auto& center = foundation::NotificationCenter::defaultCenter();
-  center.addObserver(weak, kNotificationOrderStatusChange, nullptr, &OrderProgressVC::orderStatusChange);
-  center.addObserver(weak, kNotificationWalkerCoordChange, nullptr, &OrderProgressVC::walkerCoordChange);
-  center.addObserver(weak, kNotificationDriverCancelOrder, nullptr, &OrderProgressVC::driverCancelOrderFromPush);
+  const auto observer = self<OrderProgressVC>();
+  center.addObserver(observer, kNotificationOrderStatusChange, nullptr, &OrderProgressVC::orderStatusChange);
+  center.addObserver(observer, kNotificationWalkerCoordChange, nullptr, &OrderProgressVC::walkerCoordChange);
+  center.addObserver(observer, kNotificationDriverCancelOrder, nullptr, &OrderProgressVC::driverCancelOrderFromPush);
 
   startPoll();
 
@@ -222,28 +220,24 @@ void OrderProgressVC::confirmBtnClick() {
 }
 
 void OrderProgressVC::sendConfirmation() {
-  auto weak = weakSelf<OrderProgressVC>();
   TLOrderAPI::ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBlock(
       op::confirmationOrderId(*order),
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self || self->inert_) return;
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        if (inert_) return;
         auto reply = op::replyOrder(nodes);
         if (!reply) return;
-        self->confirmView->removeFromSuperview();
-        self->progress.confirmViewThere = false;
-        self->order = reply;
+        confirmView->removeFromSuperview();
+        progress.confirmViewThere = false;
+        order = reply;
         if (auto app = sharedAppDelegate()) app->order = reply;
         AppDelegate::showToastMessage(op::kConfirmedToast, op::kConfirmedToastSeconds);
-      },
+      }),
       nullptr);
 }
 
 void OrderProgressVC::sendCancel(const std::string& reason) {
-  auto weak = weakSelf<OrderProgressVC>();
-  auto answered = [weak](op::CancelOutcome outcome, const ErrorText& error) {
-    if (auto self = weak.lock()) self->cancelAnswered(outcome, error);
-  };
+  auto answered =
+      weakly([this](op::CancelOutcome outcome, const ErrorText& error) { cancelAnswered(outcome, error); });
   TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(
       static_cast<int>(op::cancelOrderId(*order)), reason,
       [answered](const Value&) { answered(op::cancelOutcome(true, std::nullopt), std::nullopt); },

@@ -160,14 +160,11 @@ void TLOrderManagerViewController::pollingRequestOrderStatus() {
 }
 
 void TLOrderManagerViewController::loadOrderSourceWithStatus(int mode) {
-  std::weak_ptr<TLOrderManagerViewController> weak = self<TLOrderManagerViewController>();
   TLOrderAPI::orderInProgressSuccessWithAnd(
-      [weak, mode](const std::vector<MappedNode>& nodes) {
-        if (auto self = weak.lock()) self->getOrderInCurrentModeFromOrderArray(mode, order_map::inProgressOrders(nodes));
-      },
-      [weak](const ErrorText&) {
-        if (weak.lock()) AppDelegate::showToastMessage(om::kLoadFailedToast);
-      });
+      weakly([this, mode](const std::vector<MappedNode>& nodes) {
+        getOrderInCurrentModeFromOrderArray(mode, order_map::inProgressOrders(nodes));
+      }),
+      weakly([](const ErrorText&) { AppDelegate::showToastMessage(om::kLoadFailedToast); }));
 }
 
 void TLOrderManagerViewController::getOrderInCurrentModeFromOrderArray(
@@ -179,17 +176,13 @@ void TLOrderManagerViewController::getOrderInCurrentModeFromOrderArray(
 }
 
 void TLOrderManagerViewController::loadHistoryOrder() {
-  std::weak_ptr<TLOrderManagerViewController> weak = self<TLOrderManagerViewController>();
   TLOrderAPI::orderHistoryWithAnd(
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self || !om::acceptsReply(om::ModeCompleted, self->orderStatusMode)) return;
-        self->orderArray = order_map::inProgressOrders(nodes);
-        self->tableView->reloadData();
-      },
-      [weak](const ErrorText&) {
-        if (weak.lock()) AppDelegate::showToastMessage(om::kLoadFailedToast);
-      });
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        if (!om::acceptsReply(om::ModeCompleted, orderStatusMode)) return;
+        orderArray = order_map::inProgressOrders(nodes);
+        tableView->reloadData();
+      }),
+      weakly([](const ErrorText&) { AppDelegate::showToastMessage(om::kLoadFailedToast); }));
 }
 
 const std::vector<std::shared_ptr<Order>>& TLOrderManagerViewController::getOrderArray() {
@@ -238,12 +231,7 @@ void TLOrderManagerViewController::showReasonAlert() {
 
 void TLOrderManagerViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
   if (buttonIndex != 1 || !currentOrder) return;
-  std::weak_ptr<TLOrderManagerViewController> weak = self<TLOrderManagerViewController>();
-  auto done = [weak](bool ok) {
-    return [weak, ok](const auto&) {
-      if (auto self = weak.lock()) self->cancelled(ok);
-    };
-  };
+  auto done = [this](bool ok) { return weakly([this, ok](const auto&) { cancelled(ok); }); };
   const long long id = foundation::integerOf(currentOrder->id);
   if (alert.tag() == om::kCancelAlertTag) {
     TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(id, done(true), done(false));
@@ -289,19 +277,15 @@ void TLOrderManagerViewController::actOnButton(const std::shared_ptr<Order>& ord
       pushScreen(Ids::kMainIPhone, Ids::kFeedbackAdviceVC, order);
       break;
     case om::ButtonAction::Pay: {
-      std::weak_ptr<TLOrderManagerViewController> weak = self<TLOrderManagerViewController>();
       TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
           om::detailOrderId(*order),
-          [weak](const std::vector<MappedNode>& nodes) {
-            auto self = weak.lock();
+          weakly([this](const std::vector<MappedNode>& nodes) {
             auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
-            if (!self || !loaded) return;
+            if (!loaded) return;
             if (auto app = sharedAppDelegate()) app->order = loaded;
-            self->pushScreen(Ids::kTLPayViewController, Ids::kPayVC, loaded);
-          },
-          [weak](const ErrorText&) {
-            if (weak.lock()) AppDelegate::showToastMessage(om::kDetailFailedToast);
-          });
+            pushScreen(Ids::kTLPayViewController, Ids::kPayVC, loaded);
+          }),
+          weakly([](const ErrorText&) { AppDelegate::showToastMessage(om::kDetailFailedToast); }));
       break;
     }
     case om::ButtonAction::None:

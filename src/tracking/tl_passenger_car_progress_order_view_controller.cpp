@@ -48,7 +48,7 @@ TLPassengerCarProgressOrderViewController::~TLPassengerCarProgressOrderViewContr
 
 void TLPassengerCarProgressOrderViewController::buildLayout() {
   using Self = TLPassengerCarProgressOrderViewController;
-  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<Self>(shared_from_this()));
+  const auto addButton = tracking_layout::buttonsOf(self<Self>());
   const auto root = view();
   const ui::Rect screen = tracking_layout::fillScreen(root);
   const double W = screen.width(), H = screen.height();
@@ -111,13 +111,13 @@ void TLPassengerCarProgressOrderViewController::viewDidLoad() {
 
   getCurrentOrderAllDetail();
 
-  auto weak = weakSelf<TLPassengerCarProgressOrderViewController>();
+  const auto observer = self<TLPassengerCarProgressOrderViewController>();
   auto& center = foundation::NotificationCenter::defaultCenter();
-  center.addObserver(weak, kNotificationTaxiOrderStatusChange, nullptr,
+  center.addObserver(observer, kNotificationTaxiOrderStatusChange, nullptr,
                      &TLPassengerCarProgressOrderViewController::taxiOrderStatusChange);
-  center.addObserver(weak, kNotificationTaxiWalkerCoordChange, nullptr,
+  center.addObserver(observer, kNotificationTaxiWalkerCoordChange, nullptr,
                      &TLPassengerCarProgressOrderViewController::taxiWalkerCoordChange);
-  center.addObserver(weak, kNotificationTaxiDriverCancelOrder, nullptr,
+  center.addObserver(observer, kNotificationTaxiDriverCancelOrder, nullptr,
                      &TLPassengerCarProgressOrderViewController::taxiDriverCancelOrderFromPush);
   startPoll();
 
@@ -224,30 +224,26 @@ void TLPassengerCarProgressOrderViewController::inValideProgressCheckTimer() {
 void TLPassengerCarProgressOrderViewController::calculateDistance() {
   map::Directions directions({map::MapItem::forCoordinate(ownerCoordinate),
                               map::MapItem::forCoordinate(taxi::driverPosition(*order)), true});
-  auto weak = weakSelf<TLPassengerCarProgressOrderViewController>();
-  directions.calculateDirectionsWithCompletionHandler(
-      [weak](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
-        auto self = weak.lock();
-        if (!self || self->inert_ || error || !response || response->routes.empty()) return;
+  directions.calculateDirectionsWithCompletionHandler(weakly(
+      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+        if (inert_ || error || !response || response->routes.empty()) return;
         const map::Route& route = response->routes.front();
         const auto texts = taxi::driverDistanceTexts(route.distance, route.expectedTravelTime);
-        self->lblDriverDistance->setText(texts.km);
-        self->lblEstimateTime->setText(texts.minutes);
-      });
+        lblDriverDistance->setText(texts.km);
+        lblEstimateTime->setText(texts.minutes);
+      }));
 }
 
 void TLPassengerCarProgressOrderViewController::runningTaxiDataUpdate() {
-  auto weak = weakSelf<TLPassengerCarProgressOrderViewController>();
   TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(
       taxi::rideDetailParams(*order, ownerCoordinate),
-      [weak](const Value& reply) {
-        auto self = weak.lock();
-        if (!self || self->inert_) return;
+      weakly([this](const Value& reply) {
+        if (inert_) return;
         const auto figures = taxi::rideFigures(reply);
-        self->lblRunningDistance->setText(figures.distance);
-        self->lblRunningTime->setText(figures.time);
-        self->lblMoney->setText(figures.fare);
-      },
+        lblRunningDistance->setText(figures.distance);
+        lblRunningTime->setText(figures.time);
+        lblMoney->setText(figures.fare);
+      }),
       nullptr);
 }
 
@@ -269,10 +265,8 @@ void TLPassengerCarProgressOrderViewController::terminateOrderWithAnd(const std:
     cancelAnswered(op::CancelOutcome::FailedAlert, std::nullopt);
     return;
   }
-  auto weak = weakSelf<TLPassengerCarProgressOrderViewController>();
-  auto answered = [weak](op::CancelOutcome outcome, const ErrorText& error) {
-    if (auto self = weak.lock()) self->cancelAnswered(outcome, error);
-  };
+  auto answered =
+      weakly([this](op::CancelOutcome outcome, const ErrorText& error) { cancelAnswered(outcome, error); });
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       taxi::kCancelPath, *params, [answered](const Value& reply, const std::optional<RequestError>&) {
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(

@@ -37,10 +37,9 @@ template <class Screen>
 std::shared_ptr<ui::Button> addButton(const std::shared_ptr<ui::View>& parent, const char* name, const char* title,
                                       const ui::Rect& frame, const std::shared_ptr<Screen>& screen,
                                       void (Screen::*action)()) {
-  std::weak_ptr<Screen> weak = screen;
-  return addButton(parent, name, title, frame, std::weak_ptr<const void>(weak), [weak, action] {
-    if (auto self = weak.lock()) ((*self).*action)();
-  });
+  // The screen is the button's target: the action runs only while it lives.
+  return addButton(parent, name, title, frame, std::weak_ptr<const void>(screen),
+                   [target = screen.get(), action] { (target->*action)(); });
 }
 
 // The adder of a screen's buttons: (parent, name, title, frame, operation of the screen).

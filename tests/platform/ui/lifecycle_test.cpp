@@ -280,6 +280,23 @@ TEST_F(LifecycleTest, APresentedScreenThatDismissedItsOwnStillDismissesItself) {
   EXPECT_EQ(window()->subviews()[0], a->view());
 }
 
+// A callback made with weakly() runs while its screen lives, keeps the screen for the length of the
+// call (the call may drop the last other owner), and does nothing once the screen has gone.
+TEST_F(LifecycleTest, AWeakCallbackRunsOnlyWhileItsScreenLives) {
+  std::shared_ptr<Recorder> owner = screen("A");
+  std::weak_ptr<ui::ViewController> watch = owner;
+  std::vector<int> heard;
+  auto callback = owner->weakly([&](int n) {
+    owner.reset();
+    EXPECT_FALSE(watch.expired()) << "the screen is held for the call " << n;
+    heard.push_back(n);
+  });
+  callback(1);
+  EXPECT_TRUE(watch.expired());
+  callback(2);
+  EXPECT_EQ(heard, std::vector<int>{1});
+}
+
 TEST_F(LifecycleTest, PresentingTwiceFromTheSameScreenIsIgnored) {
   auto a = screen("A");
   window()->setRootViewController(a);

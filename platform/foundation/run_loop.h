@@ -181,6 +181,8 @@ class RunLoop {
 class EndOfTurnWork {
  public:
   explicit EndOfTurnWork(std::function<void()> work);
+  EndOfTurnWork(const EndOfTurnWork&) = delete;
+  EndOfTurnWork& operator=(const EndOfTurnWork&) = delete;
   void request();
 
  private:

@@ -95,16 +95,12 @@ std::string coverName(const std::shared_ptr<View>& cover) {
   return describe(*cover) + (text.empty() ? "" : " \"" + text + "\"");
 }
 
-// The characters of a UTF-8 text, one code point each.
-std::vector<std::string> characters(const std::string& text) {
-  std::vector<std::string> out;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80 && !out.empty())
-      out.back().push_back(static_cast<char>(c));
-    else
-      out.emplace_back(1, static_cast<char>(c));
-  }
-  return out;
+// The bytes of the UTF-8 character (code point) that starts at `at`: its first byte and the
+// continuation bytes after it.
+size_t characterSize(const std::string& text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end - at;
 }
 
 // An enabled recogniser of the kind on the view itself.
@@ -299,7 +295,9 @@ void Driver::typeText(const std::string& field, const std::string& text) {
   auto view = editingField(field);
   auto textField = std::dynamic_pointer_cast<TextField>(view);
   auto textView = std::dynamic_pointer_cast<TextView>(view);
-  for (const auto& c : characters(text)) {
+  for (size_t at = 0, size = 0; at < text.size(); at += size) {
+    size = characterSize(text, at);
+    const std::string c = text.substr(at, size);
     if (!view->isFirstResponder())
       throw DriverError(describe(*view) + " stopped editing before \"" + c + "\"");
     if (textField && c == "\n")

@@ -1,25 +1,44 @@
 #include "platform/ui/text_input.h"
 
+#include <algorithm>
+
 #include "platform/ui/notifications.h"
 
 namespace ui {
 
 namespace {
 
-Range endOf(const std::string& text) {
-  return {characterCount(text), 0};
-}
-
-Range lastCharacterOf(const std::string& text) {
-  size_t n = characterCount(text);
-  return {n - 1, 1};
-}
-
-Range wholeOf(const std::string& text) {
-  return {0, characterCount(text)};
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 }  // namespace
+
+void EditableText::set(std::string text) {
+  text_ = std::move(text);
+  length_ = characterCount(text_);
+}
+
+size_t EditableText::byteOffset(size_t index) const {
+  if (index >= length_) return text_.size();
+  if (index <= length_ / 2) {
+    for (size_t i = 0, seen = 0; i < text_.size(); ++i)
+      if (!isContinuationByte(text_[i]) && seen++ == index) return i;
+  } else {
+    // The character `index` is the (length_ - index)th from the end.
+    for (size_t i = text_.size(), seen = 0; i-- > 0;)
+      if (!isContinuationByte(text_[i]) && ++seen == length_ - index) return i;
+  }
+  return text_.size();
+}
+
+void EditableText::replace(Range range, const std::string& characters) {
+  const size_t from = std::min(range.location, length_);
+  const size_t to = from + std::min(range.length, length_ - from);
+  const size_t begin = byteOffset(from);
+  text_.replace(begin, byteOffset(to) - begin, characters);
+  length_ = length_ - (to - from) + characterCount(characters);
+}
 
 TextField::TextField() = default;
 
@@ -46,22 +65,22 @@ bool TextField::replace(Range range, const std::string& characters) {
   if (auto d = delegate();
       d && !d->textFieldShouldChangeCharactersInRangeReplacementString(*this, range, characters))
     return false;
-  text_ = replacingCharacters(text_, range, characters);
+  text_.replace(range, characters);
   sendActionsForControlEvents(ControlEvent::EditingChanged);
   postNotification(kTextFieldTextDidChangeNotification, keep);
   return true;
 }
 
 bool TextField::insertText(const std::string& characters) {
-  return replace(endOf(text_), characters);
+  return replace(text_.end(), characters);
 }
 
 bool TextField::deleteBackward() {
-  return !text_.empty() && replace(lastCharacterOf(text_), "");
+  return !text_.text().empty() && replace(text_.lastCharacter(), "");
 }
 
 bool TextField::deleteAll() {
-  return isFirstResponder() && (text_.empty() || replace(wholeOf(text_), ""));
+  return isFirstResponder() && (text_.text().empty() || replace(text_.whole(), ""));
 }
 
 bool TextField::pressReturn() {
@@ -77,7 +96,7 @@ bool TextField::pressReturn() {
 }
 
 bool TextField::isClearButtonShowing() const {
-  if (text_.empty()) return false;
+  if (text_.text().empty()) return false;
   switch (clearButtonMode_) {
     case TextFieldViewMode::Never:
       return false;
@@ -96,7 +115,7 @@ bool TextField::tapClearButton() {
   auto keep = shared_from_this();
   if (!isFirstResponder()) becomeFirstResponder();
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
-  text_.clear();
+  text_.set({});
   sendActionsForControlEvents(ControlEvent::EditingChanged);
   postNotification(kTextFieldTextDidChangeNotification, keep);
   return true;
@@ -124,21 +143,21 @@ bool TextView::replace(Range range, const std::string& characters) {
   auto keep = shared_from_this();
   auto d = delegate_.lock();
   if (d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range, characters)) return false;
-  text_ = replacingCharacters(text_, range, characters);
+  text_.replace(range, characters);
   if (d) d->textViewDidChange(*this);
   return true;
 }
 
 bool TextView::insertText(const std::string& characters) {
-  return replace(endOf(text_), characters);
+  return replace(text_.end(), characters);
 }
 
 bool TextView::deleteBackward() {
-  return !text_.empty() && replace(lastCharacterOf(text_), "");
+  return !text_.text().empty() && replace(text_.lastCharacter(), "");
 }
 
 bool TextView::deleteAll() {
-  return isFirstResponder() && (text_.empty() || replace(wholeOf(text_), ""));
+  return isFirstResponder() && (text_.text().empty() || replace(text_.whole(), ""));
 }
 
 }  // namespace ui

@@ -22,6 +22,30 @@ enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
 // When a field's clear button shows (never while the field is empty).
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
+// The text of a field or area as a person edits it, with its number of characters (code points,
+// as a Range counts them) kept as it changes: an edit at the end (a keystroke, the delete key)
+// costs what it changes, however long the text.
+class EditableText {
+ public:
+  const std::string& text() const { return text_; }
+  size_t length() const { return length_; }
+  void set(std::string text);
+  // The characters of the range replaced; a range past the end is cut to the end.
+  void replace(Range range, const std::string& characters);
+
+  Range end() const { return {length_, 0}; }
+  Range lastCharacter() const { return {length_ - 1, 1}; }
+  Range whole() const { return {0, length_}; }
+
+ private:
+  // The byte offset of the character with the given index (the text's size past the end),
+  // counted from the nearer end of the text.
+  size_t byteOffset(size_t index) const;
+
+  std::string text_;
+  size_t length_ = 0;
+};
+
 class TextField;
 
 class TextFieldDelegate {
@@ -48,8 +72,10 @@ class TextField : public Control {
   explicit TextField(const Rect& frame);
   std::string kind() const override { return "TextField"; }
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const { return text_.text(); }
+  void setText(std::string text) { text_.set(std::move(text)); }
+  // The number of characters (code points) of the text, as a Range counts them.
+  size_t textLength() const { return text_.length(); }
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   bool isSecureTextEntry() const { return secure_; }
@@ -99,7 +125,7 @@ class TextField : public Control {
  private:
   bool replace(Range range, const std::string& characters);
 
-  std::string text_;
+  EditableText text_;
   std::string placeholder_;
   bool secure_ = false;
   KeyboardType keyboardType_ = KeyboardType::Default;
@@ -134,8 +160,10 @@ class TextView : public ScrollView {
   explicit TextView(const Rect& frame);
   std::string kind() const override { return "TextView"; }
 
-  const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  const std::string& text() const { return text_.text(); }
+  void setText(std::string text) { text_.set(std::move(text)); }
+  // As TextField::textLength.
+  size_t textLength() const { return text_.length(); }
   Font font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
   Color textColor() const { return textColor_; }
@@ -160,7 +188,7 @@ class TextView : public ScrollView {
  private:
   bool replace(Range range, const std::string& characters);
 
-  std::string text_;
+  EditableText text_;
   Font font_ = Font::system(12);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Left;

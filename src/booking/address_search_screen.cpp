@@ -88,10 +88,18 @@ void AddressSearchScreen::searchAddress() {
 }
 
 void AddressSearchScreen::searchAddress(const std::string& text) {
+  beginSearch();
+  geocode(text);
+}
+
+void AddressSearchScreen::beginSearch() {
   willSearch();
   addressArray.clear();
   coordArray.clear();
   reloadRows();
+}
+
+void AddressSearchScreen::geocode(const std::string& text) {
   geocoder->geocodeAddressString(
       text, weakly([this](const std::vector<location::Placemark>& placemarks,
                           const std::optional<location::Error>& error) {
@@ -139,10 +147,13 @@ double AddressSearchScreen::tableViewHeightForRowAtIndexPath(ui::TableView&, con
   return kRowHeight;
 }
 
-bool AddressSearchScreen::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field,
-                                                                                  ui::Range range,
-                                                                                  const std::string& replacement) {
-  searchAddress(ui::replacingCharacters(field.text(), range, replacement));
+bool AddressSearchScreen::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField&, ui::Range,
+                                                                                  const std::string&) {
+  // The text is searched once the turn's keystrokes are done; nothing of an earlier search may
+  // answer in between.
+  beginSearch();
+  geocoder->cancelGeocode();
+  searchTypedText_.request();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/location/geocoder.h"
 #include "platform/location/location.h"
 #include "platform/location/location_manager.h"
@@ -18,8 +19,9 @@ class AlertViewDelegate;
 namespace tlvo {
 
 // The place search both address pickers share: the search field, the list of places found in the
-// current city ("cityNow"), one geocoder, and the screen's own location manager. A search runs on
-// every keystroke with the field's text after it; a new search empties the list first.
+// current city ("cityNow"), one geocoder, and the screen's own location manager. A search empties
+// the list first. Each keystroke empties it and searches the field's text at the end of its turn
+// of the run loop: one search for the text the turn's keystrokes leave, however many there were.
 class AddressSearchScreen : public ui::ViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
@@ -39,7 +41,7 @@ class AddressSearchScreen : public ui::ViewController,
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                     const ui::IndexPath& path) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  // ui::TextFieldDelegate: each keystroke searches the text it makes.
+  // ui::TextFieldDelegate: each keystroke searches the text it makes (see above).
   bool textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field, ui::Range range,
                                                                const std::string& replacement) override;
 
@@ -71,6 +73,13 @@ class AddressSearchScreen : public ui::ViewController,
   // The row's place (its address and its point), or false for a row beyond either list.
   bool rowPlace(int row, std::string& address, location::Coordinate2D& coord) const;
   void reloadRows();
+
+ private:
+  // Empties the list (the map picker slides it in first).
+  void beginSearch();
+  void geocode(const std::string& text);
+
+  foundation::EndOfTurnWork searchTypedText_{[this] { geocode(txtStartBoutes->text()); }};
 };
 
 }  // namespace tlvo

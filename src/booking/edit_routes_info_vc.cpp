@@ -213,9 +213,17 @@ void EditRoutesInfoVC::searchAddress() {
 }
 
 void EditRoutesInfoVC::searchAddress(const std::string& text) {
+  emptyList();
+  geocode(text);
+}
+
+void EditRoutesInfoVC::emptyList() {
   addressArray.clear();
   coordArray.clear();
   tableView->reloadData();
+}
+
+void EditRoutesInfoVC::geocode(const std::string& text) {
   geocoder->geocodeAddressString(
       text, weakly([this](const std::vector<location::Placemark>& placemarks,
                           const std::optional<location::Error>& error) {
@@ -257,11 +265,14 @@ void EditRoutesInfoVC::tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui
   locatePoint(choose_route::rowCoordinate(coordArray[path.row]));
 }
 
-bool EditRoutesInfoVC::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field, ui::Range range,
-                                                                               const std::string& replacement) {
+bool EditRoutesInfoVC::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field, ui::Range,
+                                                                               const std::string&) {
   if (&field == txtAddress.get()) {
     typedSinceMove_ = true;
-    searchAddress(ui::replacingCharacters(field.text(), range, replacement));
+    // Searched once the turn's keystrokes are done; nothing of an earlier search may answer in between.
+    emptyList();
+    geocoder->cancelGeocode();
+    searchTypedAddress_.request();
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/base_vc.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/location/geocoder.h"
 #include "platform/location/location_manager.h"
 #include "platform/map/geometry.h"
@@ -70,7 +71,9 @@ class EditRoutesInfoVC : public BaseVC,
                                                                     const ui::IndexPath& path) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  // ui::TextFieldDelegate: each keystroke in the address searches; any return key searches too.
+  // ui::TextFieldDelegate: each keystroke in the address empties the list and searches the address at
+  // the end of its turn of the run loop (once for all the turn's keystrokes); any return key
+  // searches too.
   bool textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field, ui::Range range,
                                                                const std::string& replacement) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
@@ -101,7 +104,10 @@ class EditRoutesInfoVC : public BaseVC,
   void writeStop();
   void pop();
   bool isOnScreen();
+  void emptyList();
+  void geocode(const std::string& text);
 
+  foundation::EndOfTurnWork searchTypedAddress_{[this] { geocode(txtAddress->text()); }};
   std::unique_ptr<location::Geocoder> mapGeocoder_;
   std::unique_ptr<location::Geocoder> cityGeocoder_;
   std::shared_ptr<location::LocationManager> cityLocationManager_;

@@ -131,6 +131,10 @@ void TLSearchLocationViewController::viewWillDisappear(bool) {
 
 void TLSearchLocationViewController::onTextFieldTextDidChangeNotification(const foundation::Notification&) {
   isInPut = true;
+  lookUpTypedText_.request();
+}
+
+void TLSearchLocationViewController::lookUpTypedText() {
   const auto text = search_location::searchText(searchField->text());
   if (!text) {
     showPlaces({});

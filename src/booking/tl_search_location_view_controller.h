@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "booking/search_location_core.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/location/placemark.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/table_view.h"
@@ -58,6 +59,8 @@ class TLSearchLocationViewController : public ui::ViewController,
   void setCurrentPlacemark(const location::Placemark& placemark);
   // Posts the chosen place and pops; nothing without a choice.
   void btnDoneOnClick();
+  // The field's text (trimmed) is looked up at the end of the turn of the run loop that changed
+  // it: once for all the keystrokes of the turn.
   void onTextFieldTextDidChangeNotification(const foundation::Notification& notification);
   void onNotifiedKeyboardFrameWillChange(const foundation::Notification& notification);
 
@@ -87,6 +90,9 @@ class TLSearchLocationViewController : public ui::ViewController,
 
  private:
   void showPlaces(std::vector<location::Placemark> places);
+  void lookUpTypedText();
+
+  foundation::EndOfTurnWork lookUpTypedText_{[this] { lookUpTypedText(); }};
 };
 
 }  // namespace tlvo

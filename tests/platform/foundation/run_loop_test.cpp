@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -130,6 +131,52 @@ TEST_F(RunLoopTest, WorkForTheEndOfATurnRunsRightAfterItsTaskOrTimer) {
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "end of first", "end of first, second", "added at the end",
                                            "second", "outside any turn", "nested task", "timer",
                                            "end of timer"}));
+}
+
+TEST_F(RunLoopTest, WorkAskedForManyTimesInATurnIsDoneOnceAtItsEnd) {
+  std::vector<std::string> ran;
+  int again = 0;
+  std::unique_ptr<foundation::EndOfTurnWork> work;
+  work = std::make_unique<foundation::EndOfTurnWork>([&] {
+    ran.push_back("work");
+    if (again > 0 && again--) work->request();  // asked for again while it runs: done again
+  });
+  loop().post([&] {
+    for (int i = 0; i < 3; ++i) work->request();
+    ran.push_back("task");
+  });
+  loop().post([&] {
+    work->request();
+    ran.push_back("next task");
+  });
+  loop().drain();
+  EXPECT_EQ(ran, (std::vector<std::string>{"task", "work", "next task", "work"}));
+
+  ran.clear();
+  work->request();
+  work->request();
+  EXPECT_TRUE(ran.empty()) << "outside a turn it waits for the next";
+  loop().drain();
+  EXPECT_EQ(ran, std::vector<std::string>{"work"});
+
+  ran.clear();
+  again = 1;
+  loop().post([&] { work->request(); });
+  loop().drain();
+  EXPECT_EQ(ran, (std::vector<std::string>{"work", "work"}));
+
+  ran.clear();
+  work->request();
+  loop().reset();  // the request dropped: the next one is made again
+  work->request();
+  loop().drain();
+  EXPECT_EQ(ran, std::vector<std::string>{"work"});
+
+  ran.clear();
+  work->request();
+  work.reset();
+  loop().drain();
+  EXPECT_TRUE(ran.empty()) << "gone with its owner";
 }
 
 TEST_F(RunLoopTest, TimerScheduledFromTimerUsesTheFiringTime) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ class FormScreen : public ui::ViewController, public ui::TextFieldDelegate, publ
                                                                const std::string& s) override {
     log_->push_back("shouldChange " + f.name() + " " + std::to_string(range.location) + "+" +
                     std::to_string(range.length) + " \"" + s + "\"");
-    return &f != phone.get() || ui::characterCount(f.text()) - range.length + ui::characterCount(s) <= 11;
+    return &f != phone.get() || f.textLength() - range.length + ui::characterCount(s) <= 11;
   }
   bool textFieldShouldClear(ui::TextField& f) override {
     log_->push_back("shouldClear " + f.name());
@@ -324,6 +325,71 @@ TEST_F(TextInputTest, EndEditingResignsInsideTheView) {
   EXPECT_FALSE(screen->password->endEditing());
   EXPECT_TRUE(screen->view()->endEditing());
   EXPECT_FALSE(screen->phone->isFirstResponder());
+}
+
+// A field or a text area, for steps that edit either.
+struct Editable {
+  std::string name;
+  std::function<std::string()> text;
+  std::function<size_t()> length;
+  std::function<void(std::string)> setText;
+  std::function<bool(const std::string&)> insertText;
+};
+
+template <class T>
+Editable editable(const std::shared_ptr<T>& view) {
+  return {view->name(), [view] { return view->text(); }, [view] { return view->textLength(); },
+          [view](std::string text) { view->setText(std::move(text)); },
+          [view](const std::string& characters) { return view->insertText(characters); }};
+}
+
+// The length a field keeps through its edits, and the ranges it asks its delegate about, count
+// characters however many bytes each takes: Chinese (3 bytes), an emoji (4) and an emoji with a
+// skin tone, which is two characters (4 + 4).
+TEST_F(TextInputTest, TheLengthFollowsEveryEditOfTextOfWideCharacters) {
+  using Edit = std::function<void(const Editable&)>;
+  auto type = [this](std::string characters) -> Edit {
+    return [this, characters](const Editable& e) { driver.typeText(e.name, characters); };
+  };
+  Edit backspace = [this](const Editable& e) { driver.deleteBackward(e.name); };
+  Edit erase = [this](const Editable& e) { driver.eraseText(e.name); };
+  auto setInCode = [](std::string text) -> Edit { return [text](const Editable& e) { e.setText(text); }; };
+  // Several characters in one keystroke, as a paste or a keyboard's suggestion inserts them.
+  auto insertAtOnce = [](std::string characters) -> Edit {
+    return [characters](const Editable& e) { EXPECT_TRUE(e.insertText(characters)); };
+  };
+  const struct {
+    const char* what;
+    Edit edit;
+    std::string text;
+  } steps[] = {
+      {"typed", type("北京a"), "北京a"},
+      {"an emoji typed", type("😀"), "北京a😀"},
+      {"the emoji deleted", backspace, "北京a"},
+      {"a letter deleted", backspace, "北京"},
+      {"a skin-toned thumb typed", type("👍🏽"), "北京👍🏽"},
+      {"its tone deleted", backspace, "北京👍"},
+      {"two at once", insertAtOnce("上海"), "北京👍上海"},
+      {"set in code", setInCode("深圳é"), "深圳é"},
+      {"typed after", type("湾"), "深圳é湾"},
+      {"erased", erase, ""},
+      {"typed into the empty text", type("x"), "x"},
+  };
+  for (const auto& target : {editable(screen->password), editable(screen->remark)}) {
+    for (const auto& step : steps) {
+      SCOPED_TRACE(target.name + ": " + step.what);
+      step.edit(target);
+      EXPECT_EQ(target.text(), step.text);
+      EXPECT_EQ(target.length(), ui::characterCount(step.text));
+    }
+  }
+  // The field's delegate was told the ranges in characters.
+  std::vector<std::string> asked;
+  for (const auto& line : *log)
+    if (line.rfind("shouldChange txtPsw ", 0) == 0) asked.push_back(line.substr(20));
+  EXPECT_EQ(asked, (std::vector<std::string>{"0+0 \"北\"", "1+0 \"京\"", "2+0 \"a\"", "3+0 \"😀\"", "3+1 \"\"",
+                                             "2+1 \"\"", "2+0 \"👍\"", "3+0 \"🏽\"", "3+1 \"\"", "3+0 \"上海\"",
+                                             "3+0 \"湾\"", "0+4 \"\"", "0+0 \"x\""}));
 }
 
 TEST(TextRangeTest, ReplacesCharactersNotBytes) {

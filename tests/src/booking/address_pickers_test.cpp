@@ -129,6 +129,19 @@ TEST_F(AddressPickerTest, TheListPickerSearchesAsTheCustomerTypesAndReportsARow)
   EXPECT_EQ(caller->presentedViewController(), nullptr);
 }
 
+// The text is searched when the turn of its keystrokes ends; a search still on its way when the
+// customer types is dropped at the keystroke, so its rows never mix with those of the new text.
+TEST_F(AddressPickerTest, AKeystrokeDropsTheSearchOnItsWay) {
+  auto picker = presentListPicker();
+  driver.typeText("txtStartBoutes", "深圳");
+  loop().drain();
+  driver.tap("ok");  // a search of "深圳" on its way
+  driver.typeText("txtStartBoutes", "湾");
+  EXPECT_TRUE(rows(*picker).empty());
+  loop().drain();
+  EXPECT_EQ(rows(*picker), (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
+}
+
 TEST_F(AddressPickerTest, TheListPickerKeepsToTheCurrentCity) {
   struct Case {
     const char* name;

@@ -325,6 +325,19 @@ TEST_F(StopEditorTest, SearchKeepsToTheCityAndACandidateMovesTheMap) {
   EXPECT_NEAR(editor->selectedCoord.longitude, 114.0551, 1e-4);
 }
 
+// As in the address pickers, a keystroke drops the search on its way (the return key's here).
+TEST_F(StopEditorTest, AKeystrokeDropsTheSearchOnItsWay) {
+  openForm();
+  auto editor = editRow(1);
+  ASSERT_NE(editor, nullptr);
+  driver.typeText("txtAddress", "深圳");
+  loop().drain();
+  driver.pressReturn("txtAddress");  // a search of "深圳" on its way
+  driver.typeText("txtAddress", "湾");
+  loop().drain();
+  EXPECT_EQ(editor->addressArray, (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
+}
+
 // A new centre outside the covered city has no address: the field empties rather than keep
 // another place's address under the new point.
 TEST_F(StopEditorTest, AnUnknownNewCentreLeavesNoOtherPlacesAddress) {

@@ -14,7 +14,8 @@
 // settled (background writes done) and the process's peak memory (the sandbox's included: it runs
 // in the same process).
 //
-// BM_LaunchToHomeMap and BM_SandboxLoginReply give the same measurements one size at a time.
+// BM_LaunchToHomeMap and BM_SandboxLoginReply give the same measurements one size at a time;
+// BM_RelaunchToHomeMap the launch over a local file that a first launch in the same home filled.
 
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
@@ -108,19 +109,40 @@ struct Launch {
   double wakeUps = 0;
 };
 
-// One launch in a fresh home whose preferences hold the demo customer's phone and password.
-Launch launchOnce() {
+// A new process's app in the current home: a fresh UI layer and delegate (the application holds it
+// weakly: the caller keeps it).
+std::shared_ptr<tlvo::AppDelegate> startApp() {
+  ui::resetForTesting();
+  auto delegate = std::make_shared<tlvo::AppDelegate>();
+  ui::Application::shared().setDelegate(delegate);
+  foundation::RunLoop::main().drain();
+  return delegate;
+}
+
+void endApp() {
+  foundation::RunLoop::main().drain();
+  ui::Application::shared().setDelegate({});
+  ui::resetForTesting();
+}
+
+// One launch in a fresh home whose preferences hold the demo customer's phone and password; with
+// `again`, the launch after a first one there, over the local file the first one filled.
+Launch launchOnce(bool again = false) {
   auto& loop = foundation::RunLoop::main();
   const std::string home = foundation::Paths::makeTemporaryDirectory("tlvo-launch-bench-");
   foundation::Paths::setHome(home);
-  ui::resetForTesting();
   auto& prefs = foundation::Preferences::standard();
   prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
   prefs.setObjectForKey("123456", Keys::kPassword);
   prefs.synchronize();
-  auto delegate = std::make_shared<tlvo::AppDelegate>();
-  ui::Application::shared().setDelegate(delegate);
-  loop.drain();
+  if (again) {
+    auto first = startApp();
+    ui::Application::shared().launch();
+    loop.runUntil(homeMapShown, 20);
+    loop.settle();
+    endApp();
+  }
+  auto delegate = startApp();
   loop.resetStats();
 
   Launch run;
@@ -137,9 +159,7 @@ Launch launchOnce() {
   loop.settle();
   run.settledMs = millisecondsSince(start);
 
-  loop.drain();
-  ui::Application::shared().setDelegate({});
-  ui::resetForTesting();
+  endApp();
   foundation::waitForFileFlushes();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
@@ -227,7 +247,7 @@ void BM_LaunchGoals(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchGoals)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_LaunchToHomeMap(benchmark::State& state) {
+void launchToHomeMap(benchmark::State& state, bool again) {
   benchsupport::useMainLoopOnRealClock();
   Sandbox sandbox(kBenchPasswordIterations);
   if (!sandbox.running()) {
@@ -238,13 +258,15 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
   const auto cached = sandbox.server().store().ordersOfOwner(kDemoCustomer).size();
   double longestTask = 0, settled = 0, tasks = 0, wakeUps = 0;
   int runs = 0;
+  std::string longestTaskType;
   for (auto _ : state) {
-    Launch run = launchOnce();
+    Launch run = launchOnce(again);
     if (!run.reached) {
       state.SkipWithError("home map not reached");
       break;
     }
     state.SetIterationTime(run.homeMapMs / 1000);
+    if (run.longestTaskMs >= longestTask) longestTaskType = run.longestTask;
     longestTask = std::max(longestTask, run.longestTaskMs);
     settled += run.settledMs;
     tasks += run.tasks;
@@ -259,8 +281,19 @@ void BM_LaunchToHomeMap(benchmark::State& state) {
     state.counters["wake_ups"] = wakeUps / runs;
   }
   state.counters["peak_memory_mib"] = peakMemoryMiB();
+  state.SetLabel("longest task: " + longestTaskType);
+}
+
+void BM_LaunchToHomeMap(benchmark::State& state) {
+  launchToHomeMap(state, false);
 }
 BENCHMARK(BM_LaunchToHomeMap)->Arg(0)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The launch of every day: a home whose local file the previous launch filled with the orders.
+void BM_RelaunchToHomeMap(benchmark::State& state) {
+  launchToHomeMap(state, true);
+}
+BENCHMARK(BM_RelaunchToHomeMap)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The login reply alone, on the server side: the store's reading and the JSON text.
 void BM_SandboxLoginReply(benchmark::State& state) {

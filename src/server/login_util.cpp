@@ -164,8 +164,13 @@ void LoginUtil::guestStart() {
 // The screen the login came from plays no part: the car types and the switch that follow are the
 // same from anywhere.
 void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>&, bool automatic) {
-  if (automatic && LocalTables::rebuildIfUnreadable() == LocalTables::Rebuild::RoutesLost)
-    showFailureAlert(kLocalDataLostText);
+  // The file is checked on the store worker, before the drop of the caches and everything after it;
+  // the person hears of lost routes once the check's result is back.
+  if (automatic) {
+    LocalTables::rebuildIfUnreadableInBackground([](LocalTables::Rebuild rebuild) {
+      if (rebuild == LocalTables::Rebuild::RoutesLost) showFailureAlert(kLocalDataLostText);
+    });
+  }
   LocalTables::dropLoginCachesInBackground();
   if (!hasBoth(params, "phone", "password")) {
     // A launch whose stored phone or password is gone (the credential file lost or damaged) while

@@ -113,16 +113,17 @@ struct StoreWorker {
   ~StoreWorker();
 
   // Background work not known to have run yet, in the order it was handed over, with the tables it
-  // touches: queued (its ticket) or held back (no ticket yet; its job waits here).
+  // touches (none: the whole file): queued (its ticket) or held back (no ticket yet; its job waits here).
   struct Pending {
     uint64_t id;
-    std::vector<SqlName> tables;
+    std::optional<std::vector<SqlName>> tables;
     uint64_t ticket = 0;
     std::function<void()> job;
   };
   bool touches(const Pending& work, std::optional<SqlName> table) const {
-    return !table || std::any_of(work.tables.begin(), work.tables.end(),
-                                 [&](SqlName t) { return t.text() == table->text(); });
+    return !table || !work.tables || std::any_of(work.tables->begin(), work.tables->end(), [&](SqlName t) {
+      return t.text() == table->text();
+    });
   }
   // Queues the held work that touches the table (none: every held work), in the order it came.
   // With pendingMutex held.
@@ -458,10 +459,8 @@ bool readsWell(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> DbFile::setAsideIfUnreadable() {
-  waitForBackgroundWork();
+std::optional<std::string> DbFile::setAsideIfUnreadable(const std::string& path) {
   namespace fs = std::filesystem;
-  const std::string path = sharedInstance().dataFilePath();
   std::error_code error;
   if (!fs::exists(fs::symlink_status(path, error)) || readsWell(path)) return std::nullopt;
   std::string aside = path + ".damaged";
@@ -563,12 +562,12 @@ bool DbFile::transaction(const std::vector<SqlName>& tables, const std::function
 }
 
 bool DbFile::runTransactionNow(const std::function<void(DbSession&)>& work) {
-  bool committed = runTransaction(sharedInstance().dataFilePath(), work);
+  bool committed = transactionAt(sharedInstance().dataFilePath(), work);
   checkpointSoon();
   return committed;
 }
 
-bool DbFile::runTransaction(const std::string& path, const std::function<void(DbSession&)>& work) {
+bool DbFile::transactionAt(const std::string& path, const std::function<void(DbSession&)>& work) {
   auto session = openDB(path);
   if (!session) return false;
   if (!session->run("BEGIN", {})) return false;
@@ -603,16 +602,17 @@ class HeldWork {
 
 }  // namespace
 
-DbFile::Hold DbFile::addBackgroundWork(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+DbFile::Hold DbFile::addBackgroundWork(std::optional<std::vector<SqlName>> tables,
+                                       std::function<bool(const std::string& path)> work,
                                        std::function<void(bool)> done, bool held) {
   auto& worker = storeWorker();
   std::string path = sharedInstance().dataFilePath();
   auto job = [path, work = std::move(work), done = std::move(done)]() mutable {
-    bool committed = runTransaction(path, work);
+    bool result = work(path);
     work = nullptr;
     auto& loop = foundation::RunLoop::main();
-    loop.post([done = std::move(done), committed] {
-      if (done) done(committed);
+    loop.post([done = std::move(done), result] {
+      if (done) done(result);
     });
     loop.endOutsideWork();  // after the post: the loop sees one or the other
     // A job of its own: whoever waits for this work need not wait for the disk as well.
@@ -620,7 +620,8 @@ DbFile::Hold DbFile::addBackgroundWork(std::vector<SqlName> tables, std::functio
   };
   std::lock_guard lock(worker.pendingMutex);
   // Held work on the same tables goes first, so that works on one table run in the order they came.
-  for (SqlName table : tables) worker.releaseHeld(table);
+  if (!tables) worker.releaseHeld(std::nullopt);
+  for (SqlName table : tables.value_or(std::vector<SqlName>{})) worker.releaseHeld(table);
   auto& added = worker.pending.emplace_back(StoreWorker::Pending{worker.nextId++, std::move(tables), 0, std::move(job)});
   if (!held) {
     worker.queueJob(added);
@@ -629,14 +630,27 @@ DbFile::Hold DbFile::addBackgroundWork(std::vector<SqlName> tables, std::functio
   return std::make_shared<HeldWork>(added.id);
 }
 
+namespace {
+
+std::function<bool(const std::string&)> transactionJob(std::function<void(DbSession&)> work) {
+  return [work = std::move(work)](const std::string& path) { return DbFile::transactionAt(path, work); };
+}
+
+}  // namespace
+
 void DbFile::transactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
                                      std::function<void(bool)> done) {
-  addBackgroundWork(std::move(tables), std::move(work), std::move(done), false);
+  addBackgroundWork(std::move(tables), transactionJob(std::move(work)), std::move(done), false);
 }
 
 DbFile::Hold DbFile::heldTransactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
                                                  std::function<void(bool)> done) {
-  return addBackgroundWork(std::move(tables), std::move(work), std::move(done), true);
+  return addBackgroundWork(std::move(tables), transactionJob(std::move(work)), std::move(done), true);
+}
+
+void DbFile::fileWorkInBackground(std::function<bool(const std::string& path)> work,
+                                  std::function<void(bool)> done) {
+  addBackgroundWork(std::nullopt, std::move(work), std::move(done), false);
 }
 
 }  // namespace tlvo

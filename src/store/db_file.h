@@ -115,11 +115,12 @@ class DbSession {
 // The app's only road to its SQLite file, "LocalFile.sqlite" in the Documents folder. Every
 // operation opens the file, runs its one statement and closes the file again, so each one sees
 // the file as the previous one left it; none reports why it failed. All values are texts: callers
-// format numbers before they hand them over. Main thread only.
+// format numbers before they hand them over. Main thread only (but the operations that take a path).
 //
-// Larger writes can run on the store worker instead (transactionInBackground); an operation on a
-// table such work touches waits for it first, so it still sees the file as the work left it, and an
-// operation that changes the file waits for all of it (the file takes one writer at a time).
+// Larger writes can run on the store worker instead (transactionInBackground, or fileWorkInBackground
+// for work on the whole file); an operation on a table such work touches waits for it first, so it
+// still sees the file as the work left it, and an operation that changes the file waits for all of
+// it (the file takes one writer at a time).
 //
 // The file keeps its changes in a write-ahead log (journal mode WAL, synchronous NORMAL): a
 // statement's changes are the file's at once for every later open, a crash of the app loses none
@@ -184,14 +185,25 @@ class DbFile {
   [[nodiscard]] static Hold heldTransactionInBackground(std::vector<SqlName> tables,
                                                         std::function<void(DbSession&)> work,
                                                         std::function<void(bool)> done = nullptr);
+  // Work on the file as a whole rather than inside one transaction (it may move the file aside and
+  // begin another), given the file's path: on the store worker after every background work queued
+  // before it (held work goes first), its result to `done` (may be empty) on the main loop, as above.
+  // Until it has run, every DbFile operation on any table, and all background work after it, waits
+  // for it. On the worker it uses the path-taking operations below, which wait for nothing.
+  static void fileWorkInBackground(std::function<bool(const std::string& path)> work,
+                                   std::function<void(bool)> done = nullptr);
   // Waits until every background work handed over so far has run (held work included).
   static void waitForBackgroundWork();
 
-  // The file when it cannot be opened or read (not a database, damaged, cut short, a folder in its
-  // place) is moved aside, with its log, to "LocalFile.sqlite.damaged" ("...damaged-2" and on when
-  // that is taken), never deleted, so that the next operation begins a new file. The path it went
-  // to; absent when the file reads well or there is none. After every background work.
-  static std::optional<std::string> setAsideIfUnreadable();
+  // A transaction as transaction() above, on the file at path and at once: for work on the store
+  // worker, which must not wait for the worker.
+  static bool transactionAt(const std::string& path, const std::function<void(DbSession&)>& work);
+  // The file at path when it cannot be opened or read (not a database, damaged, cut short, a folder
+  // in its place) is moved aside, with its log, to "LocalFile.sqlite.damaged" ("...damaged-2" and on
+  // when that is taken), never deleted, so that the next operation begins a new file. The path it
+  // went to; absent when the file reads well or there is none. At once: work on the store worker
+  // (fileWorkInBackground) runs it on dataFilePath(), with nothing else on the file meanwhile.
+  static std::optional<std::string> setAsideIfUnreadable(const std::string& path);
   // Every row of a table of a file set aside, opened read-only: an empty list when the file has no
   // such table, absent when what it holds cannot be read.
   static std::optional<std::vector<ListRow>> rowsOfFileSetAside(const std::string& path, SqlName table);
@@ -200,9 +212,10 @@ class DbFile {
   DbFile();
   // Opens the file at path (SQLite creates it when missing); null, with nothing left open, on failure.
   static std::unique_ptr<DbSession> openDB(const std::string& path);
-  static bool runTransaction(const std::string& path, const std::function<void(DbSession&)>& work);
   static bool runTransactionNow(const std::function<void(DbSession&)>& work);
-  static Hold addBackgroundWork(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+  // A job of the store worker on the file's path; `tables` absent: the whole file.
+  static Hold addBackgroundWork(std::optional<std::vector<SqlName>> tables,
+                                std::function<bool(const std::string& path)> work,
                                 std::function<void(bool)> done, bool held);
   // Before an operation on the table (none: on any table): lets held work on it go, then waits for
   // the queued work on it, or for all queued work when the operation `changes` the file.

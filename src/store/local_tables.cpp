@@ -47,14 +47,18 @@ bool LocalTables::createLocationTable() {
   return DbFile::createList(tables::kLocationTable, locationDefs());
 }
 
-LocalTables::Rebuild LocalTables::rebuildIfUnreadable() {
-  auto aside = DbFile::setAsideIfUnreadable();
+namespace {
+
+// The rebuild of the file at path, on the store worker.
+LocalTables::Rebuild rebuildIfUnreadable(const std::string& path) {
+  using Rebuild = LocalTables::Rebuild;
+  auto aside = DbFile::setAsideIfUnreadable(path);
   if (!aside) return Rebuild::None;
   auto routes = DbFile::rowsOfFileSetAside(*aside, tables::kLocationTable);
   if (!routes) return Rebuild::RoutesLost;
   if (routes->empty()) return Rebuild::RoutesKept;
   // The rows without their ID column, which the new table numbers afresh.
-  bool copied = DbFile::transaction({tables::kLocationTable}, [&](DbSession& db) {
+  bool copied = DbFile::transactionAt(path, [&](DbSession& db) {
     db.createList(tables::kLocationTable, locationDefs());
     for (const ListRow& row : *routes) {
       if (row.size() != tables::kLocationColumns.size() + 1) continue;
@@ -63,6 +67,21 @@ LocalTables::Rebuild LocalTables::rebuildIfUnreadable() {
     }
   });
   return copied ? Rebuild::RoutesKept : Rebuild::RoutesLost;
+}
+
+}  // namespace
+
+void LocalTables::rebuildIfUnreadableInBackground(std::function<void(Rebuild)> done) {
+  // Written on the worker, read on the main loop once the work's result has been posted there.
+  auto rebuild = std::make_shared<Rebuild>(Rebuild::None);
+  DbFile::fileWorkInBackground(
+      [rebuild](const std::string& path) {
+        *rebuild = rebuildIfUnreadable(path);
+        return *rebuild != Rebuild::RoutesLost;
+      },
+      [rebuild, done = std::move(done)](bool) {
+        if (done) done(*rebuild);
+      });
 }
 
 namespace {

@@ -113,9 +113,11 @@ class LocalTables {
 
   // At launch: a file that cannot be read is set aside (DbFile::setAsideIfUnreadable) and a new
   // one begun; the car types and orders come from the server again, and the saved routes, held only
-  // here, are carried over when their table still reads.
+  // here, are carried over when their table still reads. On the store worker, as work on the whole
+  // file (DbFile::fileWorkInBackground): every DbFile operation after the call sees the new file,
+  // and `done` (may be empty) learns on the main loop what became of the routes.
   enum class Rebuild { None, RoutesKept, RoutesLost };
-  static Rebuild rebuildIfUnreadable();
+  static void rebuildIfUnreadableInBackground(std::function<void(Rebuild)> done);
 
   // A login attempt starts by dropping the car-type and order caches.
   static bool dropLoginCaches();

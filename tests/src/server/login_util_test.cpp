@@ -28,6 +28,8 @@
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
+#include "src/store/damaged_file.h"
+#include "src/store/store_fixture.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
@@ -532,53 +534,42 @@ TEST_F(LoginUtilTest, FromTheSplashLostCarTypesStillLeadToTheHomeMap) {
 
 // A local file that cannot be read is set aside at launch (kept, never deleted) and a new one begun:
 // the car types and orders come again, the saved routes stay when their table still reads, and the
-// person is told once when they are lost.
+// person is told once when they are lost. The check runs on the store worker, not in the launch
+// call; whatever reads the file after the call sees the new one.
 TEST_F(LoginUtilTest, ALaunchRebuildsALocalFileThatCannotBeRead) {
   namespace fs = std::filesystem;
   struct Case {
     const char* damage;
     bool routesKept;
   };
-  const Case cases[] = {{"garbage", false}, {"truncated", false}, {"folder", false}};
+  const Case cases[] = {{"garbage", false}, {"truncated", false}, {"folder", false}, {"orders", true}};
   const std::string path = tlvo::DbFile::sharedInstance().dataFilePath();
   const Value stored = {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}};
   reply("owner/login", envelope({{"orders", orders(3)}, {"owner", owner()}}));
   reply("owner/walker-types", carTypes({{1, "小面包"}, {2, "金杯"}}));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
-    for (const std::string& left : {path, path + "-wal", path + "-shm", path + ".damaged"}) fs::remove_all(left);
-    // A saved route first, then enough orders that the file runs to many pages.
-    ASSERT_TRUE(tlvo::LocalTables::createLocationTable());
-    ASSERT_TRUE(tlvo::DbFile::insertList(tables::kLocationTable, tables::kLocationColumns,
-                                         std::vector<std::string>(8, "route")));
-    ASSERT_TRUE(tlvo::LocalTables::storeLoginOrders([] {
-      std::vector<std::shared_ptr<tlvo::Order>> many;
-      for (int i = 0; i < 400; ++i) many.push_back(tlvo::Order::initWithAttribute(orders(1)[0]));
-      return many;
-    }()));
-    tlvo::DbFile::waitForBackgroundWork();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix);  // all of it is in the file now
-    const auto size = fs::file_size(path);
-    ASSERT_GT(size, 16384u);
-    if (std::string(c.damage) == "garbage") {
-      std::ofstream(path, std::ios::trunc | std::ios::binary) << std::string(size, 'x');
-    } else if (std::string(c.damage) == "truncated") {
-      fs::resize_file(path, size / 2);
-    } else {
-      fs::remove(path);
-      fs::create_directory(path);
-    }
+    fs::remove_all(path + ".damaged");
+    const auto size = storetest::fileWithARouteAndManyOrders();
+    ASSERT_GT(size, 16384u);  // many pages
+    storetest::damageTheFile(c.damage, size);
     delegate->setNavigationControllerRootViewController(first);
     delegate->showLoadingWithTitle("x");
 
+    storetest::StoreWorkerGate gate;
     LoginUtil::autoLoginWithParamAndFromView(stored, first);
+    // The check waits behind the gate: the launch call left the file where it was and told nothing.
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_EQ(alertMessage(), "");
+    ASSERT_TRUE(gate.open()) << "the launch call waited for the store worker";
+    // A read at once waits for the check and sees the new file: the routes at most, the caches come
+    // with the login.
+    EXPECT_EQ(storetest::tableNames(),
+              c.routesKept ? std::vector<std::string>{"locationTable"} : std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(path + ".damaged"));
     settle();
 
-    EXPECT_TRUE(fs::exists(path + ".damaged"));
     EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
     EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 2u);
     EXPECT_EQ(rows(tables::kOrderTable).size(), 3u);

@@ -308,6 +308,12 @@ TEST_F(DbFileTest, HeldWorkRunsOnceItsHoldGoesOrItsTableIsNeeded) {
        [&](DbFile::Hold&) { DbFile::transactionInBackground({kPeople}, insertAfter); },
        {"held", "after"}},
       {"a transaction on any table", [&](DbFile::Hold&) { DbFile::transaction(insertAfter); }, {"held", "after"}},
+      {"background work on the whole file",
+       [&](DbFile::Hold&) {
+         DbFile::fileWorkInBackground(
+             [insertAfter](const std::string& path) { return DbFile::transactionAt(path, insertAfter); });
+       },
+       {"held", "after"}},
       {"waiting for the background work", [](DbFile::Hold&) { DbFile::waitForBackgroundWork(); }, {"held"}},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "damaged_file.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/run_loop.h"
@@ -208,6 +210,61 @@ TEST_F(LocalTablesTest, TheRebuildInTheBackgroundIsWhatEveryLaterReaderSees) {
   hold.reset();
   ASSERT_TRUE(loop.runUntil([&] { return done.has_value(); }));
   EXPECT_FALSE(*done);
+}
+
+// At launch the file is checked on the store worker: one that cannot be read is set aside (kept under
+// a name of its own) and a new one begun, with the saved routes when their table still reads. Nothing
+// of it happens inside the call, the result comes later on the main loop, and a read at once sees the
+// file as the check left it.
+TEST_F(LocalTablesTest, AFileThatCannotBeReadIsRebuiltOnTheStoreWorker) {
+  namespace fs = std::filesystem;
+  auto& loop = foundation::RunLoop::main();
+  loop.adoptCurrentThread();
+  using Rebuild = LocalTables::Rebuild;
+  const ListRow route = {"1", "route", "route", "route", "route", "route", "route", "route", "route"};
+  const std::vector<ListRow> noTable = {{"absent"}};
+  struct Case {
+    const char* damage;   // "" a file that reads well, "none" no file
+    bool setAsideBefore;  // a file set aside at an earlier launch
+    Rebuild result;
+    std::vector<ListRow> routes;  // locationTable afterwards
+    const char* aside;            // where the file went
+  };
+  const Case cases[] = {
+      {"", false, Rebuild::None, {route}, ""},
+      {"none", false, Rebuild::None, noTable, ""},
+      {"orders", false, Rebuild::RoutesKept, {route}, ".damaged"},
+      {"garbage", false, Rebuild::RoutesLost, noTable, ".damaged"},
+      {"folder", true, Rebuild::RoutesLost, noTable, ".damaged-2"},
+  };
+  const std::string path = dbPath();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    for (const char* aside : {".damaged", ".damaged-wal", ".damaged-shm", ".damaged-2"})
+      fs::remove_all(path + aside);
+    const auto size = storetest::fileWithARouteAndManyOrders();
+    ASSERT_GT(size, 16384u);
+    if (std::string(c.damage) == "none") fs::remove(path);
+    storetest::damageTheFile(c.damage, size);
+    if (c.setAsideBefore) ASSERT_TRUE(foundation::writeFileAtomically(path + ".damaged", "earlier"));
+
+    storetest::StoreWorkerGate gate;
+    std::optional<Rebuild> result;
+    LocalTables::rebuildIfUnreadableInBackground([&result](Rebuild rebuild) { result = rebuild; });
+    EXPECT_FALSE(result.has_value()) << "the result came inside the call";
+    EXPECT_EQ(fs::exists(path), std::string(c.damage) != "none");
+    if (*c.aside) EXPECT_FALSE(fs::exists(path + c.aside)) << "set aside inside the call";
+    ASSERT_TRUE(gate.open()) << "the call waited for the store worker";
+    EXPECT_EQ(rows(tables::kLocationTable), c.routes);
+    if (*c.aside) EXPECT_TRUE(fs::exists(path + c.aside));
+    ASSERT_TRUE(loop.runUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result, c.result);
+    if (c.setAsideBefore) {
+      std::string earlier;
+      EXPECT_TRUE(foundation::readFile(path + ".damaged", earlier));
+      EXPECT_EQ(earlier, "earlier");
+    }
+  }
 }
 
 TEST_F(LocalTablesTest, EmptyLoginListLeavesEveryTableCreatedAndOrdersEmpty) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,16 @@
 #include "store/db_file.h"
 
 namespace storetest {
+
+// Names of the tables in the file.
+inline std::vector<std::string> tableNames() {
+  std::vector<std::string> names;
+  for (const auto& row :
+       tlvo::DbFile::dataTableWithName("sqlite_master").value_or(std::vector<tlvo::DictRow>{})) {
+    if (row.at("type") == "table" && row.at("name") != "sqlite_sequence") names.push_back(row.at("name"));
+  }
+  return names;
+}
 
 // Each test gets its own app home, so the database file starts absent.
 class StoreTest : public ::testing::Test {
@@ -27,15 +38,7 @@ class StoreTest : public ::testing::Test {
   static std::string dbPath() { return tlvo::DbFile::sharedInstance().dataFilePath(); }
   static bool dbExists() { return std::filesystem::exists(dbPath()); }
 
-  // Names of the tables in the file.
-  static std::vector<std::string> tableNames() {
-    std::vector<std::string> names;
-    for (const auto& row :
-         tlvo::DbFile::dataTableWithName("sqlite_master").value_or(std::vector<tlvo::DictRow>{})) {
-      if (row.at("type") == "table" && row.at("name") != "sqlite_sequence") names.push_back(row.at("name"));
-    }
-    return names;
-  }
+  static std::vector<std::string> tableNames() { return storetest::tableNames(); }
 
   // Replaces the Documents folder by a plain file, so the database can't be opened.
   void breakDocuments() {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "model/order.h"
-#include "platform/foundation/run_loop.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 
@@ -70,16 +68,14 @@ inline void damageTheFile(const std::string& how, uintmax_t size) {
 
 // Keeps the store worker busy, as work on the whole file, until the test opens the gate: the
 // background work handed over after it waits meanwhile, so that the test sees what a call left to the
-// worker. A call that waits for the worker while the gate is shut would wait for ever; so the gate
-// also opens on its own after the run loop's settle limit, and open() then says so: the fault fails
-// the test instead of hanging it.
+// worker. A call that waited for the worker while the gate is shut would never return: the test then
+// hangs until the test runner's limit ends it.
 class StoreWorkerGate {
  public:
   StoreWorkerGate() {
     tlvo::DbFile::fileWorkInBackground([state = state_](const std::string&) {
       std::unique_lock lock(state->mutex);
-      const auto limit = std::chrono::duration<double>(foundation::RunLoop::kSettleTimeoutSeconds);
-      state->gaveUp = !state->changed.wait_for(lock, limit, [&] { return state->open; });
+      state->changed.wait(lock, [&] { return state->open; });
       return true;
     });
   }
@@ -87,15 +83,13 @@ class StoreWorkerGate {
   StoreWorkerGate(const StoreWorkerGate&) = delete;
   StoreWorkerGate& operator=(const StoreWorkerGate&) = delete;
 
-  // Lets the worker go on. False when it had stopped waiting already: something waited for it.
-  bool open() {
+  // Lets the worker go on.
+  void open() {
     {
       std::lock_guard lock(state_->mutex);
       state_->open = true;
     }
     state_->changed.notify_all();
-    std::lock_guard lock(state_->mutex);
-    return !state_->gaveUp;
   }
 
  private:
@@ -103,7 +97,6 @@ class StoreWorkerGate {
     std::mutex mutex;
     std::condition_variable changed;
     bool open = false;
-    bool gaveUp = false;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };

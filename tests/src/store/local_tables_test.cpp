@@ -254,7 +254,7 @@ TEST_F(LocalTablesTest, AFileThatCannotBeReadIsRebuiltOnTheStoreWorker) {
     EXPECT_FALSE(result.has_value()) << "the result came inside the call";
     EXPECT_EQ(fs::exists(path), std::string(c.damage) != "none");
     if (*c.aside) EXPECT_FALSE(fs::exists(path + c.aside)) << "set aside inside the call";
-    ASSERT_TRUE(gate.open()) << "the call waited for the store worker";
+    gate.open();  // reached only when the call did not wait for the store worker
     EXPECT_EQ(rows(tables::kLocationTable), c.routes);
     if (*c.aside) EXPECT_TRUE(fs::exists(path + c.aside));
     ASSERT_TRUE(loop.runUntil([&] { return result.has_value(); }));

@@ -18,7 +18,6 @@
 // BM_RelaunchToHomeMap the launch over a local file that a first launch in the same home filled.
 
 #include <benchmark/benchmark.h>
-#include <cxxabi.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/type_name.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
@@ -81,15 +81,6 @@ void addOrders(sandbox::Server& server, int count) {
                                 {"total_cost", 68.5},
                                 {"bill", {{"id", 5000 + i}, {"total", 68.5}, {"distance", 12.5}}}});
   }
-}
-
-std::string typeName(const std::type_info* type) {
-  if (!type) return "";
-  int status = 0;
-  char* readable = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && readable ? readable : type->name();
-  std::free(readable);
-  return name;
 }
 
 bool homeMapShown() {
@@ -153,7 +144,9 @@ Launch launchOnce(bool again = false) {
   run.homeMapMs = millisecondsSince(start);
   const auto figures = loop.stats();
   run.longestTaskMs = std::max(launchCall, figures.longestTask * 1000);
-  run.longestTask = launchCall >= figures.longestTask * 1000 ? "launch()" : typeName(figures.longestTaskType);
+  run.longestTask = launchCall >= figures.longestTask * 1000 ? "launch()"
+                    : figures.longestTaskType   ? foundation::typeName(*figures.longestTaskType)
+                                                : "";
   run.tasks = static_cast<double>(figures.tasks + figures.timerFirings);
   run.wakeUps = static_cast<double>(figures.wakeUps);
   loop.settle();

@@ -1,13 +1,12 @@
 #include "platform/ui/view_controller.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <typeinfo>
 
+#include "platform/foundation/type_name.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/transition.h"
@@ -342,10 +341,7 @@ void ViewController::setStoryboardOrigin(std::string name, std::string identifie
 
 std::string ViewController::screenName() const {
   if (!storyboardName_.empty()) return storyboardName_ + "/" + storyboardIdentifier_;
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
-  std::free(demangled);
+  const std::string name = foundation::typeName(typeid(*this));
   auto colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }

@@ -108,23 +108,6 @@ void RunLoop::atEndOfTurn(std::function<void()> work) {
   }
 }
 
-EndOfTurnWork::EndOfTurnWork(std::function<void()> work) : state_(std::make_shared<State>()) {
-  state_->work = std::move(work);
-}
-
-void EndOfTurnWork::request() {
-  if (!state_->pending.expired()) return;
-  // A request the loop drops (a reset) lets go of its token, so the next one is made again.
-  auto token = std::make_shared<bool>();
-  state_->pending = token;
-  RunLoop::main().atEndOfTurn([state = std::weak_ptr<State>(state_), token] {
-    auto alive = state.lock();
-    if (!alive) return;
-    alive->pending.reset();
-    alive->work();
-  });
-}
-
 std::shared_ptr<Timer> RunLoop::schedule(double interval, bool repeats, Timer::Action action) {
   if (repeats && interval <= 0) interval = 0.0001;  // as the platform does: never a zero-period repeat
   std::shared_ptr<Timer> timer(new Timer(std::max(0.0, interval), repeats, std::move(action)));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/base_vc.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/foundation/end_of_turn_work.h"
 #include "platform/location/geocoder.h"
 #include "platform/location/location_manager.h"
 #include "platform/map/geometry.h"

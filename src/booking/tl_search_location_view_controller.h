@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "booking/search_location_core.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/foundation/end_of_turn_work.h"
 #include "platform/location/placemark.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/table_view.h"

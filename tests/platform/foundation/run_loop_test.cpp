@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/end_of_turn_work.h"
 #include "platform/foundation/value.h"
 #include "support/main_loop.h"
 

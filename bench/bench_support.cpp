@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"

@@ -11,7 +11,7 @@
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

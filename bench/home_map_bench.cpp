@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "booking/order_map_vc.h"
 #include "booking/walker_annotation.h"
@@ -19,7 +19,7 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/navigation_controller.h"
 #include "sandbox/server.h"
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
@@ -38,7 +38,7 @@
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "model/order.h"
 #include "platform/foundation/run_loop.h"
@@ -20,9 +20,9 @@
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
 #include "tracking/order_progress_vc.h"
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 #include "tests/support/sent_cargo_order.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

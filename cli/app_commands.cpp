@@ -13,7 +13,7 @@
 
 #include "app/app_delegate.h"
 #include "app/push_order_util.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/choose_pay_way_vc.h"
 #include "booking/order_map_core.h"
@@ -29,7 +29,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/screen_registry.h"
 #include "server/login_util.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 
 namespace cli {
 

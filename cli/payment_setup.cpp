@@ -1,6 +1,6 @@
 // The app's payment settings for a run against the sandbox.
 
-#include "app/service_settings.h"
+#include "server/service_settings.h"
 #include "cli/commands.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/wallet.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "platform/foundation/value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

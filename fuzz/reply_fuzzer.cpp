@@ -20,7 +20,7 @@
 #include "model/walker.h"
 #include "model/walker_type.h"
 #include "platform/foundation/value.h"
-#include "server/common_tools.h"
+#include "model/common_tools.h"
 #include "server/response_model.h"
 
 namespace {

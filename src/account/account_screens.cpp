@@ -1,3 +1,5 @@
+#include "account/account_screens.h"
+
 #include "account/about_vc.h"
 #include "account/account_settings.h"
 #include "account/eidt_user_info_vc.h"
@@ -5,9 +7,8 @@
 #include "account/login_vc.h"
 #include "account/my_info_vc.h"
 #include "account/register_vc.h"
-#include "app/subsystem_screens.h"
 #include "platform/ui/screen_registry.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

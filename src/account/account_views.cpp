@@ -1,8 +1,8 @@
 #include "account/account_views.h"
 
-#include "app/app_delegate.h"
-#include "app/language_manager.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/language_manager.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/views.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo::account_views {
@@ -79,23 +79,23 @@ void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& 
 }
 
 void pushOnMainStack(const std::string& identifier) {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (!app || !app->mainNavigationController) return;
   app->mainNavigationController->pushViewController(
       ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone, identifier), true);
 }
 
 void popMainStack() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app && app->mainNavigationController) app->mainNavigationController->popViewController(true);
 }
 
 void showLoading(const std::string& key) {
-  if (auto app = sharedAppDelegate()) app->showLoadingWithTitle(ui::localizedString(key));
+  if (auto app = sharedAppShell()) app->showLoadingWithTitle(ui::localizedString(key));
 }
 
 void hideLoading() {
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  if (auto app = sharedAppShell()) app->hideLoadingView();
 }
 
 }  // namespace tlvo::account_views

@@ -4,7 +4,7 @@
 #include "account/account_views.h"
 #include "account/avatar_core.h"
 #include "account/avatar_picker.h"
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/services/cloud_storage_uploader.h"
@@ -108,7 +108,7 @@ void EidtUserInfoVC::uploadImage() {
 }
 
 void EidtUserInfoVC::OK() {
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     // Nothing is saved offline: the customer is told and stays to try again.
     account_views::show(offlineAlert(), self<ui::AlertViewDelegate>());
     return;

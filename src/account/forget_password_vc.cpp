@@ -5,7 +5,7 @@
 #include "account/account_views.h"
 #include "account/forget_password_core.h"
 #include "account/sms_code_button.h"
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/navigation_controller.h"
@@ -44,7 +44,7 @@ void ForgetPasswordVC::viewDidLoad() {
   swhPassword->addTarget(me, [this](ui::Control&) { switchPassword(); }, ui::ControlEvent::ValueChanged);
   root.addSubview(swhPassword);
   btnSend = addButton(root, "btnSend", {30, 350, 260, 44}, tableText("Sure"), me, [this] { signBtnPressed(); });
-  AppDelegate::setBoldFontDiscriptor(btnSend);
+  AppShell::setBoldFontDiscriptor(btnSend);
 
   codeButton = std::make_shared<SmsCodeButton>(btnIdentifyingCode, lblCodeTime);
   codeButton->showIdle();
@@ -57,7 +57,7 @@ void ForgetPasswordVC::getIdentifyingCode() {
 void ForgetPasswordVC::signBtnPressed() {
   ForgetPasswordCore::Form form{txtPhoneNumber->text(), txtCode->text(), txtPassword1->text(), txtPassword2->text()};
   auto decision = ForgetPasswordCore::decide(
-      AppDelegate::connected(), form, foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kVerifyId));
+      AppShell::connected(), form, foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kVerifyId));
   if (decision.alert) {
     account_views::show(*decision.alert, self<ui::AlertViewDelegate>());
     if (decision.focusPassword1) txtPassword1->becomeFirstResponder();
@@ -79,7 +79,7 @@ void ForgetPasswordVC::signBtnPressed() {
         if (auto navigation = self ? self->navigationController() : nullptr;
             navigation && navigation->topViewController() == self)
           navigation->popViewController(true);
-        AppDelegate::showToastMessage(ForgetPasswordCore::kSuccessToast);
+        AppShell::showToastMessage(ForgetPasswordCore::kSuccessToast);
       });
 }
 

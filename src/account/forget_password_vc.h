@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"
 

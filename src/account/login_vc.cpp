@@ -2,7 +2,7 @@
 
 #include "account/account_views.h"
 #include "account/login_core.h"
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -10,8 +10,8 @@
 #include "platform/ui/views.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -36,7 +36,7 @@ void LoginVC::viewDidLoad() {
   for (const auto& field : {txtPhone, txtPsw}) field->setDelegate(self<ui::TextFieldDelegate>());
 
   btnLogin = addButton(form, "btnLogin", {30, 310, 260, 44}, tableText("Login"), me, [this] { onClickLogin(); });
-  AppDelegate::setBoldFontDiscriptor(btnLogin);
+  AppShell::setBoldFontDiscriptor(btnLogin);
   btnForgetPassword = addButton(form, "btnForgetPassword", {30, 365, 120, 30}, tableText("ForgetPassword"), me,
                                 [this] { forgetPassword(); });
   btnRegister =
@@ -52,7 +52,7 @@ void LoginVC::viewDidLoad() {
 }
 
 void LoginVC::onClickLogin() {
-  auto decision = LoginCore::decide(AppDelegate::connected(), txtPhone->text(), txtPsw->text(),
+  auto decision = LoginCore::decide(AppShell::connected(), txtPhone->text(), txtPsw->text(),
                                     ui::Application::shared().infoValue("CFBundleShortVersionString"));
   if (decision.alert) {
     account_views::show(*decision.alert, self<ui::AlertViewDelegate>());

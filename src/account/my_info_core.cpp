@@ -1,6 +1,6 @@
 #include "account/my_info_core.h"
 
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

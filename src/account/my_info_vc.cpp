@@ -11,8 +11,8 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

@@ -6,7 +6,7 @@
 #include "account/avatar_picker.h"
 #include "account/register_core.h"
 #include "account/sms_code_button.h"
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/services/cloud_storage_uploader.h"
@@ -37,7 +37,7 @@ void RegisterVC::viewDidLoad() {
 
   account_views::addBackButton(form, me, [this] { back(); });
   btnRegister = addButton(form, "btnRegister", {80, 25, 160, 30}, tableText("UserRegister"), me, [] {});
-  AppDelegate::setBoldFontDiscriptor(btnRegister);
+  AppShell::setBoldFontDiscriptor(btnRegister);
   imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 70, 80, 80));
   imgProPic->setName("imgProPic");
   applyRoundedCornersFullWithColor(*imgProPic, ui::Color::white(1));
@@ -78,7 +78,7 @@ void RegisterVC::nextBtnPressed() {
     account_views::hideLoading();
     return;
   }
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     account_views::hideLoading();
     return;
   }

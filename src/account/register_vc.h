@@ -4,7 +4,7 @@
 #include <string>
 
 #include "account/register_core.h"
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "account/account_views.h"
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/alert.h"
@@ -24,7 +24,7 @@ void SmsCodeButton::showIdle() {
 
 void SmsCodeButton::tap(const std::string& phone, const std::shared_ptr<ui::ViewController>& screen) {
   auto delegate = std::dynamic_pointer_cast<ui::AlertViewDelegate>(screen);
-  switch (countdown_.tap(phone, AppDelegate::connected())) {
+  switch (countdown_.tap(phone, AppShell::connected())) {
     case SmsCodeCountdown::Tap::ignored:
       return;
     case SmsCodeCountdown::Tap::phoneMissing:

@@ -1,6 +1,6 @@
 #include "account/sms_code_countdown.h"
 
-#include "app/language_manager.h"
+#include "navigation/language_manager.h"
 
 namespace tlvo {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/base_view_controller.h"
-#include "app/service_settings.h"
+#include "navigation/base_view_controller.h"
+#include "server/service_settings.h"
 #include "app/subsystem_screens.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "location/coordinate_converter.h"
 #include "location/map_manager_view_controller.h"
 #include "location/tl_location_manager.h"
@@ -30,8 +30,8 @@
 #include "server/app_server_request.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/utility_class.h"
 
 namespace tlvo {
@@ -40,13 +40,6 @@ std::function<void()> AppDelegate::startLocationServices;
 std::function<void(const foundation::Value&)> AppDelegate::launchFromRemoteNotification;
 
 namespace {
-
-constexpr const char* kBarBackgroundImage = "bg_btn_small";
-
-void applyBarLook(ui::NavigationBar& bar) {
-  bar.setBackgroundImage(kBarBackgroundImage);
-  bar.setTintColor(ui::Color::white(0.92, 1));
-}
 
 std::string setting(const char* key) {
   return foundation::Settings::shared().text(key);
@@ -100,6 +93,12 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
   return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
 }
 
+// The hooks of the pieces below are the app's from the moment its delegate is made: a host that
+// installs the delegate without the launch logs in and pays as the app does.
+AppDelegate::AppDelegate() {
+  connectAppHooks();
+}
+
 void registerStartupScreens() {
   TLMapView::registerNib();
   // The map settings screen: nothing in the app opens it; the shell can, by its class.
@@ -107,12 +106,6 @@ void registerStartupScreens() {
                                              [] { return std::make_shared<MapManagerViewController>(); });
   registerSubsystemScreens();
   StoryboardScreenIds::registerPlaceholders();
-}
-
-AppDelegate::AppDelegate() : window(ui::Application::shared().keyWindow()) {}
-
-std::shared_ptr<ui::Window> AppDelegate::keyWindow() const {
-  return window ? window : ui::Application::shared().keyWindow();
 }
 
 void AppDelegate::connectSeams() {
@@ -232,23 +225,8 @@ std::string AppDelegate::stringWithDeviceToken(const std::string& tokenBytes) {
   return text;
 }
 
-void AppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
-  if (alert.tag() != kOpenSettingsAlertTag || buttonIndex != 0) return;
-  auto& app = ui::Application::shared();
-  if (app.canOpenURL(ui::kOpenSettingsURLString)) app.openURL(ui::kOpenSettingsURLString);
-}
-
 void AppDelegate::mainLogin() {
   setNavigationControllerRootViewController(std::make_shared<BaseViewController>());
-}
-
-void AppDelegate::setNavigationControllerRootViewController(
-    const std::shared_ptr<ui::ViewController>& screen) {
-  mainNavigationController = std::make_shared<TLNavigationViewController>(screen);
-  auto target = keyWindow();
-  target->setRootViewController(mainNavigationController);
-  target->makeKeyAndVisible();
-  applyBarLook(*mainNavigationController->navigationBar());
 }
 
 std::optional<std::string> AppDelegate::applicationCacheDirectoryString() {
@@ -273,12 +251,6 @@ void AppDelegate::callBackSelectorWithDictionary(const foundation::Value& dictio
 
 void AppDelegate::didReceiveDeepLink(const std::string& identifier) {
   alertMsg("Deep-link Data", identifier);
-}
-
-std::shared_ptr<ui::AlertView> AppDelegate::alertMsg(const std::string& title, const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "OK");
-  alert->show();
-  return alert;
 }
 
 }  // namespace tlvo

@@ -6,47 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "navigation/app_shell.h"
 #include "platform/foundation/value.h"
 #include "platform/services/wechat_api.h"
-#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
-#include "platform/ui/progress_hud.h"
-#include "platform/ui/window.h"
 
 namespace tlvo {
 
 struct Order;
-struct WalkerType;
-class TLNavigationViewController;
 namespace wechat_pay {
 class PayResponseWaiter;
 }
 
-// The application delegate: runs the launch sequence, keeps the state that screens hand to one
-// another, answers the platform's callbacks, and owns the loading overlay, the window HUD and
-// the toasts. One instance lives for the whole process; reach it with sharedAppDelegate().
-class AppDelegate : public ui::ApplicationDelegate,
-                    public ui::AlertViewDelegate,
+// The application delegate: runs the launch sequence and answers the platform's callbacks; as
+// the app shell it keeps the state that screens hand to one another and owns the loading
+// overlay, the window HUD and the toasts. One instance lives for the whole process; reach it
+// with sharedAppDelegate() (the screens with sharedAppShell()).
+class AppDelegate : public AppShell,
+                    public ui::ApplicationDelegate,
                     public services::WXApiDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
  public:
-  // The tag of alerts whose first button opens the app's page of the system settings.
-  static constexpr int kOpenSettingsAlertTag = 1000;
   // The device token stored when push registration fails.
   static constexpr const char* kFailedDeviceToken = "121212121212121212";
   // The WeChat registration's description.
   static constexpr const char* kWeChatDescription = "IOS_TLVO";
 
   AppDelegate();
-
-  // Global state. `mainNavigationController` is written only by
-  // setNavigationControllerRootViewController().
-  std::shared_ptr<ui::Window> window;
-  std::shared_ptr<TLNavigationViewController> mainNavigationController;
-  std::string strCurrentVC_name;  // the announced screen on show; read after a login
-  std::shared_ptr<Order> order;   // the order handed between screens
-  float payMoney = 0;             // the amount to pay, in yuan
-  std::vector<std::shared_ptr<WalkerType>> walkerTyperArray;
 
   // Seams; the launch connects the app's own unless a host has set its own first.
   // Starts the location manager (launch step after the bar look): TLLocationManager's start,
@@ -93,8 +79,6 @@ class AppDelegate : public ui::ApplicationDelegate,
   // The launch from a notification: a fresh event's order is looked up (PushOrderUtil), then
   // the screen change runs with the code and the order found.
   void launchFromNotification(const foundation::Value& notification);
-  // "yyyy-MM-dd HH:mm:ss" in the device's time zone; nullopt when it does not parse.
-  static std::optional<double> dateFromString(const std::string& text);
 
   // Payment (app_delegate_pay.cpp).
   // WeChat Pay for `payMoney` and `order`: the unified order (synchronous, on this thread), then the
@@ -115,20 +99,12 @@ class AppDelegate : public ui::ApplicationDelegate,
                                                      const foundation::Value& annotation) override;
   bool applicationHandleOpenURL(ui::Application& app, const std::string& url) override;
 
-  // ui::AlertViewDelegate: tag 1000, button 0 opens the settings page when it can be opened.
-  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
-
   // Makes a new splash screen the root.
   void mainLogin();
-  // Wraps the screen in a new navigation stack that becomes the window's root; the old stack
-  // is dropped.
-  void setNavigationControllerRootViewController(const std::shared_ptr<ui::ViewController>& screen);
   // Each byte as two upper-case hexadecimal digits.
   static std::string stringWithDeviceToken(const std::string& tokenBytes);
   // The user's caches folder; nullopt when there is none.
   static std::optional<std::string> applicationCacheDirectoryString();
-  // An alert with the title and message, no delegate, the single button "OK".
-  std::shared_ptr<ui::AlertView> alertMsg(const std::string& title, const std::string& message);
 
   // Kept with the class; nothing calls them.
   // The Documents folder as a "file://" URL.
@@ -144,37 +120,18 @@ class AppDelegate : public ui::ApplicationDelegate,
   void userLoggedIn() {}
   void onlineConfigCallBack(const foundation::Value&) {}
 
-  // Overlays.
-  // The full-window loading overlay with the title in upper case; while it is up, a second
-  // call only brings it to the front and keeps the first title.
-  void showLoadingWithTitle(const std::string& title);
-  void hideLoadingView();
-  std::shared_ptr<ui::View> loadingView() const { return viewLoading_; }
-  // The window HUD with the text as details ("" shows "Loading...", nullopt no details).
-  void showHUDLoadingView(const std::optional<std::string>& text);
-  void hideHUDLoadingView();
-  std::shared_ptr<ui::ProgressHUD> hud() const { return HUD_; }
-  // A text-only overlay on the root screen's view that hides after the given time. Safe from
-  // any thread: off the main thread it is handed to the main run loop.
-  static void showToastMessage(const std::string& text, double seconds = kToastSeconds);
-  static constexpr double kToastSeconds = 2.0;
-  // Whether the network can be reached (any status but not reachable).
-  static bool connected();
-  // The app's bold font on a button's title, a text field or a label; other views unchanged.
-  static std::shared_ptr<ui::View> setBoldFontDiscriptor(const std::shared_ptr<ui::View>& control);
-
  private:
   void connectSeams();
   void registerForPush(ui::Application& app);
   void initShareSDK();
-  std::shared_ptr<ui::Window> keyWindow() const;
-
-  std::shared_ptr<ui::View> viewLoading_;
-  std::shared_ptr<ui::ProgressHUD> HUD_;
 };
 
 // The application's delegate as the AppDelegate; null when another delegate (or none) is set.
 std::shared_ptr<AppDelegate> sharedAppDelegate();
+
+// Connects the app's answers to the hooks of the pieces below it (server/app_hooks.h, the pay
+// screen's WeChat road).
+void connectAppHooks();
 
 // The app's nibs (TLMapView's), the subsystems' screens, and every other storyboard pair of
 // StoryboardScreenIds as a placeholder.

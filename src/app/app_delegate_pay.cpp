@@ -2,7 +2,7 @@
 #include <ctime>
 
 #include "app/app_delegate.h"
-#include "app/service_settings.h"
+#include "server/service_settings.h"
 #include "model/order.h"
 #include "payment/wechat_pay.h"
 #include "platform/foundation/run_loop.h"
@@ -10,8 +10,8 @@
 #include "platform/services/wallet.h"
 #include "platform/ui/screen_registry.h"
 #include "server/app_server_request.h"
-#include "tracking/order_carrying.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

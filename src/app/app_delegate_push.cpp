@@ -2,14 +2,14 @@
 
 #include "app/app_delegate.h"
 #include "app/push_order_util.h"
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen_registry.h"
-#include "tracking/order_carrying.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -23,10 +23,6 @@ constexpr const char* kProgressIdentifier = StoryboardScreenIds::kOrderProgressV
 constexpr const char* kWaitingIdentifier = StoryboardScreenIds::kBroadcastVC;
 
 }  // namespace
-
-std::optional<double> AppDelegate::dateFromString(const std::string& text) {
-  return foundation::parseDateTime(text);
-}
 
 void AppDelegate::applicationDidReceiveRemoteNotification(ui::Application&,
                                                           const foundation::Value& userInfo) {

@@ -1,4 +1,5 @@
-#include "app/subsystem_screens.h"
+#include "booking/booking_screens.h"
+
 #include "booking/add_route_vc.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/choose_pay_way_core.h"
@@ -16,7 +17,7 @@
 #include "booking/taxi_info_view_controller.h"
 #include "booking/tl_search_location_view_controller.h"
 #include "platform/ui/screen_registry.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "model/order.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo::broadcast {
 

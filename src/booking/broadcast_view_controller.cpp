@@ -1,7 +1,7 @@
 #include "booking/broadcast_view_controller.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
@@ -15,8 +15,8 @@
 #include "server/response_model.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/kivo_style_guide.h"
 #include "util/timers.h"
 
@@ -132,7 +132,7 @@ void BroadcastingScreen::viewDidLoad() {
   taluvoAnimation();
 
   auto& loop = foundation::RunLoop::main();
-  auto effects = session_.load(AppDelegate::dateFromString(foundation::textOf(currentOrder().created_at)),
+  auto effects = session_.load(AppShell::dateFromString(foundation::textOf(currentOrder().created_at)),
                                loop.now(), randomNumber());
   auto self = strongSelf();
   foundation::NotificationCenter::defaultCenter().addObserver(
@@ -149,7 +149,7 @@ void BroadcastingScreen::viewDidLoad() {
 
 void BroadcastingScreen::viewWillAppear(bool animated) {
   BaseVC::viewWillAppear(animated);
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = "";
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = "";
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
   cancelBtn->setUserInteractionEnabled(true);
 }
@@ -181,8 +181,8 @@ void BroadcastingScreen::walkerNumAdd() {
 }
 
 void BroadcastingScreen::checkOrderProgress() {
-  auto effects = session_.pollTick(AppDelegate::dateFromString(foundation::textOf(currentOrder().created_at)),
-                                   foundation::RunLoop::main().now(), AppDelegate::connected());
+  auto effects = session_.pollTick(AppShell::dateFromString(foundation::textOf(currentOrder().created_at)),
+                                   foundation::RunLoop::main().now(), AppShell::connected());
   apply(effects);
 }
 
@@ -198,7 +198,7 @@ void BroadcastingScreen::cancelOrderCli() {
   const int orderId = broadcast::cancelOrderId(currentOrder());
   // The request layer refuses an order without number, and any request while offline (with its
   // own toast), without answering.
-  const bool sent = orderId != 0 && AppDelegate::connected();
+  const bool sent = orderId != 0 && AppShell::connected();
   auto self = strongSelf();
   TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(
       orderId, [self](const Value&) { self->apply(self->session_.cancelSucceeded()); },
@@ -241,13 +241,13 @@ void BroadcastingScreen::apply(const broadcast::Effects& e) {
   if (e.startPoll && !checkOrderProgressTimer) startPollTimer();
   if (e.stopObserving) foundation::NotificationCenter::defaultCenter().removeObserver(this);
   if (e.setCurrentOrder)
-    if (auto app = sharedAppDelegate()) app->order = order;
+    if (auto app = sharedAppShell()) app->order = order;
   if (e.openProgress || e.openProgressFromPoll) openProgress(e.openProgressFromPoll);
   if (e.goHome) goHome(traits().homeAfterAlert);
   if (e.goBack) goHome(traits().back);
   if (e.goLogin) OrderStatusSwitchManager::jumpToLoginWithVC(shared_from_this());
   if (e.alert != broadcast::Alert::None) showAlert(e.alert);
-  if (e.toast) AppDelegate::showToastMessage(e.toast);
+  if (e.toast) AppShell::showToastMessage(e.toast);
   if (e.cancelButtonEnabled) cancelBtn->setUserInteractionEnabled(*e.cancelButtonEnabled);
   if (e.sendPoll) {
     auto self = strongSelf();
@@ -293,7 +293,7 @@ void BroadcastingScreen::openProgress(bool fromPoll) {
   }
   auto progress = ui::ScreenRegistry::shared().instantiate(t.progressStoryboard, t.progressIdentifier);
   if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(progress)) carrying->setOrder(order);
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   // The event pushes on the main stack, the poll on the stack that is the window's root; a screen
   // that is itself the window's root, outside any stack, makes the progress screen the new root.
   std::shared_ptr<ui::NavigationController> stack;
@@ -321,7 +321,7 @@ void BroadcastingScreen::goHome(broadcast::Home rule) {
       stack->popToRootViewController(true);
       return;
     case broadcast::Home::PopToHomeMap: {
-      auto app = sharedAppDelegate();
+      auto app = sharedAppShell();
       if (app && app->mainNavigationController) {
         for (const auto& screen : app->mainNavigationController->viewControllers()) {
           if (isHomeMap(*screen)) {

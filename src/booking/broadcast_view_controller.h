@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "booking/broadcast_core.h"
 #include "platform/ui/alert.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 
 namespace foundation {
 class Timer;

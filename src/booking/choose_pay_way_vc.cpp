@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/estimate_cost_core.h"
 #include "booking/form_layout.h"
@@ -19,9 +19,9 @@
 #include "server/afn_helper.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_carrying.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/timers.h"
 #include "util/view_helpers.h"
 
@@ -221,7 +221,7 @@ void ChoosePayWayVC::showFailure(bool loginExpired, const char* message) {
 
 void ChoosePayWayVC::createOrder() {
   if (sending_) return;
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     showOfflineAlert();
     return;
   }
@@ -322,7 +322,7 @@ void ChoosePayWayVC::inValideProgressCheckTimer() {
 }
 
 void ChoosePayWayVC::checkProgress() {
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     showOfflineAlert();
     return;
   }
@@ -348,7 +348,7 @@ void ChoosePayWayVC::openProgress() {
   removeCountView();
   auto progress = ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kOrderProgressVC);
   if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(progress)) carrying->setOrder(order);
-  if (auto app = sharedAppDelegate()) app->order = order;
+  if (auto app = sharedAppShell()) app->order = order;
   // The form is modal: it goes first, so the progress screen is not pushed under it.
   dismissViewController(true, [progress] {
     auto window = ui::Application::shared().keyWindow();
@@ -358,7 +358,7 @@ void ChoosePayWayVC::openProgress() {
 }
 
 void ChoosePayWayVC::cancelOrderCli() {
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     showOfflineAlert();
     return;
   }

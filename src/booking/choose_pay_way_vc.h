@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "booking/choose_start_routes_vc.h"
 #include "platform/location/location.h"
 #include "platform/ui/alert.h"

@@ -1,6 +1,6 @@
 #include "booking/choose_route_vc.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "location/coordinate_converter.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/geocoder.h"
@@ -87,7 +87,7 @@ void ChooseRoute::tapGestureAction() {
 }
 
 void ChooseRoute::mapViewRegionDidChangeAnimated(map::MapView& map, bool) {
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     auto alert = std::make_shared<ui::AlertView>(choose_route::kOfflineTitle, choose_route::kOfflineMessage,
                                                  self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
     alert->show();
@@ -97,7 +97,7 @@ void ChooseRoute::mapViewRegionDidChangeAnimated(map::MapView& map, bool) {
     firstComin = true;
     return;
   }
-  if (!AppDelegate::connected()) return;
+  if (!AppShell::connected()) return;
   const ui::Rect bounds = map.bounds();
   const auto coord = CoordinateConverter::gcj02ToWgs84(
       map.convertPointToCoordinateFromView({bounds.size.width / 2, bounds.size.height / 2}, &map));

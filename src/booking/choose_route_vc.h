@@ -4,7 +4,7 @@
 #include <string>
 
 #include "booking/address_search_screen.h"
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "booking/choose_route_core.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/alert.h"

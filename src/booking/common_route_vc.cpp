@@ -1,6 +1,6 @@
 #include "booking/common_route_vc.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/common_route_core.h"
 #include "booking/modify_route_vc.h"
 #include "booking/route_editor_screen.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/views.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -96,7 +96,7 @@ void CommonRouteVC::getAllRoutes() {
 
 void CommonRouteVC::addRoute() {
   if (!foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin)) {
-    AppDelegate::showToastMessage(common_route::kNotLoggedInToast);
+    AppShell::showToastMessage(common_route::kNotLoggedInToast);
     return;
   }
   presentViewController(
@@ -138,7 +138,7 @@ void CommonRouteVC::deleteOneRoute(int row) {
       foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kUserId).value_or("");
   const auto removed = DbFile::deleteRows(tables::kLocationTable, deleteCondition(*route, userId));
   if (deleteOutcome(removed) == DeleteOutcome::Deleted) {
-    AppDelegate::showToastMessage(kDeletedToast);
+    AppShell::showToastMessage(kDeletedToast);
     getAllRoutes();
   } else {
     std::make_shared<ui::AlertView>("", kDeleteFailedMessage, std::weak_ptr<ui::AlertViewDelegate>(), kConfirmButton)

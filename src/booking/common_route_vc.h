@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"

@@ -1,6 +1,6 @@
 #include "booking/edit_routes_info_vc.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/form_layout.h"
 #include "booking/choose_route_core.h"
 #include "booking/edit_routes_info_core.h"
@@ -186,8 +186,8 @@ void EditRoutesInfoVC::mapViewRegionWillChangeAnimated(map::MapView&, bool) {
 }
 
 void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
-  if (!AppDelegate::connected()) {
-    if (auto app = sharedAppDelegate()) app->alertMsg(choose_route::kOfflineTitle, choose_route::kOfflineMessage);
+  if (!AppShell::connected()) {
+    if (auto app = sharedAppShell()) app->alertMsg(choose_route::kOfflineTitle, choose_route::kOfflineMessage);
     return;
   }
   if (!firstComin) {

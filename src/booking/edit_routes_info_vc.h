@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/foundation/end_of_turn_work.h"
 #include "platform/location/geocoder.h"
 #include "platform/location/location_manager.h"

@@ -7,7 +7,7 @@
 
 #include "booking/order_info_core.h"
 #include "platform/foundation/value.h"
-#include "server/common_tools.h"
+#include "model/common_tools.h"
 #include "server/server_error_code.h"
 
 namespace tlvo {

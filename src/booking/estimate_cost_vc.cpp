@@ -1,12 +1,13 @@
 #include "booking/estimate_cost_vc.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/form_layout.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/estimate_cost_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/preferences.h"
+#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
@@ -14,9 +15,9 @@
 #include "server/response_model.h"
 #include "store/tl_order_manager.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_carrying.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -103,7 +104,7 @@ void EstimateCostVC::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   buildLayout();
   // 1. The form's overlay goes.
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  if (auto app = sharedAppShell()) app->hideLoadingView();
   // 2.
   scrEstimateCost->setDelegate(self<ui::ScrollViewDelegate>());
   txvRemarks->setDelegate(self<ui::TextViewDelegate>());
@@ -131,7 +132,7 @@ void EstimateCostVC::viewDidLoad() {
 void EstimateCostVC::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   btnOK->setEnabled(true);
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = estimate_cost::kScreenName;
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = estimate_cost::kScreenName;
 }
 
 void EstimateCostVC::viewWillDisappear(bool animated) {
@@ -161,8 +162,8 @@ void EstimateCostVC::FinishingRequestData() {
 }
 
 void EstimateCostVC::createOrder() {
-  if (!AppDelegate::connected()) {
-    if (auto app = sharedAppDelegate()) app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
+  if (!AppShell::connected()) {
+    if (auto app = sharedAppShell()) app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
     btnOK->setEnabled(true);
     return;
   }
@@ -203,7 +204,7 @@ void EstimateCostVC::sent(const std::shared_ptr<Order>& reply) {
   using Ids = StoryboardScreenIds;
   auto waiting = ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kBroadcastVC);
   if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(waiting)) carrying->setOrder(order);
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (!app) return;
   app->order = order;
   if (app->mainNavigationController && waiting) app->mainNavigationController->pushViewController(waiting, true);
@@ -213,7 +214,7 @@ void EstimateCostVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int but
   if (alert.tag() == LoginExpiredAlert::kTag && buttonIndex == 0) {
     OrderStatusSwitchManager::jumpToLoginWithVC(shared_from_this());
   } else if (alert.tag() == estimate_cost::kNotLoggedInTag && buttonIndex == 1) {
-    auto app = sharedAppDelegate();
+    auto app = sharedAppShell();
     auto login = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone, StoryboardScreenIds::kLoginVC);
     if (app && app->mainNavigationController && login) app->mainNavigationController->pushViewController(login, true);
   }

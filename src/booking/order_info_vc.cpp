@@ -1,6 +1,6 @@
 #include "booking/order_info_vc.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/form_layout.h"
 #include "booking/edit_routes_info_vc.h"
 #include "booking/estimate_cost_vc.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -178,7 +178,7 @@ void OrderInfoVC::ok() {
   order_info::startRun(*order, order_info::tipOf(txtTip->text()),
                        order_info::movedPickUp(allAddressArray.front(), pickUpAsMade_));
   calculateDistance(order_info::coordinateOf(allAddressArray[0]), order_info::coordinateOf(allAddressArray[1]));
-  if (auto app = sharedAppDelegate()) app->showLoadingWithTitle(order_info::kMeasuringText);
+  if (auto app = sharedAppShell()) app->showLoadingWithTitle(order_info::kMeasuringText);
   btnOK->setEnabled(false);
 }
 
@@ -197,8 +197,8 @@ void OrderInfoVC::calculateDistance(location::Coordinate2D from, location::Coord
 }
 
 void OrderInfoVC::failRun(const std::string& failureReason) {
-  AppDelegate::showToastMessage(order_info::directionsErrorText(failureReason));
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  AppShell::showToastMessage(order_info::directionsErrorText(failureReason));
+  if (auto app = sharedAppShell()) app->hideLoadingView();
   btnOK->setEnabled(true);
 }
 
@@ -224,7 +224,7 @@ void OrderInfoVC::finishRun() {
     estimate->allDistanceArray = run_.distanceTexts();
     estimate->expectedTravelTime = run_.expectedTravelTime();
   }
-  if (auto app = sharedAppDelegate()) app->order = order;
+  if (auto app = sharedAppShell()) app->order = order;
   if (auto nav = navigationController(); nav && screen) nav->pushViewController(screen, true);
 }
 

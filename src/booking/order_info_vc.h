@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
-#include "booking/booking_handover.h"
+#include "navigation/base_vc.h"
+#include "navigation/booking_handover.h"
 #include "booking/order_info_core.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/table_view.h"

@@ -1,6 +1,5 @@
 #include "booking/order_map_core.h"
 
-
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "store/tl_car_type_util.h"
@@ -45,13 +44,6 @@ std::optional<std::string> cityOfSearchPlace(const std::optional<std::string>& l
   return locality ? locality : administrativeArea;
 }
 
-std::vector<std::shared_ptr<WalkerType>> carTypesFromRows(const std::vector<ListRow>& rows) {
-  std::vector<std::shared_ptr<WalkerType>> types;
-  types.reserve(rows.size());
-  for (const ListRow& row : rows) types.push_back(TLCarTypeUtil::carTypeFromArrayToObjectWithArray({row}));
-  return types;
-}
-
 int initialWaType(int carTypeCount) {
   return carTypeCount == 1 ? 1 : 2;
 }
@@ -77,24 +69,6 @@ std::string driverPinImage(long long currentCarIndex) {
 
 WalkersFailure walkersFailure(const ErrorText& error) {
   return ServerErrorCode::isLoginExpired(error) ? WalkersFailure::LoginExpired : WalkersFailure::CannotLocate;
-}
-
-bool isUnpaidFinishedOrder(const Order& order) {
-  return foundation::integerOf(order.status) >= TLOrderStatusArrived &&
-         foundation::integerOf(order.payment_status) == TLPaymentStatusUnpaid;
-}
-
-bool hasUnpaidFinishedOrder(const std::vector<std::shared_ptr<Order>>& orders) {
-  for (const auto& order : orders)
-    if (order && isUnpaidFinishedOrder(*order)) return true;
-  return false;
-}
-
-std::vector<std::shared_ptr<Order>> inProgressOrders(const std::vector<MappedNode>& nodes) {
-  if (nodes.empty()) return {};
-  const MappedNode& node = nodes.front();
-  if (auto one = node.record<Order>()) return {one};
-  return node.records<Order>();
 }
 
 OrderGate orderGateAfterReply(const std::vector<std::shared_ptr<Order>>& inProgress) {

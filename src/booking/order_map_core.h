@@ -7,9 +7,11 @@
 
 #include "platform/foundation/value.h"
 #include "platform/location/location.h"
-#include "server/common_tools.h"
+#include "model/common_tools.h"
+#include "model/order_rules.h"
 #include "server/server_error_code.h"
 #include "store/db_file.h"
+#include "store/tl_car_type_util.h"
 
 namespace tlvo {
 
@@ -39,9 +41,7 @@ std::string fieldTextAfterAppend(const std::string& fieldText, const std::string
 std::optional<std::string> cityOfSearchPlace(const std::optional<std::string>& locality,
                                              const std::optional<std::string>& administrativeArea);
 
-// The car types of the table walkerTypesTable, one per row in row order, filled by column
-// position (TLCarTypeUtil).
-std::vector<std::shared_ptr<WalkerType>> carTypesFromRows(const std::vector<ListRow>& rows);
+using tlvo::carTypesFromRows;
 
 // The selected type at the start: the second when there are two or more, else the first.
 int initialWaType(int carTypeCount);
@@ -73,10 +73,8 @@ enum class WalkersFailure { LoginExpired, CannotLocate };
 WalkersFailure walkersFailure(const ErrorText& error);
 inline constexpr const char* kCannotLocateDriversText = "无法定位到周边司机信息";
 
-// An order that has arrived (status 6 or later) and is not paid ("payment_status" 0). Status and
-// payment status are read as integers, from numbers or texts.
-bool isUnpaidFinishedOrder(const Order& order);
-bool hasUnpaidFinishedOrder(const std::vector<std::shared_ptr<Order>>& orders);
+using order_rules::hasUnpaidFinishedOrder;
+using order_rules::isUnpaidFinishedOrder;
 inline constexpr const char* kUnpaidOrderToast = "您有未支付的订单,请先支付";
 
 // The order button, after the in-progress check.
@@ -87,9 +85,7 @@ enum class OrderGate {
   LoginExpired,   // the tag-4003 alert
 };
 inline constexpr const char* kNetworkErrorToast = "网络出错";
-// The orders of the in-progress reply's node "order": a list of orders, one order (a list of
-// one), or nothing (none).
-std::vector<std::shared_ptr<Order>> inProgressOrders(const std::vector<MappedNode>& nodes);
+using order_rules::inProgressOrders;
 OrderGate orderGateAfterReply(const std::vector<std::shared_ptr<Order>>& inProgress);
 OrderGate orderGateAfterFailure(const ErrorText& error);
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/order_map_core.h"
 #include "booking/select_car_view.h"
 #include "location/coordinate_converter.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -175,7 +175,7 @@ void OrderMapVC::viewWillAppear(bool animated) {
   BaseVC::viewWillAppear(animated);
   tblSideMenu->reloadData();
   if (!blurView->isHidden()) tblSideMenu->reloadData();
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = StoryboardScreenIds::kOrderMapVC;
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = StoryboardScreenIds::kOrderMapVC;
 }
 
 void OrderMapVC::viewWillDisappear(bool animated) {
@@ -211,7 +211,7 @@ void OrderMapVC::initVC() {
     initMap();
     getAddressFromMap();
   }
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app && !app->walkerTyperArray.empty()) {
     carTypeCount = static_cast<int>(app->walkerTyperArray.size());
     waType = 2;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
-#include "booking/booking_handover.h"
+#include "navigation/base_vc.h"
+#include "navigation/booking_handover.h"
 #include "booking/car_slider_core.h"
 #include "booking/side_menu_cells.h"
 #include "booking/side_menu_core.h"

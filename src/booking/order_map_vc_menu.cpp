@@ -1,7 +1,7 @@
 // The home map's side menu, its alerts and the order button.
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/order_map_core.h"
 #include "booking/order_map_vc.h"
 #include "model/order.h"
@@ -14,8 +14,8 @@
 #include "platform/ui/window.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -55,7 +55,7 @@ void push(const std::shared_ptr<ui::NavigationController>& navigation, const std
 }  // namespace
 
 std::shared_ptr<ui::NavigationController> OrderMapVC::mainNavigation() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (!app) return nullptr;
   return app->mainNavigationController;
 }
@@ -308,7 +308,7 @@ void OrderMapVC::wantOrder() {
       weakly([this](const std::vector<MappedNode>& nodes) {
         if (!belongsToWindow()) return;
         if (order_map::orderGateAfterReply(order_map::inProgressOrders(nodes)) == order_map::OrderGate::UnpaidToast) {
-          AppDelegate::showToastMessage(order_map::kUnpaidOrderToast);
+          AppShell::showToastMessage(order_map::kUnpaidOrderToast);
           return;
         }
         wantOrderProcess();
@@ -318,13 +318,13 @@ void OrderMapVC::wantOrder() {
         if (order_map::orderGateAfterFailure(error) == order_map::OrderGate::LoginExpired)
           showLoginExpiredAlert();
         else
-          AppDelegate::showToastMessage(order_map::kNetworkErrorToast);
+          AppShell::showToastMessage(order_map::kNetworkErrorToast);
       }));
 }
 
 void OrderMapVC::wantOrderProcess() {
   if (!isLocation()) return;
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   walkerType = app ? order_map::typeAt(app->walkerTyperArray, waType) : nullptr;
   const std::string address = txtPosition->text();
   switch (order_map::orderForm(walkerType, address)) {

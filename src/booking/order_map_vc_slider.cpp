@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/order_map_core.h"
 #include "booking/order_map_vc.h"
 #include "booking/select_car_view.h"
@@ -34,7 +34,7 @@ constexpr double kHandleSide = OrderMapVC::kHandleWidth;
 
 std::vector<std::shared_ptr<WalkerType>>& sharedCarTypes() {
   static std::vector<std::shared_ptr<WalkerType>> none;
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   return app ? app->walkerTyperArray : none;
 }
 
@@ -289,7 +289,7 @@ void OrderMapVC::getAllWalkers() {
   if (!belongsToWindow()) return;
   auto type = order_map::typeAt(sharedCarTypes(), waType);
   if (!type) return;
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     std::make_shared<ui::AlertView>(kOfflineTitle, kOfflineText, self<ui::AlertViewDelegate>(), "OK")->show();
     return;
   }

@@ -1,6 +1,6 @@
 #include "booking/order_vc.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "booking/order_map_vc.h"
 #include "booking/order_vc_core.h"
 #include "model/walker_type.h"
@@ -12,8 +12,8 @@
 #include "server/login_util.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -78,7 +78,7 @@ void OrderVC::getWalkerType() {
 }
 
 void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, ErrorBlock failure) {
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     std::make_shared<ui::AlertView>(LoginUtil::kOfflineTitle, LoginUtil::kOfflineMessage, self<ui::AlertViewDelegate>(),
                                     "OK")
         ->show();
@@ -102,7 +102,7 @@ void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, Er
                               preferences.objectForKey(UserDefaultsKeys::kUserToken)),
       [alertFailure, success, failure](const foundation::Value& reply, const std::optional<RequestError>& error) {
         if (error) return;
-        if (auto app = sharedAppDelegate()) app->hideLoadingView();
+        if (auto app = sharedAppShell()) app->hideLoadingView();
         ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
             reply, {RecordClass::of<WalkerType>()}, {list::kWalkerTypesNode},
             [&](const std::vector<MappedNode>& nodes) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

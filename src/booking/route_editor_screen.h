@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "platform/location/location.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"

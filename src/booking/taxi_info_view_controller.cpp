@@ -1,7 +1,7 @@
 #include "booking/taxi_info_view_controller.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/order_map_core.h"
 #include "booking/taxi_info_core.h"
 #include "model/order.h"
@@ -16,8 +16,8 @@
 #include "server/server_error_code.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -41,7 +41,7 @@ const ui::ControlEvent kAllTouchEvents = ui::ControlEvent::TouchDown | ui::Contr
                                              ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel;
 
 std::shared_ptr<ui::NavigationController> mainNavigation() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (!app) return nullptr;
   return app->mainNavigationController;
 }
@@ -134,7 +134,7 @@ void TaxiInfoViewController::buildLayout() {
 void TaxiInfoViewController::loadInformation() {
   a = 0;
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = kClassName;
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = kClassName;
   startTF->setText(startAddress);
 }
 
@@ -199,10 +199,10 @@ void TaxiInfoViewController::calculateDistance() {
   directions_->calculateDirectionsWithCompletionHandler(
       [measured](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
         // The HUD goes whatever the answer, and whether or not the form is still there.
-        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        if (auto app = sharedAppShell()) app->hideHUDLoadingView();
         measured(response, error);
       });
-  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(std::string(ti::kDistanceHUDText));
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(std::string(ti::kDistanceHUDText));
 }
 
 void TaxiInfoViewController::calculateCash(double km) {
@@ -298,7 +298,7 @@ void TaxiInfoViewController::createTaxiOrder() {
         if (!order) {
           // A reply without the order has made none that could be waited for.
           enableCall();
-          AppDelegate::showToastMessage(ti::kSendFailedToast);
+          AppShell::showToastMessage(ti::kSendFailedToast);
           return;
         }
         // The order exists now: its waiting screen opens even if the form has gone meanwhile.
@@ -310,7 +310,7 @@ void TaxiInfoViewController::createTaxiOrder() {
         if (ti::afterSendFailure(error) == ti::Next::LoginExpired)
           showLoginAlert();
         else
-          AppDelegate::showToastMessage(ti::kSendFailedToast);
+          AppShell::showToastMessage(ti::kSendFailedToast);
       }));
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "booking/taxi_info_core.h"
 #include "platform/location/location.h"
 #include "platform/ui/alert.h"

@@ -1,6 +1,6 @@
 #include "booking/tl_search_location_view_controller.h"
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
 #include "platform/foundation/notification_center.h"

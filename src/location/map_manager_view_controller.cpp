@@ -1,7 +1,7 @@
 #include "location/map_manager_view_controller.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/view.h"
 
@@ -69,7 +69,7 @@ void MapManagerViewController::autoChange(ui::Switch& sender) {
 void MapManagerViewController::aMap(ui::Switch& /*sender*/) {}
 
 void MapManagerViewController::BackBtnClick() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app && app->mainNavigationController) app->mainNavigationController->popToRootViewController(true);
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "server/base_domain.h"
+#include "model/base_domain.h"
 
 namespace tlvo {
 

@@ -1,7 +1,7 @@
 #include "model/order.h"
 
-#include "server/common_tools.h"
-#include "server/field_table.h"
+#include "model/common_tools.h"
+#include "model/field_table.h"
 
 namespace tlvo {
 

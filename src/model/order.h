@@ -9,7 +9,7 @@
 #include "model/owner.h"
 #include "model/walk_location.h"
 #include "model/walker.h"
-#include "server/base_domain.h"
+#include "model/base_domain.h"
 
 namespace tlvo {
 

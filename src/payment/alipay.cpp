@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/service_settings.h"
+#include "server/service_settings.h"
 #include "model/order.h"
 #include "platform/foundation/settings.h"
 #include "server/app_server_request.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "booking/order_map_core.h"
+#include "model/order_rules.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/date_formatter.h"
@@ -65,7 +65,7 @@ BillTexts billTexts(const Bill& bill) {
 
 bool hasBill(const Order& order) {
   if (!order.bill || order.bill->total.is_null()) return false;
-  return floatOf(order.bill->total) != 0 || !order_map::isUnpaidFinishedOrder(order);
+  return floatOf(order.bill->total) != 0 || !order_rules::isUnpaidFinishedOrder(order);
 }
 
 BillTexts shownBill(const Order& order) { return hasBill(order) ? billTexts(*order.bill) : BillTexts{}; }

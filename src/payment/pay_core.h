@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
-#include "tracking/order_manager_core.h"
+#include "server/tl_order_api.h"
 
 namespace tlvo {
 
@@ -52,7 +52,7 @@ bool hasBill(const Order& order);
 BillTexts shownBill(const Order& order);
 // What the screen says while the order's detail does not come: the text of the order manager when the
 // detail for this screen fails.
-inline constexpr const char* kBillFailedText = order_manager::kDetailFailedToast;
+inline constexpr const char* kBillFailedText = TLOrderAPI::kOrderDetailFailedText;
 inline constexpr int kBillFailedAlertTag = 4101;
 
 // When the screen looks at its bill: it is about to show; the order's detail came (with its order, or

@@ -1,7 +1,8 @@
-#include "app/subsystem_screens.h"
+#include "payment/payment_screens.h"
+
 #include "payment/tl_pay_view_controller.h"
 #include "platform/ui/screen_registry.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

@@ -1,6 +1,6 @@
 #include "payment/tl_pay_view_controller.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "payment/alipay.h"
@@ -14,17 +14,19 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "tracking/tracking_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
 
+std::function<bool(std::weak_ptr<wechat_pay::PayResponseWaiter>)> TLPayViewController::sendWeChatPay;
+
 TLPayViewController::TLPayViewController() = default;
 
 TLPayViewController::~TLPayViewController() {
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = "";
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = "";
   foundation::NotificationCenter::defaultCenter().removeObserver(foundation::ObjectId(this));
 }
 
@@ -121,7 +123,7 @@ void TLPayViewController::viewDidLoad() {
   BaseVC::viewDidLoad();
   buildLayout();
   if (!order) order = std::make_shared<Order>();
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app) app->strCurrentVC_name = pay::kScreenName;
   m_payState = pay::TLPayWayAlipay;
   imgSelectPayState1->setHidden(false);
@@ -151,7 +153,7 @@ void TLPayViewController::showBillBlock() {
 }
 
 void TLPayViewController::showCarType() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (!app || !order->walker) return;
   for (const auto& type : app->walkerTyperArray) {
     if (foundation::integerOf(type->id) != foundation::integerOf(order->walker->type)) continue;
@@ -321,7 +323,7 @@ void TLPayViewController::startPayment() {
     useCoupon();
     return;
   }
-  if (auto app = sharedAppDelegate())
+  if (auto app = sharedAppShell())
     app->payMoney = pay::floatOf(order->bill ? order->bill->total : nullptr);
   payByChosenWay();
 }
@@ -342,7 +344,7 @@ void TLPayViewController::payZFB() {
     attemptEnded();
     return;
   }
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   auto zfb = alipay::orderFor(*order, app ? app->payMoney : 0, merchant);
   const auto sign = zfb ? newRSASigner(merchant.privateKey).signString(zfb->description()) : std::nullopt;
   if (!sign) {
@@ -370,16 +372,15 @@ void TLPayViewController::payZFB() {
 }
 
 void TLPayViewController::payWX() {
-  auto app = sharedAppDelegate();
-  if (!app) return attemptEnded();
+  auto app = sharedAppShell();
+  if (!app || !sendWeChatPay) return attemptEnded();
   app->order = order;
-  app->payResponseWaiter = weakSelf();
-  if (!app->sendPay_demo()) attemptEnded();
+  if (!sendWeChatPay(weakSelf())) attemptEnded();
 }
 
 void TLPayViewController::payResponseWithoutSuccess(const wechat_pay::ResponseEffect& effect) {
   attemptReturned(pay::PayEvent::WalletOther, pay::TLPayWayWeChat, [effect] {
-    auto app = sharedAppDelegate();
+    auto app = sharedAppShell();
     auto alert = std::make_shared<ui::AlertView>(effect.title.value_or(""), effect.message,
                                                  std::weak_ptr<ui::AlertViewDelegate>(app), "OK");
     alert->show();
@@ -424,7 +425,7 @@ void TLPayViewController::goOnAsPaid(int way) {
   openRating();
   const auto effect = wechat_pay::responseEffect(wechat_pay::ResponseKind::Pay, 0, "");
   auto alert = std::make_shared<ui::AlertView>(effect.title.value_or(""), effect.message,
-                                               std::weak_ptr<ui::AlertViewDelegate>(sharedAppDelegate()), "OK");
+                                               std::weak_ptr<ui::AlertViewDelegate>(sharedAppShell()), "OK");
   alert->show();
 }
 
@@ -432,7 +433,7 @@ void TLPayViewController::openRating() {
   auto rating = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone,
                                                          StoryboardScreenIds::kFeedbackAdviceVC);
   if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(rating)) carrying->setOrder(order);
-  if (auto app = sharedAppDelegate()) {
+  if (auto app = sharedAppShell()) {
     app->order = order;
     app->setNavigationControllerRootViewController(rating);
   }

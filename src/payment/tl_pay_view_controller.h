@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "payment/pay_core.h"
 #include "payment/wechat_pay.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 
 namespace ui {
 class Button;
@@ -29,7 +29,7 @@ struct Order;
 // the pay button. Made from "TLPayViewController"/"payVC"; the opener hands it the order first. An
 // order handed over without its bill is asked for ("owner/order-detail") before the payment is offered.
 // What it decides lives in payment/pay_core.h; the two payment roads in payment/alipay.h and
-// payment/wechat_pay.h (WeChat Pay runs through AppDelegate::sendPay_demo).
+// payment/wechat_pay.h (WeChat Pay runs through the app's `sendWeChatPay`).
 //
 // Files: tl_pay_view_controller.cpp (layout, lifecycle, bill, addresses, pay way, payment),
 // tl_pay_view_controller_coupons.cpp (the choosers and the coupon report).
@@ -40,6 +40,12 @@ class TLPayViewController : public BaseVC,
                             public ui::AlertViewDelegate,
                             public wechat_pay::PayResponseWaiter {
  public:
+  // The app's WeChat road (the launch connects AppDelegate::sendPay_demo): the unified order and
+  // the pay request for the shell's `order` and `payMoney`; a response other than success goes to
+  // the waiter while it is there. Returns whether the request went to the WeChat app. Unset: no
+  // WeChat payment.
+  static std::function<bool(std::weak_ptr<wechat_pay::PayResponseWaiter> waiter)> sendWeChatPay;
+
   static constexpr double kTableTop = 0;
   static constexpr double kBillHeight = 220;
   static constexpr double kPayWayHeight = 100;

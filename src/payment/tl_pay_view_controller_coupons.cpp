@@ -1,5 +1,5 @@
 // The pay screen's coupon choosers and the report of the applied coupons.
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "payment/pay_core.h"
 #include "payment/tl_pay_view_controller.h"
@@ -92,7 +92,7 @@ void TLPayViewController::useCoupon() {
         const auto outcome = pay::couponUsedOutcome(reply);
         switch (outcome.kind) {
           case pay::CouponUsedOutcome::Pay:
-            if (auto app = sharedAppDelegate()) app->payMoney = outcome.amount;
+            if (auto app = sharedAppShell()) app->payMoney = outcome.amount;
             self->payByChosenWay();
             return;
           case pay::CouponUsedOutcome::Rate:

@@ -1,6 +1,6 @@
 #include "promotions/activity_detail_view_controller.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "model/share_list_model.h"
 #include "platform/services/share_sdk.h"
 #include "platform/ui/alert.h"
@@ -13,7 +13,7 @@ namespace tlvo {
 namespace {
 
 void hideLoading() {
-  if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+  if (auto app = sharedAppShell()) app->hideHUDLoadingView();
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void ActivityDetailViewController::viewDidLoad() {
 
 void ActivityDetailViewController::loadWebView() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
-  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(ActivityCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(ActivityCore::kLoadingText);
   const foundation::Value url = promotions ? promotions->url : foundation::Value();
   if (!ActivityCore::isWebPageAddress(url)) {
     // Not a web page (a "tel:" or "javascript:" address, or none): nothing is loaded.

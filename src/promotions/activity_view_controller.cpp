@@ -1,7 +1,7 @@
 #include "promotions/activity_view_controller.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/share_list_model.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/navigation_controller.h"
@@ -42,28 +42,28 @@ void ActivityViewController::loadNav() {
 }
 
 void ActivityViewController::requestActivityList() {
-  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(ActivityCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(ActivityCore::kLoadingText);
   // The HUD goes whatever the answer; the list and the toast only while the screen is there.
   auto listed = weakly([this](const std::vector<MappedNode>& nodes) {
     activityListArr =
         nodes.empty() ? std::vector<std::shared_ptr<ShareListModel>>() : nodes[0].records<ShareListModel>();
     activityListTableView->reloadData();
   });
-  auto tell = weakly([] { AppDelegate::showToastMessage(ActivityCore::kListFailedToast); });
+  auto tell = weakly([] { AppShell::showToastMessage(ActivityCore::kListFailedToast); });
   TLOrderAPI::requestShareActivityAndRequestErrorBlock(
       [listed](const std::vector<MappedNode>& nodes) {
-        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        if (auto app = sharedAppShell()) app->hideHUDLoadingView();
         listed(nodes);
       },
       [tell](const ErrorText& error) {
         // A lost reply was announced by the request layer already; a reported one is told here.
-        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        if (auto app = sharedAppShell()) app->hideHUDLoadingView();
         if (error) tell();
       });
 }
 
 void ActivityViewController::backHomeClick() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app && app->mainNavigationController) app->mainNavigationController->popViewController(true);
 }
 

@@ -1,4 +1,5 @@
-#include "app/subsystem_screens.h"
+#include "promotions/promotions_screens.h"
+
 #include "platform/ui/screen_registry.h"
 #include "promotions/activity_cell.h"
 #include "promotions/activity_detail_view_controller.h"

@@ -1,7 +1,7 @@
 #include "promotions/ticket_view_controller.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/coupon_ticket.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -86,23 +86,23 @@ void TicketViewController::loadNavBar() {
 void TicketViewController::loadCouponDataViableTableViewDisable(TLRunningType type, const SharedCouponList& viable,
                                                                const std::shared_ptr<ui::TableView>& tableView,
                                                                const SharedCouponList& disable) {
-  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(TicketCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(TicketCore::kLoadingText);
   std::weak_ptr<ui::TableView> weakTable = tableView;
   // The lists are held by the request until it answers; the table only while it is there.
   TLOrderAPI::couponRequestWithRuningTypeAndWithSuccessBlockAndRequestErrorBlock(
       type,
       [viable, disable, weakTable](const std::vector<MappedNode>& nodes) {
         // One HUD serves both requests: the first answer takes it down.
-        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        if (auto app = sharedAppShell()) app->hideHUDLoadingView();
         const CouponList reply = nodes.empty() ? CouponList() : nodes[0].records<CouponTicket>();
         TicketCore::sortReply(reply, *viable, *disable, foundation::RunLoop::main().now(), [weakTable] {
           if (auto table = weakTable.lock()) table->reloadData();
         });
       },
       [weakTable](const ErrorText& error) {
-        if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+        if (auto app = sharedAppShell()) app->hideHUDLoadingView();
         // A lost reply was announced by the request layer already.
-        if (error && !weakTable.expired()) AppDelegate::showToastMessage(TicketCore::kFailureToast);
+        if (error && !weakTable.expired()) AppShell::showToastMessage(TicketCore::kFailureToast);
       });
 }
 
@@ -128,7 +128,7 @@ void TicketViewController::useButtonClick() {
 }
 
 void TicketViewController::backButtonClick() {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app && app->mainNavigationController) app->mainNavigationController->popViewController(true);
 }
 

@@ -1,6 +1,6 @@
 #include "promotions/use_rules_view_controller.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/settings.h"
 #include "promotions/promotions_views.h"
 #include "promotions/ticket_core.h"
@@ -28,15 +28,15 @@ void UseRulesViewController::viewDidLoad() {
 
 void UseRulesViewController::loadWebView() {
   useRulesWeb->loadRequest(rulesPageAddress());
-  if (auto app = sharedAppDelegate()) app->showHUDLoadingView(TicketCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(TicketCore::kLoadingText);
 }
 
 void UseRulesViewController::webViewDidFinishLoad(ui::WebView&) {
-  if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+  if (auto app = sharedAppShell()) app->hideHUDLoadingView();
 }
 
 void UseRulesViewController::webViewDidFailLoadWithError(ui::WebView&, const std::string&) {
-  if (auto app = sharedAppDelegate()) app->hideHUDLoadingView();
+  if (auto app = sharedAppShell()) app->hideHUDLoadingView();
 }
 
 void UseRulesViewController::backButtonClick() {

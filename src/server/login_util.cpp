@@ -3,25 +3,20 @@
 #include <optional>
 #include <utility>
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
-#include "booking/order_map_core.h"
 #include "model/order.h"
 #include "model/owner.h"
 #include "model/walker_type.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/location_manager.h"
-#include "platform/services/backend_service.h"
-#include "platform/ui/alert.h"
 #include "platform/ui/application.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen_registry.h"
+#include "platform/net/reachability.h"
+#include "platform/services/backend_service.h"
 #include "server/afn_helper.h"
+#include "server/app_hooks.h"
 #include "server/response_model.h"
 #include "store/local_tables.h"
+#include "store/tl_car_type_util.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -35,19 +30,21 @@ foundation::Preferences& preferences() {
 }
 
 void hideLoadingView() {
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  if (auto& hook = appHooks().hideLoadingView) hook();
+}
+
+void showAlert(LoginAlert alert) {
+  if (auto& hook = appHooks().showAlert) hook(alert);
 }
 
 // An alert with an empty title, the message and the single button "OK"; nothing follows it.
 void showFailureAlert(const std::string& message) {
-  std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>(),
-                                  ui::localizedString("OK"))
-      ->show();
+  showAlert({"", message, ui::localizedString("OK"), {}});
 }
 
 // "<localized key> <name>", as the login and registration toasts read.
 void showWelcomeToast(const std::string& key, const Value& name) {
-  AppDelegate::showToastMessage(ui::localizedString(key) + " " + foundation::textOf(name));
+  if (auto& hook = appHooks().showToast) hook(ui::localizedString(key) + " " + foundation::textOf(name));
 }
 
 // A login that did not succeed leaves the caller's screen as it is, without the overlay unless
@@ -112,8 +109,6 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
 bool hasBoth(const Value& params, const char* a, const char* b) {
   return params.is_object() && params.contains(a) && params.contains(b);
 }
-
-void openHomeMap() { OrderStatusSwitchManager::jumpToFirstPagefromView(nullptr); }
 
 // What the HTTP worker makes of a login reply: its orders and customer as records, and the orders'
 // rows for the local table.
@@ -180,7 +175,7 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
     guestStart();
     return;
   }
-  const bool startedOnline = AppDelegate::connected();
+  const bool startedOnline = net::Reachability::shared().isReachable();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<LoginReading>(
       kLoginPath, params, readLogin,
       [params, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error,
@@ -280,7 +275,7 @@ void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended, bool switchO
         // give them back, so a store that cannot write (a full disk) still leaves them to them.
         if (!types.empty()) {
           LocalTables::storeCarTypesInBackground(types);
-          if (auto app = sharedAppDelegate()) {
+          if (auto& setCarTypes = appHooks().setCarTypes) {
             std::vector<ListRow> rows;
             for (const auto& type : types) {
               if (!type) continue;
@@ -288,7 +283,7 @@ void LoginUtil::loadCarTypesThenSwitch(std::function<void()> ended, bool switchO
               auto texts = LocalTables::walkerTypeRow(*type);
               rows.back().insert(rows.back().end(), texts.begin(), texts.end());
             }
-            app->walkerTyperArray = order_map::carTypesFromRows(rows);
+            setCarTypes(carTypesFromRows(rows));
           }
         }
         *switched = true;
@@ -314,20 +309,14 @@ void LoginUtil::fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std:
     }
     manager->stopUpdatingLocation();
   } else {
-    std::shared_ptr<ui::AlertViewDelegate> delegate;
-    if (auto app = sharedAppDelegate(); app && app->mainNavigationController)
-      delegate = std::dynamic_pointer_cast<ui::AlertViewDelegate>(
-          app->mainNavigationController->topViewController());
-    std::make_shared<ui::AlertView>("", kLocationOffMessage, delegate, "OK")->show();
+    showAlert({"", kLocationOffMessage, "OK", {}, true});
   }
   auto& prefs = preferences();
   prefs.setFloatForKey(static_cast<float>(latitude), Keys::kLatitudeNow);
   prefs.setFloatForKey(static_cast<float>(longitude), Keys::kLongitudeNow);
 
-  if (!AppDelegate::connected()) {
-    std::make_shared<ui::AlertView>(kOfflineTitle, kOfflineMessage, std::weak_ptr<ui::AlertViewDelegate>(),
-                                    std::nullopt, std::vector<std::string>{"OK"})
-        ->show();
+  if (!net::Reachability::shared().isReachable()) {
+    showAlert({kOfflineTitle, kOfflineMessage, std::nullopt, {"OK"}});
     return;
   }
   Value params = {{"longitude", prefs.objectForKey(Keys::kLongitudeNow)},
@@ -356,30 +345,11 @@ void LoginUtil::fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std:
 }
 
 void LoginUtil::switchTODifferentPage() {
-  auto app = sharedAppDelegate();
-  if (!app) return;
-  size_t index = 0;
-  if (app->strCurrentVC_name == kEstimateScreenName) {
-    index = 2;
-  } else if (app->strCurrentVC_name == kTaxiFormScreenName) {
-    index = 1;
-  }
-  auto navigation = app->mainNavigationController;
-  if (index > 0 && navigation && navigation->viewControllers().size() > index) {
-    auto screen = navigation->viewControllers()[index];
-    navigation->popToViewController(screen, true);
-    return;
-  }
-  // The default, and a stack that no longer holds the screen that asked for the login.
-  openHomeMap();
+  if (auto& hook = appHooks().switchAfterLogin) hook();
 }
 
 void LoginUtil::jumpToSuccessfromView(const std::shared_ptr<ui::ViewController>&) {
-  auto app = sharedAppDelegate();
-  if (!app || !app->mainNavigationController) return;
-  if (auto homeMap = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kOrderMapStoryboard,
-                                                              StoryboardScreenIds::kOrderMapVC))
-    app->mainNavigationController->pushViewController(homeMap, true);
+  if (auto& hook = appHooks().pushHomeMap) hook();
 }
 
 bool LoginUtil::orderQueey() {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "server/field_table.h"
+#include "model/field_table.h"
 
 namespace tlvo {
 

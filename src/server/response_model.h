@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/base_domain.h"
-#include "server/common_tools.h"
+#include "model/base_domain.h"
+#include "model/common_tools.h"
 #include "server/pagination.h"
 #include "server/server_error_code.h"
 

@@ -2,12 +2,13 @@
 
 #include <utility>
 
-#include "app/app_delegate.h"
 #include "model/coupon_ticket.h"
 #include "model/order.h"
 #include "model/share_list_model.h"
 #include "platform/foundation/preferences.h"
+#include "platform/net/reachability.h"
 #include "server/afn_helper.h"
+#include "server/app_hooks.h"
 #include "store/user_defaults_keys.h"
 
 namespace tlvo {
@@ -35,8 +36,8 @@ Value identityWithOrder(const Value& orderId) {
 
 // False, after the offline toast, when the network cannot be reached.
 bool onlineOrToast() {
-  if (AppDelegate::connected()) return true;
-  AppDelegate::showToastMessage(TLOrderAPI::kOfflineText);
+  if (net::Reachability::shared().isReachable()) return true;
+  if (auto& showToast = appHooks().showToast) showToast(TLOrderAPI::kOfflineText);
   return false;
 }
 
@@ -173,7 +174,7 @@ void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const st
 void TLOrderAPI::ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBlock(const Value& orderId,
                                                                                   NodesBlock success,
                                                                                   ErrorBlock failure) {
-  if (!AppDelegate::connected()) return;
+  if (!net::Reachability::shared().isReachable()) return;
   sendNode("POST", "owner/owner-confirmed", identityWithOrder(orderId), Transport::asNoText,
            RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
 }

@@ -63,6 +63,8 @@ class TLOrderAPI {
   static void runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
                                                                             ReplyBlock success,
                                                                             ErrorBlock failure);
+  // What a screen says when the order's detail does not come.
+  static constexpr const char* kOrderDetailFailedText = "网络故障，请稍候再试...";
   // "owner/order-detail" with "owner_id", "token", "order_id" (a number); node "order" as Order.
   static void orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success, ErrorBlock failure);
   // "owner/order-in-progress" with "owner_id", "token"; node "order" as Order (a list of orders when

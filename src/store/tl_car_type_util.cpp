@@ -52,4 +52,11 @@ std::shared_ptr<WalkerType> TLCarTypeUtil::carTypeFromArrayToObjectWithArray(
   return type;
 }
 
+std::vector<std::shared_ptr<WalkerType>> carTypesFromRows(const std::vector<ListRow>& rows) {
+  std::vector<std::shared_ptr<WalkerType>> types;
+  types.reserve(rows.size());
+  for (const ListRow& row : rows) types.push_back(TLCarTypeUtil::carTypeFromArrayToObjectWithArray({row}));
+  return types;
+}
+
 }  // namespace tlvo

@@ -20,4 +20,8 @@ class TLCarTypeUtil {
   static std::shared_ptr<WalkerType> carTypeFromArrayToObjectWithArray(const std::vector<ListRow>& rows);
 };
 
+// The car types of the table walkerTypesTable, one per row in row order, filled by column
+// position (TLCarTypeUtil).
+std::vector<std::shared_ptr<WalkerType>> carTypesFromRows(const std::vector<ListRow>& rows);
+
 }  // namespace tlvo

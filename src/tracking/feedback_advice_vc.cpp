@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/image_loader.h"
@@ -14,7 +14,7 @@
 #include "store/user_defaults_keys.h"
 #include "tracking/feedback_core.h"
 #include "tracking/order_progress_core.h"
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 #include "tracking/tracking_layout.h"
 #include "util/view_helpers.h"
 
@@ -81,7 +81,7 @@ void FeedbackAdviceVC::viewDidLoad() {
   if (!order) order = std::make_shared<Order>();
   ratingNum = 0;
   getOrderDetail();
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = feedback::kScreenName;
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = feedback::kScreenName;
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
@@ -115,7 +115,7 @@ void FeedbackAdviceVC::getOrderDetailWithAnd(ResponseModel::NodesBlock success, 
 
 void FeedbackAdviceVC::orderLoaded(const std::shared_ptr<Order>& loaded) {
   order = loaded;
-  if (auto app = sharedAppDelegate()) app->order = loaded;
+  if (auto app = sharedAppShell()) app->order = loaded;
   order->order_id = order->id;
   if (auto minutes = feedback::tripMinutesText(order->walk_started_at, order->walk_completed_at))
     lblOrderTime->setText(*minutes);
@@ -144,7 +144,7 @@ void FeedbackAdviceVC::goBackClick() {
 
 void FeedbackAdviceVC::ok() {
   btnOk->setUserInteractionEnabled(false);
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     const auto alert = feedback::offlineAlert();
     showAlert(alert.tag, alert.title, alert.message);
     btnOk->setUserInteractionEnabled(true);  // the rating can still be sent once back online
@@ -162,7 +162,7 @@ void FeedbackAdviceVC::submitFeedBackWithSuccessBlockAndRequestErrorBlock(std::f
 }
 
 void FeedbackAdviceVC::rated(const Value& reply) {
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  if (auto app = sharedAppShell()) app->hideLoadingView();
   if (reply.is_null()) {  // a transport failure: AFNHelper's overlay told; the rating can be sent again
     btnOk->setUserInteractionEnabled(true);
     return;

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"
 #include "server/response_model.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 
 namespace ui {
 class Button;

@@ -1,8 +1,8 @@
 #include "tracking/order_history_vc.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
-#include "booking/order_map_core.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
+#include "model/order_rules.h"
 #include "model/bill.h"
 #include "model/order.h"
 #include "platform/foundation/preferences.h"
@@ -15,9 +15,9 @@
 #include "server/response_model.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "tracking/tracking_layout.h"
 #include "util/view_helpers.h"
 
@@ -123,23 +123,23 @@ void OrderHistoryVC::viewWillAppear(bool) {
 }
 
 void OrderHistoryVC::getAllHistoryOrder() {
-  if (!AppDelegate::connected()) {
+  if (!AppShell::connected()) {
     std::make_shared<ui::AlertView>("网路状态", TLOrderAPI::kOfflineText, self<ui::AlertViewDelegate>(), "OK")->show();
     return;
   }
   TLOrderAPI::orderHistoryWithAnd(
-      weakly([this](const std::vector<MappedNode>& nodes) { loaded(order_map::inProgressOrders(nodes)); }),
+      weakly([this](const std::vector<MappedNode>& nodes) { loaded(order_rules::inProgressOrders(nodes)); }),
       weakly([this](const ErrorText& error) { failed(error); }));
 }
 
 void OrderHistoryVC::loaded(const std::vector<std::shared_ptr<Order>>& orders) {
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  if (auto app = sharedAppShell()) app->hideLoadingView();
   orderArray = orders;
   tblHistory->reloadData();
 }
 
 void OrderHistoryVC::failed(const ErrorText& error) {
-  if (auto app = sharedAppDelegate()) app->hideLoadingView();
+  if (auto app = sharedAppShell()) app->hideLoadingView();
   if (!error) return;  // no reply: the request layer's overlay told
   if (ResponseModel::showLoginExpiredAlert(error, shared_from_this())) return;
   std::make_shared<ui::AlertView>("", oh::kLoadFailedText, self<ui::AlertViewDelegate>(), ui::localizedString("OK"))
@@ -147,7 +147,7 @@ void OrderHistoryVC::failed(const ErrorText& error) {
 }
 
 void OrderHistoryVC::back() {
-  if (auto app = sharedAppDelegate(); app && app->mainNavigationController)
+  if (auto app = sharedAppShell(); app && app->mainNavigationController)
     app->mainNavigationController->popViewController(true);
 }
 
@@ -172,7 +172,7 @@ void OrderHistoryVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, cons
   using Ids = StoryboardScreenIds;
   auto receipt = ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kReceiptVC);
   if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(receipt)) carrying->setOrder(order);
-  if (auto app = sharedAppDelegate()) app->order = order;
+  if (auto app = sharedAppShell()) app->order = order;
   presentViewController(receipt, true);
   table.deselectRowAtIndexPath(path, true);
 }

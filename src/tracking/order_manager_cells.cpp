@@ -1,6 +1,6 @@
 #include "tracking/order_manager_cells.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/run_loop.h"

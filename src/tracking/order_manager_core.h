@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "server/tl_order_api.h"
 #include "platform/foundation/value.h"
 
 namespace tlvo {
@@ -33,7 +34,7 @@ inline constexpr const char* kDetailPath = "owner/order-detail";
 inline constexpr const char* kLoadFailedToast = "加载失败，请检查网络！";
 inline constexpr const char* kCancelledToast = "该订单已取消！";
 inline constexpr const char* kCancelFailedToast = "取消失败,稍后再试。";
-inline constexpr const char* kDetailFailedToast = "网络故障，请稍候再试...";
+inline constexpr const char* kDetailFailedToast = TLOrderAPI::kOrderDetailFailedText;
 inline constexpr const char* kCancelledOrderToast = "取消的订单不能查看订单详情哦。";
 
 inline constexpr int kCancelAlertTag = 108;

@@ -9,7 +9,7 @@
 #include "platform/foundation/value.h"
 #include "platform/location/location.h"
 #include "platform/map/geometry.h"
-#include "server/common_tools.h"
+#include "model/common_tools.h"
 #include "server/server_error_code.h"
 
 namespace tlvo {

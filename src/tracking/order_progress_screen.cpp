@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "model/walk_location.h"
 #include "platform/foundation/preferences.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 
 namespace tlvo {
 
@@ -167,7 +167,7 @@ void OrderProgressScreen::getCurrentOrderAllDetail() {
 void OrderProgressScreen::detailPolled(const std::shared_ptr<Order>& reply) {
   order = reply;
   if (kind_.everyDetailIsTheOrder) {
-    if (auto app = sharedAppDelegate()) app->order = reply;
+    if (auto app = sharedAppShell()) app->order = reply;
     reply->order_id = reply->id;
   }
   foundation::NotificationCenter::defaultCenter().post(kind_.statusNotification, foundation::ObjectId(this),

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/location/location_manager.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/alert.h"
 #include "server/response_model.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 #include "tracking/order_progress_core.h"
 
 namespace foundation {
@@ -46,7 +46,7 @@ class OrderProgressScreen : public BaseVC,
     const char* userPin;                              // the pins' images
     const char* driverPin;
     order_progress::IdForm idForm;  // how the detail and track requests write the order id
-    bool everyDetailIsTheOrder;     // each polled detail also becomes AppDelegate::order, its id its order_id
+    bool everyDetailIsTheOrder;     // each polled detail also becomes AppShell::order, its id its order_id
     bool trackLoginExpiry;          // a failed track request gets the login-expiry handling
   };
 

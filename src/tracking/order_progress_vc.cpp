@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/app_delegate.h"
-#include "app/push_payload.h"
+#include "navigation/app_shell.h"
+#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "model/walk_location.h"
 #include "platform/net/image_loader.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "tracking/tracking_layout.h"
 
 namespace tlvo {
@@ -136,12 +136,12 @@ void OrderProgressVC::viewDidLoad() {
   payView->setHidden(true);
   const ui::Rect confirm = confirmView->frame();
   confirmView->setFrame(ui::Rect(0, ui::screenBounds().height() + confirm.height(), confirm.width(), confirm.height()));
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = kScreenName;
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = kScreenName;
 }
 
 void OrderProgressVC::firstDetail(const std::shared_ptr<Order>& reply) {
   order = reply;
-  if (auto app = sharedAppDelegate()) app->order = reply;
+  if (auto app = sharedAppShell()) app->order = reply;
   reply->order_id = reply->id;
   const auto& walker = reply->walker;
   lblDriverName->setText(walker ? labelText(walker->name) : "");
@@ -229,8 +229,8 @@ void OrderProgressVC::sendConfirmation() {
         confirmView->removeFromSuperview();
         progress.confirmViewThere = false;
         order = reply;
-        if (auto app = sharedAppDelegate()) app->order = reply;
-        AppDelegate::showToastMessage(op::kConfirmedToast, op::kConfirmedToastSeconds);
+        if (auto app = sharedAppShell()) app->order = reply;
+        AppShell::showToastMessage(op::kConfirmedToast, op::kConfirmedToastSeconds);
       }),
       nullptr);
 }
@@ -256,7 +256,7 @@ void OrderProgressVC::btnBackOnClick() {
     navigation->popToRootViewController(true);
   else
     dismissViewController(true);
-  AppDelegate::showToastMessage(op::kBackToast, op::kBackToastSeconds);
+  AppShell::showToastMessage(op::kBackToast, op::kBackToastSeconds);
 }
 
 // ---- Route panel ----

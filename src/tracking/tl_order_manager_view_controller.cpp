@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/app_delegate.h"
-#include "booking/order_map_core.h"
+#include "navigation/app_shell.h"
+#include "model/order_rules.h"
 #include "model/order.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/controls.h"
@@ -12,9 +12,9 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -162,9 +162,9 @@ void TLOrderManagerViewController::pollingRequestOrderStatus() {
 void TLOrderManagerViewController::loadOrderSourceWithStatus(int mode) {
   TLOrderAPI::orderInProgressSuccessWithAnd(
       weakly([this, mode](const std::vector<MappedNode>& nodes) {
-        getOrderInCurrentModeFromOrderArray(mode, order_map::inProgressOrders(nodes));
+        getOrderInCurrentModeFromOrderArray(mode, order_rules::inProgressOrders(nodes));
       }),
-      weakly([](const ErrorText&) { AppDelegate::showToastMessage(om::kLoadFailedToast); }));
+      weakly([](const ErrorText&) { AppShell::showToastMessage(om::kLoadFailedToast); }));
 }
 
 void TLOrderManagerViewController::getOrderInCurrentModeFromOrderArray(
@@ -179,10 +179,10 @@ void TLOrderManagerViewController::loadHistoryOrder() {
   TLOrderAPI::orderHistoryWithAnd(
       weakly([this](const std::vector<MappedNode>& nodes) {
         if (!om::acceptsReply(om::ModeCompleted, orderStatusMode)) return;
-        orderArray = order_map::inProgressOrders(nodes);
+        orderArray = order_rules::inProgressOrders(nodes);
         tableView->reloadData();
       }),
-      weakly([](const ErrorText&) { AppDelegate::showToastMessage(om::kLoadFailedToast); }));
+      weakly([](const ErrorText&) { AppShell::showToastMessage(om::kLoadFailedToast); }));
 }
 
 const std::vector<std::shared_ptr<Order>>& TLOrderManagerViewController::getOrderArray() {
@@ -248,10 +248,10 @@ void TLOrderManagerViewController::alertViewClickedButtonAtIndex(ui::AlertView& 
 
 void TLOrderManagerViewController::cancelled(bool ok) {
   if (!ok) {
-    AppDelegate::showToastMessage(om::kCancelFailedToast);
+    AppShell::showToastMessage(om::kCancelFailedToast);
     return;
   }
-  AppDelegate::showToastMessage(om::kCancelledToast);
+  AppShell::showToastMessage(om::kCancelledToast);
   std::erase(orderArray, currentOrder);
   tableView->reloadData();
 }
@@ -282,10 +282,10 @@ void TLOrderManagerViewController::actOnButton(const std::shared_ptr<Order>& ord
           weakly([this](const std::vector<MappedNode>& nodes) {
             auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
             if (!loaded) return;
-            if (auto app = sharedAppDelegate()) app->order = loaded;
+            if (auto app = sharedAppShell()) app->order = loaded;
             pushScreen(Ids::kTLPayViewController, Ids::kPayVC, loaded);
           }),
-          weakly([](const ErrorText&) { AppDelegate::showToastMessage(om::kDetailFailedToast); }));
+          weakly([](const ErrorText&) { AppShell::showToastMessage(om::kDetailFailedToast); }));
       break;
     }
     case om::ButtonAction::None:
@@ -371,7 +371,7 @@ void TLOrderManagerViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
       break;
     }
     case T::CancelledToast:
-      AppDelegate::showToastMessage(om::kCancelledOrderToast);
+      AppShell::showToastMessage(om::kCancelledOrderToast);
       break;
     case T::None:
       break;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/app_delegate.h"
-#include "app/push_payload.h"
+#include "navigation/app_shell.h"
+#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "model/walk_location.h"
 #include "platform/foundation/preferences.h"
@@ -15,7 +15,7 @@
 #include "server/afn_helper.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 #include "tracking/taxi_progress_core.h"
 #include "tracking/tracking_layout.h"
 #include "util/view_helpers.h"
@@ -123,7 +123,7 @@ void TLPassengerCarProgressOrderViewController::viewDidLoad() {
 
   loading = {};
   progress.stateNow = static_cast<int>(foundation::integerOf(order->status));
-  if (auto app = sharedAppDelegate()) app->strCurrentVC_name = kScreenName;
+  if (auto app = sharedAppShell()) app->strCurrentVC_name = kScreenName;
   driverDistanceView->setHidden(false);
   driverEachedView->setHidden(true);
   runningView->setHidden(true);
@@ -139,7 +139,7 @@ void TLPassengerCarProgressOrderViewController::viewWillDisappear(bool animated)
 
 void TLPassengerCarProgressOrderViewController::firstDetail(const std::shared_ptr<Order>& reply) {
   order = reply;
-  if (auto app = sharedAppDelegate()) app->order = reply;
+  if (auto app = sharedAppShell()) app->order = reply;
   reply->order_id = reply->id;
   const auto& walker = reply->walker;
   lblDriverCarNum->setText(walker ? labelText(walker->car_num) : "");

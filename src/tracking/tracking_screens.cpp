@@ -1,10 +1,11 @@
-#include "app/subsystem_screens.h"
+#include "tracking/tracking_screens.h"
+
 #include "platform/ui/screen_registry.h"
 #include "tracking/feedback_advice_vc.h"
 #include "tracking/order_history_vc.h"
 #include "tracking/order_manager_cells.h"
 #include "tracking/order_progress_vc.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "tracking/tl_order_manager_view_controller.h"
 #include "tracking/tl_passenger_car_progress_order_view_controller.h"
 

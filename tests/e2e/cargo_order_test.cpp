@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
@@ -25,7 +25,7 @@
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

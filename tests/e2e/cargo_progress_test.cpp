@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
@@ -18,8 +18,8 @@
 #include "src/tracking/tracking_screen_fixture.h"
 #include "support/sent_cargo_order.h"
 #include "tracking/order_progress_vc.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/service_settings.h"
-#include "app/tl_navigation_view_controller.h"
+#include "server/service_settings.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
@@ -43,7 +43,7 @@
 #include "support/fault_front.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/tl_order_manager_view_controller.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

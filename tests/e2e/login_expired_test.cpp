@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"

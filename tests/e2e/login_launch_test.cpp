@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/base_view_controller.h"
+#include "navigation/base_view_controller.h"
 #include "e2e/sandbox_app_test.h"
 #include "platform/foundation/credential_store.h"
 #include "platform/foundation/preferences.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/service_settings.h"
-#include "app/tl_navigation_view_controller.h"
+#include "server/service_settings.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "cli/commands.h"
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
@@ -22,8 +22,8 @@
 #include "sandbox/server.h"
 #include "server/afn_helper.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"

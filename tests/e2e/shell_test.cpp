@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/commands.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "cli/shell.h"
 #include "model/order.h"
 #include "platform/foundation/preferences.h"

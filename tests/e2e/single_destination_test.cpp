@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/choose_pay_way_vc.h"
 #include "e2e/sandbox_app_test.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/push_payload.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/push_payload.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
@@ -22,7 +22,7 @@
 #include "server/afn_helper.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "account/account_settings.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"

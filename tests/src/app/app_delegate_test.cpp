@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base_view_controller.h"
-#include "app/service_settings.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/base_view_controller.h"
+#include "server/service_settings.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
 #include "location/tl_map_view.h"

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "app/app_delegate.h"
-#include "app/tl_alert_view.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_alert_view.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/render.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/push_payload.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/push_payload.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"

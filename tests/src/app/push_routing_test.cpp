@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "src/app/app_test_support.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
@@ -26,8 +26,8 @@
 #include "platform/ui/views.h"
 #include "src/app/app_test_support.h"
 #include "support/scripted_app_server.h"
-#include "tracking/order_carrying.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/cargo_fare.h"
 #include "booking/edit_routes_info_vc.h"
 #include "booking/estimate_cost_vc.h"
@@ -32,7 +32,7 @@
 #include "store/local_tables.h"
 #include "support/scripted_app_server.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "booking/add_route_vc.h"
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "booking/common_route_core.h"
 #include "booking/common_route_vc.h"
 #include "booking/modify_route_vc.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/order_map_vc.h"
 #include "booking/side_menu_cells.h"
 #include "model/walker_type.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "support/scripted_app_server.h"
 #include "util/view_helpers.h"
 

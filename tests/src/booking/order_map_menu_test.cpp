@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/progress_hud.h"

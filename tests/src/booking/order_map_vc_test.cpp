@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "booking/select_car_view.h"
 #include "booking/walker_annotation.h"
 #include "location/coordinate_converter.h"

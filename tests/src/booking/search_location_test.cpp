@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "booking/booking_handover.h"
+#include "navigation/booking_handover.h"
 #include "booking/tl_search_location_view_controller.h"
 #include "home_map_fixture.h"
 #include "location/coordinate_converter.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_pay_way_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
@@ -24,8 +24,8 @@
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
-#include "tracking/order_carrying.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_route_vc.h"
 #include "booking/taxi_info_core.h"
 #include "model/order.h"
@@ -27,7 +27,7 @@
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/used_route.h"
 #include "model/walker_type.h"
 #include "platform/foundation/time_zone.h"
-#include "server/common_tools.h"
+#include "model/common_tools.h"
 
 namespace tlvo {
 namespace {

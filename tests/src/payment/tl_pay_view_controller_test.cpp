@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/service_settings.h"
-#include "app/tl_navigation_view_controller.h"
+#include "server/service_settings.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/call_log.h"
@@ -20,7 +20,7 @@
 #include "sandbox/merchant_keys.h"
 #include "sandbox/wechat_pay.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

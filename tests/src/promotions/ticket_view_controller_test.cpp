@@ -13,7 +13,7 @@
 #include "promotions/discount_table_view_cell.h"
 #include "promotions/use_rules_view_controller.h"
 #include "src/promotions/promotions_fixture.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/paths.h"

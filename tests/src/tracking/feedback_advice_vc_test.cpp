@@ -14,7 +14,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/push_payload.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/push_payload.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/alert.h"
@@ -17,8 +17,8 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

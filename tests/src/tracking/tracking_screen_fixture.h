@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/subsystem_screens.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
@@ -22,8 +22,8 @@
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
 #include "tracking/order_progress_core.h"
-#include "tracking/order_status_switch_manager.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace testsupport {
 

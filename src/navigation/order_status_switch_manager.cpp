@@ -1,13 +1,13 @@
-#include "tracking/order_status_switch_manager.h"
+#include "navigation/order_status_switch_manager.h"
 
-#include "app/app_delegate.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/app_shell.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/screen_registry.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
-#include "tracking/order_carrying.h"
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 
@@ -23,12 +23,12 @@ Screen makeScreen(const char* storyboard, const char* identifier) {
 // The new screen gets the order, then the app delegate, then the screen is shown.
 Screen handOver(const Screen& screen, const std::shared_ptr<Order>& order) {
   if (auto carrier = std::dynamic_pointer_cast<OrderCarrying>(screen)) carrier->setOrder(order);
-  if (auto app = sharedAppDelegate()) app->order = order;
+  if (auto app = sharedAppShell()) app->order = order;
   return screen;
 }
 
 void pushOnMainStack(const Screen& screen, bool animated) {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   if (app && app->mainNavigationController)
     app->mainNavigationController->pushViewController(screen, animated);
 }
@@ -36,7 +36,7 @@ void pushOnMainStack(const Screen& screen, bool animated) {
 }  // namespace
 
 void OrderStatusSwitchManager::setToRootVCFromVC(const Screen& screen, const Screen&) {
-  if (auto app = sharedAppDelegate()) app->setNavigationControllerRootViewController(screen);
+  if (auto app = sharedAppShell()) app->setNavigationControllerRootViewController(screen);
 }
 
 void OrderStatusSwitchManager::removeLoginInfo() {

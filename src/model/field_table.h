@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "server/base_domain.h"
+#include "model/base_domain.h"
 
 namespace tlvo::field {
 

@@ -1,6 +1,6 @@
-#include "server/common_tools.h"
+#include "model/common_tools.h"
 
-#include "server/field_table.h"
+#include "model/field_table.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 #include "platform/foundation/value.h"
 
 namespace tlvo {

@@ -1,4 +1,4 @@
-#include "app/tl_alert_view.h"
+#include "navigation/tl_alert_view.h"
 
 namespace tlvo {
 

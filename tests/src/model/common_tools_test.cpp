@@ -1,4 +1,4 @@
-#include "server/common_tools.h"
+#include "model/common_tools.h"
 
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 #include "model/bill.h"
 #include "model/coupon_ticket.h"
 #include "model/owner.h"
-#include "server/field_table.h"
+#include "model/field_table.h"
 #include "server/pagination.h"
 
 namespace tlvo {

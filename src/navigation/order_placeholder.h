@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ui/screen_registry.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 
 namespace ui {
 class Label;

@@ -1,10 +1,13 @@
-// The overlays of the application delegate: loading overlay, window HUD, toasts, and the
-// small helpers that go with them.
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
+
+#include "navigation/tl_navigation_view_controller.h"
+#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/unicode_text.h"
 #include "platform/net/reachability.h"
+#include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "util/kivo_style_guide.h"
@@ -13,6 +16,7 @@ namespace tlvo {
 
 namespace {
 
+constexpr const char* kBarBackgroundImage = "bg_btn_small";
 
 std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std::string& title) {
   auto overlay = std::make_shared<ui::View>(bounds);
@@ -44,7 +48,7 @@ std::shared_ptr<ui::View> buildLoadingOverlay(const ui::Rect& bounds, const std:
 }
 
 void showToastNow(const std::string& text, double seconds) {
-  auto app = sharedAppDelegate();
+  auto app = sharedAppShell();
   auto window = app && app->window ? app->window : ui::Application::shared().keyWindow();
   auto root = window->rootViewController();
   std::shared_ptr<ui::View> host = root ? root->view() : window;
@@ -57,20 +61,59 @@ void showToastNow(const std::string& text, double seconds) {
 
 }  // namespace
 
-void AppDelegate::showLoadingWithTitle(const std::string& title) {
+std::shared_ptr<AppShell> sharedAppShell() {
+  return std::dynamic_pointer_cast<AppShell>(ui::Application::shared().delegate());
+}
+
+AppShell::AppShell() : window(ui::Application::shared().keyWindow()) {}
+
+std::shared_ptr<ui::Window> AppShell::keyWindow() const {
+  return window ? window : ui::Application::shared().keyWindow();
+}
+
+void AppShell::applyBarLook(ui::NavigationBar& bar) {
+  bar.setBackgroundImage(kBarBackgroundImage);
+  bar.setTintColor(ui::Color::white(0.92, 1));
+}
+
+void AppShell::setNavigationControllerRootViewController(const std::shared_ptr<ui::ViewController>& screen) {
+  mainNavigationController = std::make_shared<TLNavigationViewController>(screen);
+  auto target = keyWindow();
+  target->setRootViewController(mainNavigationController);
+  target->makeKeyAndVisible();
+  applyBarLook(*mainNavigationController->navigationBar());
+}
+
+std::shared_ptr<ui::AlertView> AppShell::alertMsg(const std::string& title, const std::string& message) {
+  auto alert = std::make_shared<ui::AlertView>(title, message, std::weak_ptr<ui::AlertViewDelegate>(), "OK");
+  alert->show();
+  return alert;
+}
+
+std::optional<double> AppShell::dateFromString(const std::string& text) {
+  return foundation::parseDateTime(text);
+}
+
+void AppShell::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+  if (alert.tag() != kOpenSettingsAlertTag || buttonIndex != 0) return;
+  auto& app = ui::Application::shared();
+  if (app.canOpenURL(ui::kOpenSettingsURLString)) app.openURL(ui::kOpenSettingsURLString);
+}
+
+void AppShell::showLoadingWithTitle(const std::string& title) {
   auto target = keyWindow();
   if (!viewLoading_) viewLoading_ = buildLoadingOverlay(target->bounds(), title);
   target->addSubview(viewLoading_);
   target->bringSubviewToFront(viewLoading_);
 }
 
-void AppDelegate::hideLoadingView() {
+void AppShell::hideLoadingView() {
   if (!viewLoading_) return;
   viewLoading_->removeFromSuperview();
   viewLoading_.reset();
 }
 
-void AppDelegate::showHUDLoadingView(const std::optional<std::string>& text) {
+void AppShell::showHUDLoadingView(const std::optional<std::string>& text) {
   auto target = keyWindow();
   if (!HUD_) {
     HUD_ = std::make_shared<ui::ProgressHUD>();
@@ -82,11 +125,11 @@ void AppDelegate::showHUDLoadingView(const std::optional<std::string>& text) {
   HUD_->show(true);
 }
 
-void AppDelegate::hideHUDLoadingView() {
+void AppShell::hideHUDLoadingView() {
   if (HUD_) HUD_->hide(true);
 }
 
-void AppDelegate::showToastMessage(const std::string& text, double seconds) {
+void AppShell::showToastMessage(const std::string& text, double seconds) {
   auto& loop = foundation::RunLoop::main();
   if (loop.isMainThread()) {
     showToastNow(text, seconds);
@@ -95,11 +138,11 @@ void AppDelegate::showToastMessage(const std::string& text, double seconds) {
   }
 }
 
-bool AppDelegate::connected() {
+bool AppShell::connected() {
   return net::Reachability::shared().isReachable();
 }
 
-std::shared_ptr<ui::View> AppDelegate::setBoldFontDiscriptor(const std::shared_ptr<ui::View>& control) {
+std::shared_ptr<ui::View> AppShell::setBoldFontDiscriptor(const std::shared_ptr<ui::View>& control) {
   if (auto button = std::dynamic_pointer_cast<ui::Button>(control)) {
     button->titleLabel()->setFont(KivoStyleGuide::fontRegularBold());
   } else if (auto field = std::dynamic_pointer_cast<ui::TextField>(control)) {

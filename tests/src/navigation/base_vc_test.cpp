@@ -1,10 +1,10 @@
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/base_view_controller.h"
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/base_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/render.h"
 #include "platform/ui/views.h"

@@ -1,4 +1,4 @@
-#include "app/tl_navigation_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 
 namespace tlvo {
 

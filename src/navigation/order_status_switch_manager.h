@@ -11,7 +11,7 @@ struct Order;
 // The screen router: each jump makes one screen from its storyboard pair and shows it, most
 // as the window's new root (a new main navigation stack; the old stack is dropped), two by
 // pushing it on the main stack. The jumps that take an order hand it to the new screen
-// (when it is OrderCarrying) and to AppDelegate::order before the screen shows. The "from"
+// (when it is OrderCarrying) and to AppShell::order before the screen shows. The "from"
 // screen of every jump is the screen that asks; no jump reads it, and it may be null.
 class OrderStatusSwitchManager {
  public:
@@ -40,7 +40,7 @@ class OrderStatusSwitchManager {
   // "Main_iPhone"/"feedbackAdviceVC" with the order, as the root.
   static void jumpToRatingPageFromViewAndOrder(const Screen& from, const std::shared_ptr<Order>& order);
 
-  // Hands the screen to AppDelegate::setNavigationControllerRootViewController.
+  // Hands the screen to AppShell::setNavigationControllerRootViewController.
   static void setToRootVCFromVC(const Screen& screen, const Screen& from);
   // The router's logout: removes "phoneNumber", "password", "portrait", "usertoken", "name"
   // and "userid", stores NO under "islogin" and writes the preferences; keeps "email".

@@ -1,4 +1,4 @@
-#include "app/base_vc.h"
+#include "navigation/base_vc.h"
 
 #include "platform/services/analytics.h"
 #include "platform/ui/controls.h"

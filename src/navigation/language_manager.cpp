@@ -1,4 +1,4 @@
-#include "app/language_manager.h"
+#include "navigation/language_manager.h"
 
 namespace tlvo {
 

@@ -1,4 +1,4 @@
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "tracking/order_placeholder.h"
+#include "navigation/order_placeholder.h"
 
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/views.h"

@@ -1,4 +1,4 @@
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "app/push_payload.h"
+#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
-#include "tracking/order_carrying.h"
+#include "navigation/order_carrying.h"
 #include "src/app/app_test_support.h"
 
 namespace {

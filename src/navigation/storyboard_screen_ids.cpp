@@ -1,9 +1,9 @@
-#include "tracking/storyboard_screen_ids.h"
+#include "navigation/storyboard_screen_ids.h"
 
 #include <string_view>
 
 #include "platform/ui/screen_registry.h"
-#include "tracking/order_placeholder.h"
+#include "navigation/order_placeholder.h"
 
 namespace tlvo {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/base_domain.h"
+#include "model/base_domain.h"
 
 namespace tlvo {
 

@@ -1,6 +1,6 @@
-#include "app/base_view_controller.h"
+#include "navigation/base_view_controller.h"
 
-#include "app/app_delegate.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
@@ -24,8 +24,8 @@ void BaseViewController::viewWillAppear(bool animated) {
 }
 
 void BaseViewController::logInAuto() {
-  if (auto app = sharedAppDelegate())
-    app->showLoadingWithTitle(AppDelegate::connected() ? kOnlineText : kOfflineText);
+  if (auto app = sharedAppShell())
+    app->showLoadingWithTitle(AppShell::connected() ? kOnlineText : kOfflineText);
 
   LoginUtil::autoLoginWithParamAndFromView(autoLoginParams(), shared_from_this());
 }

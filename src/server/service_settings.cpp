@@ -1,4 +1,4 @@
-#include "app/service_settings.h"
+#include "server/service_settings.h"
 
 #include "platform/foundation/settings.h"
 #include "platform/services/wallet.h"

@@ -15,7 +15,8 @@ struct WalkerType;
 
 // The login flow: the account requests, the stored login state and the screen that follows a
 // login. Class-level operations only; the state lives in the preferences (UserDefaultsKeys) and
-// the local tables. Main thread only; every reply is handled on a later turn of the main loop.
+// the local tables. Main thread only; every reply is handled on a later turn of the main loop. Its
+// overlays, alerts, toasts and navigation go through the app's hooks (server/app_hooks.h).
 class LoginUtil {
  public:
   // Local logout: removes "phoneNumber", "password", "portrait", "usertoken", "userid" and
@@ -56,13 +57,15 @@ class LoginUtil {
   // calls neither callback.
   static void getWalkerTypesWithSuccessBlockAndErrorBlock(WalkerTypesBlock success, ErrorBlock failure);
 
-  // The screen after a login, by AppDelegate::strCurrentVC_name: "estimateCostVC" pops the main
-  // stack to its screen at index 2, "TaxiInfoViewController" to index 1; anything else, or a
-  // stack too short for that pop, makes the home map the root.
+  // The screen after a login (the app's hook `switchAfterLogin`), by the shell's
+  // strCurrentVC_name: "estimateCostVC" pops the main stack to its screen at index 2,
+  // "TaxiInfoViewController" to index 1; anything else, or a stack too short for that pop, makes
+  // the home map the root.
   static void switchTODifferentPage();
 
   // Kept with the class; nothing calls them.
-  // Pushes the home map ("OrderMapStoryboard" / "orderMapVC") on the main stack, animated.
+  // Pushes the home map ("OrderMapStoryboard" / "orderMapVC") on the main stack, animated (the
+  // app's hook `pushHomeMap`).
   static void jumpToSuccessfromView(const std::shared_ptr<ui::ViewController>& fromView);
   // Hides the loading overlay; false.
   static bool orderQueey();

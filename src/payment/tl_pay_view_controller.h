@@ -120,9 +120,6 @@ class TLPayViewController : public BaseVC,
 
  private:
   void buildLayout();
-  std::weak_ptr<TLPayViewController> weakSelf() {
-    return std::static_pointer_cast<TLPayViewController>(shared_from_this());
-  }
   void fillBill();
   void showBillBlock();
   void showCarType();

@@ -32,7 +32,7 @@ TLPayViewController::~TLPayViewController() {
 
 
 void TLPayViewController::buildLayout() {
-  const auto addButton = tracking_layout::buttonsOf(std::static_pointer_cast<TLPayViewController>(shared_from_this()));
+  const auto addButton = tracking_layout::buttonsOf(self<TLPayViewController>());
   const auto root = view();
   const ui::Rect screen = ui::screenBounds();
   const double W = screen.width(), H = screen.height();
@@ -183,22 +183,17 @@ void TLPayViewController::takeBillStep(const pay::BillStep& step, const std::sha
 void TLPayViewController::askForBill() {
   if (m_billAsked) return;
   m_billAsked = true;
-  auto weak = weakSelf();
   TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
       foundation::integerOf(requestOrderID(*order)),
-      [weak](const std::vector<MappedNode>& nodes) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->m_billAsked = false;
+      weakly([this](const std::vector<MappedNode>& nodes) {
+        m_billAsked = false;
         auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
-        self->takeBillStep(pay::billStep(pay::BillEvent::DetailLoaded, *self->order, loaded.get()), loaded);
-      },
-      [weak](const ErrorText&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->m_billAsked = false;
-        self->takeBillStep(pay::billStep(pay::BillEvent::DetailFailed, *self->order, nullptr), nullptr);
-      });
+        takeBillStep(pay::billStep(pay::BillEvent::DetailLoaded, *order, loaded.get()), loaded);
+      }),
+      weakly([this](const ErrorText&) {
+        m_billAsked = false;
+        takeBillStep(pay::billStep(pay::BillEvent::DetailFailed, *order, nullptr), nullptr);
+      }));
 }
 
 void TLPayViewController::takeOrder(const std::shared_ptr<Order>& loaded) {
@@ -351,31 +346,28 @@ void TLPayViewController::payZFB() {
     attemptEnded();
     return;
   }
-  auto weak = weakSelf();
   services::AlipayClient::defaultService().payOrder(
       alipay::signedOrderString(zfb->description(), *sign), alipay::kScheme,
-      [weak](const foundation::Value& resultDic) {
-        auto self = weak.lock();
-        if (!self) return;
+      weakly([this](const foundation::Value& resultDic) {
         const std::string status = foundation::textOf(foundation::valueAt(resultDic, "resultStatus"));
         const auto event = status == alipay::kSucceededStatus    ? pay::PayEvent::WalletSucceeded
                            : status == alipay::kProcessingStatus ? pay::PayEvent::WalletProcessing
                                                                  : pay::PayEvent::WalletOther;
-        self->attemptReturned(event, pay::TLPayWayAlipay, [status] {
+        attemptReturned(event, pay::TLPayWayAlipay, [status] {
           const auto effect = alipay::resultEffect(status);
           if (!effect.message) return;
           auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, *effect.message,
                                                        std::weak_ptr<ui::AlertViewDelegate>(), "确定");
           alert->show();
         });
-      });
+      }));
 }
 
 void TLPayViewController::payWX() {
   auto app = sharedAppShell();
   if (!app || !sendWeChatPay) return attemptEnded();
   app->order = order;
-  if (!sendWeChatPay(weakSelf())) attemptEnded();
+  if (!sendWeChatPay(self<wechat_pay::PayResponseWaiter>())) attemptEnded();
 }
 
 void TLPayViewController::payResponseWithoutSuccess(const wechat_pay::ResponseEffect& effect) {
@@ -391,10 +383,9 @@ void TLPayViewController::attemptReturned(pay::PayEvent event, int way, std::fun
   const auto step = pay::afterEvent(event);
   takeStep(step, way, walletMessage);
   if (!step.asksServer) return;
-  auto weak = weakSelf();
-  auto answered = [weak, event, way, walletMessage](pay::ServerPayState state) {
-    if (auto self = weak.lock()) self->takeStep(pay::afterServer(event, state), way, walletMessage);
-  };
+  auto answered = weakly([this, event, way, walletMessage](pay::ServerPayState state) {
+    takeStep(pay::afterServer(event, state), way, walletMessage);
+  });
   TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
       foundation::integerOf(requestOrderID(*order)),
       [answered](const std::vector<MappedNode>& nodes) {
@@ -414,7 +405,7 @@ void TLPayViewController::takeStep(const pay::PayStep& step, int way, const std:
 
 void TLPayViewController::goOnAsPaid(int way) {
   if (way == pay::TLPayWayAlipay) {
-    OrderStatusSwitchManager::jumpToRatingPageFromViewAndOrder(weakSelf().lock(), order);
+    OrderStatusSwitchManager::jumpToRatingPageFromViewAndOrder(shared_from_this(), order);
     const auto effect = alipay::resultEffect(alipay::kSucceededStatus);
     auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, effect.message.value_or(""),
                                                  std::weak_ptr<ui::AlertViewDelegate>(), "确定");

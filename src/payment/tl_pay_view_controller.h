@@ -40,7 +40,7 @@ class TLPayViewController : public BaseVC,
                             public ui::AlertViewDelegate,
                             public wechat_pay::PayResponseWaiter {
  public:
-  // The app's WeChat road (the launch connects AppDelegate::sendPay_demo): the unified order and
+  // The app's WeChat road (AppDelegate::sendPay_demo, connected when it is made): the unified order and
   // the pay request for the shell's `order` and `payMoney`; a response other than success goes to
   // the waiter while it is there. Returns whether the request went to the WeChat app. Unset: no
   // WeChat payment.
@@ -126,9 +126,6 @@ class TLPayViewController : public BaseVC,
 
  private:
   void buildLayout();
-  std::weak_ptr<TLPayViewController> weakSelf() {
-    return std::static_pointer_cast<TLPayViewController>(shared_from_this());
-  }
   void fillBill();
   void showBillBlock();
   void showCarType();

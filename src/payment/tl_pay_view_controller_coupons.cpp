@@ -49,21 +49,16 @@ void TLPayViewController::openChooser(int kind) {
 void TLPayViewController::getCoupon() {
   const auto phone = foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kPhoneNumber);
   const auto params = pay::couponListParams(TLOrderAPI::identityParams(), phone.value_or(""));
-  auto weak = weakSelf();
   TLPayAPI::queryCouponRequestAndWithSuccessBlockAndRequestErrorBlock(
       params,
-      [weak](const foundation::Value& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->m_CouponData =
-            pay::offeredCoupons(reply, self->m_couponState, *self->order, foundation::RunLoop::main().now());
-        self->m_couponSelectArray.assign(self->m_CouponData.size(), pay::kFlagNo);
-        self->couponTableView->reloadData();
-      },
-      [weak](const ErrorText& error) {
-        auto self = weak.lock();
-        if (self && error) self->showAlert(pay::kCouponListFailedTitle, *error);
-      });
+      weakly([this](const foundation::Value& reply) {
+        m_CouponData = pay::offeredCoupons(reply, m_couponState, *order, foundation::RunLoop::main().now());
+        m_couponSelectArray.assign(m_CouponData.size(), pay::kFlagNo);
+        couponTableView->reloadData();
+      }),
+      weakly([this](const ErrorText& error) {
+        if (error) showAlert(pay::kCouponListFailedTitle, *error);
+      }));
 }
 
 void TLPayViewController::btnCouponOK() {
@@ -83,33 +78,28 @@ void TLPayViewController::btnCouponOK() {
 void TLPayViewController::useCoupon() {
   const auto params = pay::useCouponParams(TLOrderAPI::identityParams(), m_CouponData, m_couponSelectArray,
                                            *order, m_couponState);
-  auto weak = weakSelf();
   TLPayAPI::useCouponRequestAndWithSuccessBlockAndRequestErrorBlock(
       params,
-      [weak](const foundation::Value& reply) {
-        auto self = weak.lock();
-        if (!self) return;
+      weakly([this](const foundation::Value& reply) {
         const auto outcome = pay::couponUsedOutcome(reply);
         switch (outcome.kind) {
           case pay::CouponUsedOutcome::Pay:
             if (auto app = sharedAppShell()) app->payMoney = outcome.amount;
-            self->payByChosenWay();
+            payByChosenWay();
             return;
           case pay::CouponUsedOutcome::Rate:
-            self->openRating();
+            openRating();
             return;
           case pay::CouponUsedOutcome::Fail:
-            self->showAlert(pay::kCouponUseFailedTitle, pay::kNoDataText);
-            self->attemptEnded();
+            showAlert(pay::kCouponUseFailedTitle, pay::kNoDataText);
+            attemptEnded();
             return;
         }
-      },
-      [weak](const ErrorText& error) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (error) self->showAlert(pay::kCouponUseFailedTitle, *error);
-        self->attemptEnded();
-      });
+      }),
+      weakly([this](const ErrorText& error) {
+        if (error) showAlert(pay::kCouponUseFailedTitle, *error);
+        attemptEnded();
+      }));
 }
 
 }  // namespace tlvo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,12 +93,16 @@ class PayScreenTest : public testsupport::TrackingScreenTest {
   }
 
   void open(const Value& order = taxiRide()) {
+    show(order);
+    settle();
+  }
+  // The screen as the root, what it asks on appearing still out.
+  void show(const Value& order = taxiRide()) {
     screen = std::dynamic_pointer_cast<TLPayViewController>(
         ui::ScreenRegistry::shared().instantiate(Ids::kTLPayViewController, Ids::kPayVC));
     ASSERT_NE(screen, nullptr);
     screen->setOrder(tlvo::Order::initWithAttribute(order));
     delegate->setNavigationControllerRootViewController(screen);
-    settle();
   }
   void wallet(const char* outcome) {
     foundation::Settings::shared().set(services::kWalletOutcomeSetting, outcome);
@@ -522,6 +527,79 @@ TEST_F(PayScreenTest, WhileAlipayProcessesThePaymentTheButtonWaitsForTheServer) 
       EXPECT_EQ(alert(), nullptr);
       EXPECT_TRUE(screen->btnPayment->isEnabled());
     }
+  }
+}
+
+// The customer leaves the pay screen while one of its requests is out: the reply, arriving after the
+// screen has gone, shows nothing, pays nothing and opens nothing.
+TEST_F(PayScreenTest, AReplyAfterThePayScreenHasGoneDoesNothing) {
+  Value unbilled = {{"id", 201}, {"order_id", 201}, {"type", 2}, {"status", 2}, {"payment_status", 0}};
+  struct Case {
+    const char* what;
+    const char* path;  // the request whose reply comes late
+    std::function<void()> start;  // leaves that request out, its answer held back
+  } cases[] = {
+      {"the order's detail for a missing bill (it fails)", "owner/order-detail",
+       [&] {
+         server->reply("owner/order-detail", ScriptedAppServer::failure(5000));
+         server->server.answers.hold();
+         show(unbilled);
+       }},
+      {"the coupon list (it fails)", "coupon/coupon-list",
+       [&] {
+         open();
+         server->reply("coupon/coupon-list", ScriptedAppServer::failure(5000));
+         server->server.answers.hold();
+         driver.tap("btnCarCashCoupon");
+       }},
+      {"the coupon report (something is left to pay)", "coupon/coupon-used",
+       [&] {
+         open();
+         chooseCash(0);
+         server->reply("coupon/coupon-used", ScriptedAppServer::success({{"total", 0.5}}));
+         server->server.answers.hold();
+         driver.tap("btnPayment");
+       }},
+      {"Alipay's answer (paid)", "alipay/pay",
+       [&] {
+         open();
+         wallet("success");
+         server->server.answers.hold();
+         driver.tap("btnPayment");
+         loop().drain();  // the wallet hands the payment to its service
+       }},
+      {"the server's payment state after the wallet's answer (paid)", "owner/order-detail",
+       [&] {
+         open();
+         serverSays(1);
+         wallet("processing");
+         server->server.answers.hold();
+         driver.tap("btnPayment");
+         ASSERT_TRUE(loop().runUntil([&] { return alert() != nullptr; }));
+         driver.pressAlertButton("确定");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->clear();
+    serverSays(0);
+    c.start();
+    auto& calls = services::CallLog::shared();
+    calls.clear();
+    std::weak_ptr<TLPayViewController> weak = screen;
+    screen.reset();
+    delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
+    loop().drain();
+    EXPECT_TRUE(weak.expired());
+
+    server->server.answers.release();
+    settle();
+    EXPECT_FALSE(server->requests(c.path).empty());
+    EXPECT_EQ(alert(), nullptr) << alert()->message();
+    EXPECT_FALSE(rated());
+    EXPECT_TRUE(calls.callsOf("alipay.payOrder").empty());
+    EXPECT_TRUE(calls.callsOf("wechat.sendReq").empty());
+    if (alert()) driver.pressAlertButton(alert()->buttonTitleAtIndex(0));
   }
 }
 

@@ -6,7 +6,7 @@
 #include "navigation/app_shell.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/estimate_cost_core.h"
-#include "booking/form_layout.h"
+#include "util/screen_layout.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/preferences.h"
@@ -28,9 +28,9 @@
 namespace tlvo {
 
 namespace cp = choose_pay_way;
-using form_layout::addButton;
-using form_layout::addField;
-using form_layout::addLabel;
+using layout::addButton;
+using layout::addField;
+using layout::addLabel;
 using foundation::Value;
 using Ids = StoryboardScreenIds;
 
@@ -63,25 +63,25 @@ void ChoosePayWayVC::buildLayout() {
     button->addTarget(target, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEvent::TouchUpInside);
   };
 
-  wire(addButton(root, "back", ui::Rect(0, 20, 60, 44), "返回"), &ChoosePayWayVC::back);
-  addLabel(root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "下单")->setTextAlignment(ui::TextAlignment::Center);
+  wire(addButton(*root, "back", ui::Rect(0, 20, 60, 44), "返回"), &ChoosePayWayVC::back);
+  layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "下单");
 
   scrChoosePayWay = std::make_shared<ui::ScrollView>(ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   scrChoosePayWay->setName("scrChoosePayWay");
   root->addSubview(scrChoosePayWay);
   double y = 10;
-  txtStartRoute = addField(scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
-  wire(addButton(scrChoosePayWay, "startSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "起点"),
+  txtStartRoute = addField(*scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
+  wire(addButton(*scrChoosePayWay, "startSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "起点"),
        &ChoosePayWayVC::startSelect);
   y += kRowHeight;
-  txtEndRoute = addField(scrChoosePayWay, "txtEndRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "目的地");
-  wire(addButton(scrChoosePayWay, "endSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "选择"),
+  txtEndRoute = addField(*scrChoosePayWay, "txtEndRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "目的地");
+  wire(addButton(*scrChoosePayWay, "endSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "选择"),
        &ChoosePayWayVC::endSelect);
   y += kRowHeight;
-  wire(addButton(scrChoosePayWay, "selectCommonRoute", ui::Rect(10, y, W - 20, kRowHeight - 4), "常用路线"),
+  wire(addButton(*scrChoosePayWay, "selectCommonRoute", ui::Rect(10, y, W - 20, kRowHeight - 4), "常用路线"),
        &ChoosePayWayVC::selectCommonRoute);
   y += kRowHeight;
-  addLabel(scrChoosePayWay, "lblTip", ui::Rect(10, y, W - 20, 20), "搬运费");
+  addLabel(*scrChoosePayWay, "lblTip", ui::Rect(10, y, W - 20, 20), "搬运费");
   y += 24;
   const double tipWidth = (W - 50) / 4;
   const std::vector<std::pair<const char*, void (ChoosePayWayVC::*)()>> tips = {
@@ -92,7 +92,7 @@ void ChoosePayWayVC::buildLayout() {
   std::vector<std::shared_ptr<ui::Button>> buttons;
   for (size_t i = 0; i < tips.size(); ++i) {
     const std::string title = foundation::formatNumber(cp::tipOf(static_cast<int>(i) + 1)) + "元";
-    auto button = addButton(scrChoosePayWay, tips[i].first, ui::Rect(10 + i * (tipWidth + 10), y, tipWidth, 36), title);
+    auto button = addButton(*scrChoosePayWay, tips[i].first, ui::Rect(10 + i * (tipWidth + 10), y, tipWidth, 36), title);
     wire(button, tips[i].second);
     buttons.push_back(button);
   }
@@ -101,9 +101,9 @@ void ChoosePayWayVC::buildLayout() {
   txvRemarks = std::make_shared<ui::TextView>(ui::Rect(10, y, W - 20, 80));
   txvRemarks->setName("txvRemarks");
   scrChoosePayWay->addSubview(txvRemarks);
-  lblRemarks = addLabel(scrChoosePayWay, "lblRemarks", ui::Rect(15, y + 5, W - 30, 20), "备注（选填）");
+  lblRemarks = addLabel(*scrChoosePayWay, "lblRemarks", ui::Rect(15, y + 5, W - 30, 20), "备注（选填）");
   y += 90;
-  btnOK = addButton(scrChoosePayWay, "btnOK", ui::Rect(10, y, W - 20, 44), "确认下单");
+  btnOK = addButton(*scrChoosePayWay, "btnOK", ui::Rect(10, y, W - 20, 44), "确认下单");
   wire(btnOK, &ChoosePayWayVC::ok);
 }
 

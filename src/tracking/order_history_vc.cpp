@@ -18,7 +18,7 @@
 #include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
 #include "navigation/storyboard_screen_ids.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -30,7 +30,7 @@ namespace {
 constexpr double kMargin = 10;
 
 std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
-  auto label = tracking_layout::addLabel(parent, name, frame);
+  auto label = layout::addLabel(*parent, name, frame);
   label->setFont(ui::Font::system(14));
   return label;
 }
@@ -45,13 +45,13 @@ OrderHistoryVC_Call_1::OrderHistoryVC_Call_1() : ui::TableViewCell(ui::CellStyle
   const auto c = contentView();
   lblDate = addLabel(c, "lblDate", {kMargin, 8, 100, 20});
   lblTime = addLabel(c, "lblTime", {115, 8, 80, 20});
-  imgPaymentTerms = tracking_layout::addView<ui::ImageView>(c, "imgPaymentTerms", {200, 8, 20, 20});
+  imgPaymentTerms = layout::addView<ui::ImageView>(*c, "imgPaymentTerms", {200, 8, 20, 20});
   lblPaymentTerms = addLabel(c, "lblPaymentTerms", {222, 8, 70, 20});
   lblState = addLabel(c, "lblState", {w - 100, 8, 90, 20});
   lblStart = addLabel(c, "lblStart", {kMargin, 36, w - 2 * kMargin, 20});
   lblEnd = addLabel(c, "lblEnd", {kMargin, 60, w - 2 * kMargin, 20});
   lblFees = addLabel(c, "lblFees", {w - 100, 84, 90, 20});
-  imgDriverPhoto = tracking_layout::addView<ui::ImageView>(c, "imgDriverPhoto", {kMargin, 90, 45, 45});
+  imgDriverPhoto = layout::addView<ui::ImageView>(*c, "imgDriverPhoto", {kMargin, 90, 45, 45});
   lblDriverName = addLabel(c, "lblDriverName", {65, 95, 120, 20});
   lblDriverScore = addLabel(c, "lblDriverScore", {65, 117, 120, 20});
 }

@@ -57,11 +57,9 @@ void UserProtocolVC::viewDidLoad() {
   setNavBarTitle(title);
   account_ui::addBackButton(root, shared_from_this(), [this] { back(); });
   addLabel(root, "", {80, 25, 160, 30}, title);
-  txvUserProtocol = std::make_shared<ui::TextView>(ui::Rect(10, 64, 300, 494));
-  txvUserProtocol->setName("txvUserProtocol");
+  txvUserProtocol = layout::addView<ui::TextView>(root, "txvUserProtocol", {10, 64, 300, 494});
   txvUserProtocol->setEditable(false);
   txvUserProtocol->setText(kUserAgreementText);
-  root.addSubview(txvUserProtocol);
 }
 
 void UserProtocolVC::back() {

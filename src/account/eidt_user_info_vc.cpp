@@ -41,10 +41,8 @@ void EidtUserInfoVC::viewDidLoad() {
   account_ui::addBackButton(form, me, [this] { back(); });
   layout::addLabel(form, "", {80, 25, 160, 30}, "个人资料");
   addButton(form, "btnOK", {260, 25, 50, 30}, "保存", me, [this] { OK(); });
-  imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 80, 80, 80));
-  imgProPic->setName("imgProPic");
+  imgProPic = layout::addImage(form, "imgProPic", {120, 80, 80, 80});
   applyRoundedCornersFullWithColor(*imgProPic, ui::Color::white(1));
-  form.addSubview(imgProPic);
   btnUserPhoto = addButton(form, "btnUserPhoto", imgProPic->frame(), "", me, [this] { uploadAvatar(); });
 
   txtUserName = addField(form, "txtUserName", {30, 180, 260, 40}, "姓名");

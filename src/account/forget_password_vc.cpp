@@ -40,10 +40,8 @@ void ForgetPasswordVC::viewDidLoad() {
   txtPassword2 = addField(root, "txtPassword2", {30, 250, 260, 40}, tableText("ConfirmNewPassword"), true);
   for (const auto& field : {txtPhoneNumber, txtCode, txtPassword1, txtPassword2})
     field->setDelegate(self<ui::TextFieldDelegate>());
-  swhPassword = std::make_shared<ui::Switch>(ui::Rect(240, 300, 50, 30));
-  swhPassword->setName("swhPassword");
-  swhPassword->addTarget(me, [this](ui::Control&) { switchPassword(); }, ui::ControlEvent::ValueChanged);
-  root.addSubview(swhPassword);
+  swhPassword = layout::addView<ui::Switch>(root, "swhPassword", {240, 300, 50, 30});
+  layout::onEvent(*swhPassword, me, [this] { switchPassword(); }, ui::ControlEvent::ValueChanged);
   btnSend = addButton(root, "btnSend", {30, 350, 260, 44}, tableText("Sure"), me, [this] { signBtnPressed(); });
   AppShell::setBoldFontDiscriptor(btnSend);
 

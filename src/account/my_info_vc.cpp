@@ -39,9 +39,7 @@ void MyInfoVC::viewDidLoad() {
   tabBarItem()->setImage("tab_wode_normal");
   tabBarItem()->setSelectedImage("tab_wode_pressed");
 
-  imgUserPhoto = std::make_shared<ui::ImageView>(ui::Rect(20, 40, 60, 60));
-  imgUserPhoto->setName("imgUserPhoto");
-  root.addSubview(imgUserPhoto);
+  imgUserPhoto = layout::addImage(root, "imgUserPhoto", {20, 40, 60, 60});
   btnUserPhoto = layout::addButton(root, "btnUserPhoto", imgUserPhoto->frame(), "", me, [this] { setUserPhoto(); });
   auto& prefs = foundation::Preferences::standard();
   lblUserName = layout::addLabel(root, "lblUserName", {100, 55, 200, 30},

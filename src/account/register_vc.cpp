@@ -39,10 +39,8 @@ void RegisterVC::viewDidLoad() {
   account_ui::addBackButton(form, me, [this] { back(); });
   btnRegister = addButton(form, "btnRegister", {80, 25, 160, 30}, tableText("UserRegister"), me, [] {});
   AppShell::setBoldFontDiscriptor(btnRegister);
-  imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 70, 80, 80));
-  imgProPic->setName("imgProPic");
+  imgProPic = layout::addImage(form, "imgProPic", {120, 70, 80, 80});
   applyRoundedCornersFullWithColor(*imgProPic, ui::Color::white(1));
-  form.addSubview(imgProPic);
   addButton(form, "btnAvatar", imgProPic->frame(), "", me, [this] { uploadAvatar(); });
 
   txtName = addField(form, "txtName", {30, 170, 260, 40}, tableText("EnterUserName"));

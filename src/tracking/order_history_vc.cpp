@@ -91,11 +91,7 @@ void OrderHistoryVC::viewDidLoad() {
   item->setSelectedImage(oh::kTabSelectedImage);
   setTabBarItem(item);
 
-  btnBack = std::make_shared<ui::Button>(ui::Rect{0, 20, 60, 44});
-  btnBack->setName("back");
-  btnBack->setTitle("返回");
-  btnBack->addTarget(weak_from_this(), [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(btnBack);
+  btnBack = layout::addButton(*root, "back", {0, 20, 60, 44}, "返回", weak_from_this(), [this] { back(); });
 
   tblHistory = std::make_shared<ui::TableView>(
       ui::Rect{0, kTopBarHeight, bounds.width(), bounds.height() - kTopBarHeight});
@@ -104,14 +100,8 @@ void OrderHistoryVC::viewDidLoad() {
   tblHistory->setDelegate(self<ui::TableViewDelegate>());
   root->addSubview(tblHistory);
 
-  img_no_item = std::make_shared<ui::ImageView>(ui::Rect{(bounds.width() - 100) / 2, 160, 100, 100});
-  img_no_item->setName("img_no_item");
-  root->addSubview(img_no_item);
-  lblNoLogin = std::make_shared<ui::Label>(ui::Rect{0, 270, bounds.width(), 20});
-  lblNoLogin->setName("lblNoLogin");
-  lblNoLogin->setText("您还没有登录");
-  lblNoLogin->setTextAlignment(ui::TextAlignment::Center);
-  root->addSubview(lblNoLogin);
+  img_no_item = layout::addImage(*root, "img_no_item", {(bounds.width() - 100) / 2, 160, 100, 100});
+  lblNoLogin = layout::addTitleLabel(*root, "lblNoLogin", {0, 270, bounds.width(), 20}, "您还没有登录");
 
   const bool in = loggedIn();
   img_no_item->setHidden(in);

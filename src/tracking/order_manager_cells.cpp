@@ -232,10 +232,8 @@ TLOrderManagerRunningCell::TLOrderManagerRunningCell() : OrderManagerRunningRow(
   lblEndAddress = endLabel_;
   carTypeBackgroundImage = layout::addView<ui::ImageView>(*contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
   carTypeLabel = addLabel(contentView(), "carTypeLabel", {kMargin, 114, 70, 22}, 12);
-  btnAction = std::make_shared<ui::Button>(ui::Rect{w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
-  btnAction->setName("btnAction");
+  btnAction = layout::addView<ui::Button>(*contentView(), "btnAction", {w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
   btnAction->setHidden(true);
-  contentView()->addSubview(btnAction);
 }
 
 std::shared_ptr<TLOrderManagerRunningCell> TLOrderManagerRunningCell::cellWithTableview(ui::TableView& table) {

@@ -60,15 +60,12 @@ void OrderProgressVC::buildLayout() {
   const double stepWidth = W / 5;
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
-    imgOrderProgress[i] = std::make_shared<ui::ImageView>(ui::Rect(i * stepWidth + stepWidth / 2 - 10, 8, 20, 20));
-    imgOrderProgress[i]->setName("imgOrderProgress" + n);
+    imgOrderProgress[i] = layout::addImage(*orderProgressView, "imgOrderProgress" + n,
+                                           ui::Rect(i * stepWidth + stepWidth / 2 - 10, 8, 20, 20));
     imgOrderProgress[i]->setImageName(kStepUnlitImage);
-    orderProgressView->addSubview(imgOrderProgress[i]);
-    lblOrderProgress[i] = std::make_shared<ui::Label>(ui::Rect(i * stepWidth, 34, stepWidth, 20));
-    lblOrderProgress[i]->setName("lblOrderProgress" + n);
-    lblOrderProgress[i]->setText(kStepCaptions[i]);
+    lblOrderProgress[i] = addLabel(*orderProgressView, "lblOrderProgress" + n, ui::Rect(i * stepWidth, 34, stepWidth, 20),
+                                   kStepCaptions[i]);
     lblOrderProgress[i]->setTextColor(ui::Color::gray());
-    orderProgressView->addSubview(lblOrderProgress[i]);
   }
   btnOrderState = addButton(*driverInfoView, "btnOrderState", ui::Rect(10, 150, W - 20, 40), "",
                             &OrderProgressVC::orderProgress);

@@ -63,10 +63,8 @@ void TLPassengerCarProgressOrderViewController::buildLayout() {
   lblDriverName = addLabel(*card, "lblDriverName", ui::Rect(80, 12, 120, 20));
   lblDriverCarNum = addLabel(*card, "lblDriverCarNum", ui::Rect(80, 36, 120, 20));
   for (int i = 0; i < taxi::kStarCount; ++i) {
-    imgStar[i] = std::make_shared<ui::ImageView>(ui::Rect(80 + i * 18, 62, 16, 16));
-    imgStar[i]->setName("imgStar" + std::to_string(i + 1));
+    imgStar[i] = layout::addImage(*card, "imgStar" + std::to_string(i + 1), ui::Rect(80 + i * 18, 62, 16, 16));
     imgStar[i]->setImageName(taxi::kStarDarkImage);
-    card->addSubview(imgStar[i]);
   }
   addButton(*card, "btnCall", ui::Rect(W - 90, 25, 80, 40), "联系司机", &Self::callPhone);
 

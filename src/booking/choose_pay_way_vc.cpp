@@ -66,9 +66,8 @@ void ChoosePayWayVC::buildLayout() {
   wire(addButton(*root, "back", ui::Rect(0, 20, 60, 44), "返回"), &ChoosePayWayVC::back);
   layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "下单");
 
-  scrChoosePayWay = std::make_shared<ui::ScrollView>(ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
-  scrChoosePayWay->setName("scrChoosePayWay");
-  root->addSubview(scrChoosePayWay);
+  scrChoosePayWay =
+      layout::addView<ui::ScrollView>(*root, "scrChoosePayWay", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   double y = 10;
   txtStartRoute = addField(*scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
   wire(addButton(*scrChoosePayWay, "startSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "起点"),
@@ -98,9 +97,7 @@ void ChoosePayWayVC::buildLayout() {
   }
   btnTip1 = buttons[0], btnTip2 = buttons[1], btnTip3 = buttons[2], btnTip4 = buttons[3];
   y += 46;
-  txvRemarks = std::make_shared<ui::TextView>(ui::Rect(10, y, W - 20, 80));
-  txvRemarks->setName("txvRemarks");
-  scrChoosePayWay->addSubview(txvRemarks);
+  txvRemarks = layout::addView<ui::TextView>(*scrChoosePayWay, "txvRemarks", ui::Rect(10, y, W - 20, 80));
   lblRemarks = addLabel(*scrChoosePayWay, "lblRemarks", ui::Rect(15, y + 5, W - 30, 20), "备注（选填）");
   y += 90;
   btnOK = addButton(*scrChoosePayWay, "btnOK", ui::Rect(10, y, W - 20, 44), "确认下单");

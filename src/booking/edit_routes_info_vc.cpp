@@ -37,12 +37,8 @@ void showLocationOffAlert() {
 
 EditRoutesInfoVC_Cell_0::EditRoutesInfoVC_Cell_0() : ui::TableViewCell(ui::CellStyle::Default, "cell0") {
   const double W = ui::screenBounds().width();
-  lblAddress1 = std::make_shared<ui::Label>(ui::Rect(10, 4, W - 20, 20));
-  lblAddress1->setName("lblAddress1");
-  contentView()->addSubview(lblAddress1);
-  lblAddress2 = std::make_shared<ui::Label>(ui::Rect(10, 24, W - 20, 16));
-  lblAddress2->setName("lblAddress2");
-  contentView()->addSubview(lblAddress2);
+  lblAddress1 = layout::addLabel(*contentView(), "lblAddress1", ui::Rect(10, 4, W - 20, 20));
+  lblAddress2 = layout::addLabel(*contentView(), "lblAddress2", ui::Rect(10, 24, W - 20, 16));
 }
 
 EditRoutesInfoVC::~EditRoutesInfoVC() {
@@ -73,19 +69,13 @@ void EditRoutesInfoVC::buildLayout() {
   txtPhone->setKeyboardType(ui::KeyboardType::PhonePad);
   y += kFieldHeight + 4;
 
-  mapView = std::make_shared<map::MapView>(ui::Rect(0, y, W, H - y));
-  mapView->setName("mapView");
-  root->addSubview(mapView);
-  centerPoint = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kPinSide, kPinSide));
-  centerPoint->setName("centerPoint");
+  mapView = layout::addView<map::MapView>(*root, "mapView", ui::Rect(0, y, W, H - y));
+  centerPoint = layout::addImage(*root, "centerPoint", ui::Rect(0, 0, kPinSide, kPinSide));
   centerPoint->setImageName("centerPoint");
-  root->addSubview(centerPoint);
 
   // The candidates cover the map while a search shows them.
-  tableView = std::make_shared<ui::TableView>(ui::Rect(0, y, W, H - y));
-  tableView->setName("tableView");
+  tableView = layout::addView<ui::TableView>(*root, "tableView", ui::Rect(0, y, W, H - y));
   tableView->setTableFooterView(std::make_shared<ui::View>());
-  root->addSubview(tableView);
 }
 
 void EditRoutesInfoVC::viewDidLoad() {

@@ -61,17 +61,14 @@ void EstimateCostVC::buildLayout() {
   root->setBackgroundColor(ui::Color::white(1));
   std::weak_ptr<const void> target = weak_from_this();
 
-  auto backButton = std::make_shared<ui::Button>(ui::Rect(0, 20, 60, 44));
-  backButton->setName("back");
+  auto backButton = layout::addView<ui::Button>(*root, "back", ui::Rect(0, 20, 60, 44));
   backButton->setImage("back");
   backButton->setTitle("返回");
   backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(backButton);
   layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "费用预估");
 
-  scrEstimateCost = std::make_shared<ui::ScrollView>(ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
-  scrEstimateCost->setName("scrEstimateCost");
-  root->addSubview(scrEstimateCost);
+  scrEstimateCost =
+      layout::addView<ui::ScrollView>(*root, "scrEstimateCost", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   auto price = std::make_shared<ui::View>(ui::Rect(0, 0, W, kPriceHeight));
   scrEstimateCost->addSubview(price);
   lblCarType = addLabel(*price, "lblCarType", ui::Rect(10, 5, W - 20, 24));
@@ -81,23 +78,19 @@ void EstimateCostVC::buildLayout() {
   lblAllMoney = addLabel(*price, "lblAllMoney", ui::Rect(10, 117, W - 20, 28));
 
   // Room for the two stops and the mileage row; more stops grow it.
-  tableView = std::make_shared<ui::TableView>(ui::Rect(0, kPriceHeight, W, 3 * kRowHeight));
-  tableView->setName("tableView");
-  scrEstimateCost->addSubview(tableView);
+  tableView =
+      layout::addView<ui::TableView>(*scrEstimateCost, "tableView", ui::Rect(0, kPriceHeight, W, 3 * kRowHeight));
 
   otherInfo = std::make_shared<ui::View>(ui::Rect(0, kPriceHeight + 3 * kRowHeight + 10, W, kOtherInfoHeight));
   otherInfo->setName("otherInfo");
   scrEstimateCost->addSubview(otherInfo);
-  txvRemarks = std::make_shared<ui::TextView>(ui::Rect(10, 0, W - 20, 80));
-  txvRemarks->setName("txvRemarks");
-  otherInfo->addSubview(txvRemarks);
+  txvRemarks = layout::addView<ui::TextView>(*otherInfo, "txvRemarks", ui::Rect(10, 0, W - 20, 80));
   lblRemarks = addLabel(*otherInfo, "lblRemarks", ui::Rect(15, 5, W - 30, 20), "备注（选填）");
 
-  btnOK = std::make_shared<ui::Button>(ui::Rect(10, frameBottom(*otherInfo) + 10, W - 20, 44));
-  btnOK->setName("btnOK");
+  btnOK =
+      layout::addView<ui::Button>(*scrEstimateCost, "btnOK", ui::Rect(10, frameBottom(*otherInfo) + 10, W - 20, 44));
   btnOK->setTitle("确认下单");
   btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
-  scrEstimateCost->addSubview(btnOK);
 }
 
 void EstimateCostVC::viewDidLoad() {

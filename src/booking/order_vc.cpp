@@ -56,12 +56,10 @@ void OrderVC::viewDidLoad() {
   item->setSelectedImage("tab_xiadan_pressed");
   if (auto tabs = tabBarController()) tabs->tabBar()->setSelectedImageTintColor(ui::Color::rgb(1, 120 / 255.0, 0, 1));
   const ui::Rect bounds = ui::screenBounds();
-  tblCar = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.width(), bounds.height()));
-  tblCar->setName("tblCar");
+  tblCar = layout::addView<ui::TableView>(*view(), "tblCar", ui::Rect(0, 0, bounds.width(), bounds.height()));
   tblCar->registerCell("cell0", [] { return std::make_shared<OrderVC_Call_0>(); });
   tblCar->registerCell("cell1", [] { return std::make_shared<OrderVC_Call_1>("cell1"); });
   tblCar->registerCell("cell2", [] { return std::make_shared<OrderVC_Call_1>("cell2"); });
-  view()->addSubview(tblCar);
   tblCar->setDataSource(self<ui::TableViewDataSource>());
   tblCar->setDelegate(self<ui::TableViewDelegate>());
   getWalkerType();
@@ -163,9 +161,7 @@ void OrderVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonInde
 
 void SelectCityVC::viewDidLoad() {
   BaseVC::viewDidLoad();
-  lblCurrentCity = std::make_shared<ui::Label>(ui::Rect(20, 80, 280, 30));
-  lblCurrentCity->setName("lblCurrentCity");
-  view()->addSubview(lblCurrentCity);
+  lblCurrentCity = layout::addLabel(*view(), "lblCurrentCity", ui::Rect(20, 80, 280, 30));
 }
 
 void SelectCityVC::back() {

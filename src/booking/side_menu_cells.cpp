@@ -1,6 +1,7 @@
 #include "booking/side_menu_cells.h"
 
 #include "platform/ui/screen_registry.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -24,10 +25,8 @@ std::shared_ptr<TLMainSliderMenuCityCell> TLMainSliderMenuCityCell::cellWithTabl
 
 TLMainSliderMenuCityCell::TLMainSliderMenuCityCell() : ui::TableViewCell(ui::CellStyle::Default, kIdentifier) {
   setFrame(ui::Rect(0, 0, kMenuWidth, rowHeight()));
-  btnCity = std::make_shared<ui::Button>(ui::Rect(20, 17, 120, 36));
-  btnCity->setName("btnCity");
+  btnCity = layout::addView<ui::Button>(*contentView(), "btnCity", ui::Rect(20, 17, 120, 36));
   btnCity->addAction([this](ui::Control&) { btnCityOnClick(); }, ui::ControlEvent::TouchUpInside);
-  contentView()->addSubview(btnCity);
 }
 
 void TLMainSliderMenuCityCell::awakeFromNib() {

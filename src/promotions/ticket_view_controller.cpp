@@ -34,9 +34,7 @@ std::shared_ptr<ui::TableView> makeCouponTable(const char* name, int tag) {
 void TicketViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
-  navView = std::make_shared<ui::View>(ui::Rect(0, 0, screen.width(), 64));
-  navView->setName("navView");
-  view()->addSubview(navView);
+  navView = layout::addView<ui::View>(*view(), "navView", ui::Rect(0, 0, screen.width(), 64));
   layout::addTitleLabel(*navView, "titleLabel", {70, 27, screen.width() - 140, 30}, "优惠券");
   backButton = layout::addButton(*navView, "backButton", {10, 27, 50, 30}, "返回", self<TicketViewController>(),
                                  &TicketViewController::backButtonClick);

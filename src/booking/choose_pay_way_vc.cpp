@@ -256,33 +256,23 @@ void ChoosePayWayVC::createViewForTiming() {
   requestWalkerCount = cp::kWaitSeconds;
   auto root = view();
   const float w = static_cast<float>(frameWidth(*root));
-  timingView = std::make_shared<ui::View>(root->bounds());
-  timingView->setName("timingView");
+  timingView = layout::addView<ui::View>(*root, "timingView", root->bounds());
   timingView->setBackgroundColor(ui::Color::white(1));
   timingView->setAlpha(0.7);
-  root->addSubview(timingView);
 
   auto label = [&](const char* name, float width, double y, double height, double font, const std::string& text) {
-    auto l = std::make_shared<ui::Label>(ui::Rect((w - width) / 2, y, width, height));
-    l->setName(name);
-    l->setTextAlignment(ui::TextAlignment::Center);
+    auto l = layout::addTitleLabel(*timingView, name, ui::Rect((w - width) / 2, y, width, height), text);
     l->setBackgroundColor(ui::Color::clear());
     l->setFont(ui::Font::system(font));
     l->setTextColor(ui::Color::orange());
-    l->setText(text);
     return l;
   };
   waitTimeTitleLable = label("waitTimeTitleLable", 150, 120, 50, 24, cp::kWaitTitle);
   countDownLabel = label("countDownLabel", 80, 200, 80, 46, cp::countText(requestWalkerCount));
-  cancelOrderRequestBtn = std::make_shared<ui::Button>(ui::Rect((w - 200) / 2, 350, 200, 40));
-  cancelOrderRequestBtn->setName("cancelOrderRequestBtn");
+  cancelOrderRequestBtn = layout::addButton(*timingView, "cancelOrderRequestBtn", ui::Rect((w - 200) / 2, 350, 200, 40),
+                                            cp::kCancelButtonTitle);
   cancelOrderRequestBtn->setBackgroundImage(cp::kCancelButtonImage);
-  cancelOrderRequestBtn->setTitle(cp::kCancelButtonTitle);
-  std::weak_ptr<const void> target = weak_from_this();
-  cancelOrderRequestBtn->addTarget(target, [this](ui::Control&) { cancelOrderCli(); }, ui::ControlEvent::TouchDown);
-  timingView->addSubview(waitTimeTitleLable);
-  timingView->addSubview(countDownLabel);
-  timingView->addSubview(cancelOrderRequestBtn);
+  layout::onEvent(*cancelOrderRequestBtn, weak_from_this(), [this] { cancelOrderCli(); }, ui::ControlEvent::TouchDown);
 
   invalidate(requestWalkerTimer);
   requestWalkerTimer = foundation::RunLoop::main().schedule(

@@ -1,24 +1,25 @@
 #include "account/about_vc.h"
 
 #include "account/account_settings.h"
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/user_agreement.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
-using account_views::addButton;
-using account_views::addLabel;
+using layout::addButton;
+using layout::addLabel;
 
 // ---- AboutVC_N ----
 
 void AboutVC_N::viewDidLoad() {
   auto me = shared_from_this();
   auto& root = *view();
-  account_views::addBackButton(root, me, [this] { back(); });
+  account_ui::addBackButton(root, me, [this] { back(); });
   addLabel(root, "", {80, 25, 160, 30}, "关于我们");
   addLabel(root, "", {30, 200, 100, 30}, "客服热线");
   lblPhone = addLabel(root, "lblPhone", {130, 200, 160, 30}, AccountSettings::hotline());
@@ -43,7 +44,7 @@ void AboutVC_N::back() {
     dismissViewController(true);
     return;
   }
-  account_views::popMainStack();
+  account_ui::popMainStack();
 }
 
 // ---- UserProtocolVC ----
@@ -51,20 +52,18 @@ void AboutVC_N::back() {
 void UserProtocolVC::viewDidLoad() {
   BaseVC::viewDidLoad();
   auto& root = *view();
-  auto title = account_views::tableText("UserProtocol");
+  auto title = account_ui::tableText("UserProtocol");
   navigationItem().setTitle(title);
   setNavBarTitle(title);
-  account_views::addBackButton(root, shared_from_this(), [this] { back(); });
+  account_ui::addBackButton(root, shared_from_this(), [this] { back(); });
   addLabel(root, "", {80, 25, 160, 30}, title);
-  txvUserProtocol = std::make_shared<ui::TextView>(ui::Rect(10, 64, 300, 494));
-  txvUserProtocol->setName("txvUserProtocol");
+  txvUserProtocol = layout::addView<ui::TextView>(root, "txvUserProtocol", {10, 64, 300, 494});
   txvUserProtocol->setEditable(false);
   txvUserProtocol->setText(kUserAgreementText);
-  root.addSubview(txvUserProtocol);
 }
 
 void UserProtocolVC::back() {
-  account_views::popMainStack();
+  account_ui::popMainStack();
 }
 
 }  // namespace tlvo

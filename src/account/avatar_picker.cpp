@@ -1,6 +1,6 @@
 #include "account/avatar_picker.h"
 
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/avatar_core.h"
 #include "platform/ui/asset_library.h"
 #include "platform/ui/view_controller.h"
@@ -38,8 +38,8 @@ void AvatarPicker::selectPhotos() {
 
 void AvatarPicker::takePhoto() {
   if (!ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {
-    account_views::show(AvatarCore::noCameraAlert(),
-                        std::dynamic_pointer_cast<ui::AlertViewDelegate>(screen_.lock()));
+    account_ui::show(AvatarCore::noCameraAlert(),
+                     std::dynamic_pointer_cast<ui::AlertViewDelegate>(screen_.lock()));
     return;
   }
   present(ui::ImagePickerSourceType::Camera);

@@ -1,7 +1,7 @@
 #include "account/eidt_user_info_vc.h"
 
 #include "account/account_settings.h"
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/avatar_core.h"
 #include "account/avatar_picker.h"
 #include "navigation/app_shell.h"
@@ -12,12 +12,13 @@
 #include "platform/ui/image.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
 
-using account_views::addButton;
-using account_views::addField;
+using layout::addButton;
+using layout::addField;
 using Keys = UserDefaultsKeys;
 
 namespace {
@@ -34,16 +35,14 @@ std::string stored(const char* key) {
 
 void EidtUserInfoVC::viewDidLoad() {
   auto me = shared_from_this();
-  scrollView = account_views::addForm(*view(), "scrollView", 640, self<ui::ScrollViewDelegate>());
+  scrollView = layout::addForm(*view(), "scrollView", 640, self<ui::ScrollViewDelegate>());
   auto& form = *scrollView;
 
-  account_views::addBackButton(form, me, [this] { back(); });
-  account_views::addLabel(form, "", {80, 25, 160, 30}, "个人资料");
+  account_ui::addBackButton(form, me, [this] { back(); });
+  layout::addLabel(form, "", {80, 25, 160, 30}, "个人资料");
   addButton(form, "btnOK", {260, 25, 50, 30}, "保存", me, [this] { OK(); });
-  imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 80, 80, 80));
-  imgProPic->setName("imgProPic");
+  imgProPic = layout::addImage(form, "imgProPic", {120, 80, 80, 80});
   applyRoundedCornersFullWithColor(*imgProPic, ui::Color::white(1));
-  form.addSubview(imgProPic);
   btnUserPhoto = addButton(form, "btnUserPhoto", imgProPic->frame(), "", me, [this] { uploadAvatar(); });
 
   txtUserName = addField(form, "txtUserName", {30, 180, 260, 40}, "姓名");
@@ -110,7 +109,7 @@ void EidtUserInfoVC::uploadImage() {
 void EidtUserInfoVC::OK() {
   if (!AppShell::connected()) {
     // Nothing is saved offline: the customer is told and stays to try again.
-    account_views::show(offlineAlert(), self<ui::AlertViewDelegate>());
+    account_ui::show(offlineAlert(), self<ui::AlertViewDelegate>());
     return;
   }
   view()->endEditing(true);

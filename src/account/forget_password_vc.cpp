@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/forget_password_core.h"
 #include "account/sms_code_button.h"
 #include "navigation/app_shell.h"
@@ -12,14 +12,15 @@
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
 
-using account_views::addButton;
-using account_views::addField;
-using account_views::addLabel;
-using account_views::tableText;
+using layout::addButton;
+using layout::addField;
+using layout::addLabel;
+using account_ui::tableText;
 
 void ForgetPasswordVC::viewDidLoad() {
   BaseVC::viewDidLoad();
@@ -28,7 +29,7 @@ void ForgetPasswordVC::viewDidLoad() {
   navigationItem().setTitle(tableText("ForgetPassword"));
   setNavBarTitle(tableText("ForgetPassword"));
 
-  account_views::addBackButton(root, me, [this] { back(); });
+  account_ui::addBackButton(root, me, [this] { back(); });
   txtPhoneNumber = addField(root, "txtPhoneNumber", {30, 100, 260, 40}, tableText("PhoneNumber"));
   txtPhoneNumber->setKeyboardType(ui::KeyboardType::PhonePad);
   txtCode = addField(root, "txtCode", {30, 150, 150, 40}, tableText("SMS CAPTCHA"));
@@ -39,10 +40,8 @@ void ForgetPasswordVC::viewDidLoad() {
   txtPassword2 = addField(root, "txtPassword2", {30, 250, 260, 40}, tableText("ConfirmNewPassword"), true);
   for (const auto& field : {txtPhoneNumber, txtCode, txtPassword1, txtPassword2})
     field->setDelegate(self<ui::TextFieldDelegate>());
-  swhPassword = std::make_shared<ui::Switch>(ui::Rect(240, 300, 50, 30));
-  swhPassword->setName("swhPassword");
-  swhPassword->addTarget(me, [this](ui::Control&) { switchPassword(); }, ui::ControlEvent::ValueChanged);
-  root.addSubview(swhPassword);
+  swhPassword = layout::addView<ui::Switch>(root, "swhPassword", {240, 300, 50, 30});
+  layout::onEvent(*swhPassword, me, [this] { switchPassword(); }, ui::ControlEvent::ValueChanged);
   btnSend = addButton(root, "btnSend", {30, 350, 260, 44}, tableText("Sure"), me, [this] { signBtnPressed(); });
   AppShell::setBoldFontDiscriptor(btnSend);
 
@@ -59,20 +58,20 @@ void ForgetPasswordVC::signBtnPressed() {
   auto decision = ForgetPasswordCore::decide(
       AppShell::connected(), form, foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kVerifyId));
   if (decision.alert) {
-    account_views::show(*decision.alert, self<ui::AlertViewDelegate>());
+    account_ui::show(*decision.alert, self<ui::AlertViewDelegate>());
     if (decision.focusPassword1) txtPassword1->becomeFirstResponder();
     return;
   }
-  account_views::showLoading(ForgetPasswordCore::kLoadingTitleKey);
+  account_ui::showLoading(ForgetPasswordCore::kLoadingTitleKey);
   std::weak_ptr<ForgetPasswordVC> weakSelf = self<ForgetPasswordVC>();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       ForgetPasswordCore::kPath, decision.params,
       [weakSelf](const foundation::Value& reply, const std::optional<RequestError>& error) {
-        account_views::hideLoading();
+        account_ui::hideLoading();
         if (error) return;
         auto self = weakSelf.lock();
         if (!ForgetPasswordCore::succeeded(reply)) {
-          account_views::show(ForgetPasswordCore::failedAlert(), self);
+          account_ui::show(ForgetPasswordCore::failedAlert(), self);
           return;
         }
         // Only this screen leaves, and only while it is the one on top.
@@ -84,7 +83,7 @@ void ForgetPasswordVC::signBtnPressed() {
 }
 
 void ForgetPasswordVC::back() {
-  account_views::popMainStack();
+  account_ui::popMainStack();
 }
 
 bool ForgetPasswordVC::textFieldShouldReturn(ui::TextField& field) {

@@ -1,6 +1,6 @@
 #include "account/login_vc.h"
 
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/login_core.h"
 #include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
@@ -12,13 +12,14 @@
 #include "store/user_defaults_keys.h"
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
-using account_views::addButton;
-using account_views::addField;
-using account_views::addLabel;
-using account_views::tableText;
+using layout::addButton;
+using layout::addField;
+using layout::addLabel;
+using account_ui::tableText;
 
 // ---- LoginVC ----
 
@@ -26,10 +27,10 @@ void LoginVC::viewDidLoad() {
   BaseVC::viewDidLoad();
   strLoginType = "manual";
   auto me = shared_from_this();
-  scrLogin = account_views::addForm(*view(), "scrLogin", 700);
+  scrLogin = layout::addForm(*view(), "scrLogin", 700);
   auto& form = *scrLogin;
 
-  account_views::addBackButton(form, me, [this] { back(); });
+  account_ui::addBackButton(form, me, [this] { back(); });
   txtPhone = addField(form, "txtPhone", {30, 200, 260, 40}, tableText("PleaseEnterYourPhoneNumber"));
   txtPhone->setKeyboardType(ui::KeyboardType::PhonePad);
   txtPsw = addField(form, "txtPsw", {30, 250, 260, 40}, tableText("PleaseEnterPassword"), true);
@@ -55,27 +56,27 @@ void LoginVC::onClickLogin() {
   auto decision = LoginCore::decide(AppShell::connected(), txtPhone->text(), txtPsw->text(),
                                     ui::Application::shared().infoValue("CFBundleShortVersionString"));
   if (decision.alert) {
-    account_views::show(*decision.alert, self<ui::AlertViewDelegate>());
+    account_ui::show(*decision.alert, self<ui::AlertViewDelegate>());
     return;
   }
-  account_views::showLoading(LoginCore::kLoadingTitleKey);
+  account_ui::showLoading(LoginCore::kLoadingTitleKey);
   LoginUtil::loginWithParamAndFromView(decision.params, shared_from_this());
 }
 
 void LoginVC::toRegister() {
-  account_views::pushOnMainStack(StoryboardScreenIds::kRegisterVC);
+  account_ui::pushOnMainStack(StoryboardScreenIds::kRegisterVC);
 }
 
 void LoginVC::forgetPassword() {
-  account_views::pushOnMainStack(StoryboardScreenIds::kForgetPasswordVC);
+  account_ui::pushOnMainStack(StoryboardScreenIds::kForgetPasswordVC);
 }
 
 void LoginVC::seeAgreemen() {
-  account_views::pushOnMainStack(StoryboardScreenIds::kUserProtocolVC);
+  account_ui::pushOnMainStack(StoryboardScreenIds::kUserProtocolVC);
 }
 
 void LoginVC::back() {
-  account_views::popMainStack();
+  account_ui::popMainStack();
 }
 
 void LoginVC::textFieldDidBeginEditing(ui::TextField& field) {

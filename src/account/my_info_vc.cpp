@@ -1,6 +1,6 @@
 #include "account/my_info_vc.h"
 
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/my_info_core.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/http_client.h"
@@ -13,6 +13,7 @@
 #include "store/user_defaults_keys.h"
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -38,14 +39,11 @@ void MyInfoVC::viewDidLoad() {
   tabBarItem()->setImage("tab_wode_normal");
   tabBarItem()->setSelectedImage("tab_wode_pressed");
 
-  imgUserPhoto = std::make_shared<ui::ImageView>(ui::Rect(20, 40, 60, 60));
-  imgUserPhoto->setName("imgUserPhoto");
-  root.addSubview(imgUserPhoto);
-  btnUserPhoto = account_views::addButton(root, "btnUserPhoto", imgUserPhoto->frame(), "", me,
-                                          [this] { setUserPhoto(); });
+  imgUserPhoto = layout::addImage(root, "imgUserPhoto", {20, 40, 60, 60});
+  btnUserPhoto = layout::addButton(root, "btnUserPhoto", imgUserPhoto->frame(), "", me, [this] { setUserPhoto(); });
   auto& prefs = foundation::Preferences::standard();
-  lblUserName = account_views::addLabel(root, "lblUserName", {100, 55, 200, 30},
-                                        prefs.stringForKey(UserDefaultsKeys::kName).value_or(""));
+  lblUserName = layout::addLabel(root, "lblUserName", {100, 55, 200, 30},
+                                 prefs.stringForKey(UserDefaultsKeys::kName).value_or(""));
   if (auto portrait = prefs.stringForKey(UserDefaultsKeys::kPortrait))
     if (auto photo = fetchPhotoNow(*portrait)) imgUserPhoto->setImage(photo);
 
@@ -65,7 +63,7 @@ void MyInfoVC::viewDidLoad() {
   tblInfo->setDataSource(self<ui::TableViewDataSource>());
   tblInfo->setDelegate(self<ui::TableViewDelegate>());
   root.addSubview(tblInfo);
-  account_views::addButton(root, "btnSafetyExit", {30, 440, 260, 44}, "安全退出", me, [this] { safetyExit(); });
+  layout::addButton(root, "btnSafetyExit", {30, 440, 260, 44}, "安全退出", me, [this] { safetyExit(); });
 }
 
 void MyInfoVC::safetyExit() {

@@ -1,7 +1,7 @@
 #include "account/register_vc.h"
 
 #include "account/account_settings.h"
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "account/avatar_core.h"
 #include "account/avatar_picker.h"
 #include "account/register_core.h"
@@ -16,14 +16,15 @@
 #include "platform/ui/navigation_controller.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
 
-using account_views::addButton;
-using account_views::addField;
-using account_views::addLabel;
-using account_views::tableText;
+using layout::addButton;
+using layout::addField;
+using layout::addLabel;
+using account_ui::tableText;
 
 void RegisterVC::viewDidLoad() {
   BaseVC::viewDidLoad();
@@ -32,16 +33,14 @@ void RegisterVC::viewDidLoad() {
   navigationItem().setTitle(tableText("UserRegister"));
   setNavBarTitle(tableText("UserRegister"));
 
-  scrollView = account_views::addForm(*view(), "scrollView", 760, self<ui::ScrollViewDelegate>());
+  scrollView = layout::addForm(*view(), "scrollView", 760, self<ui::ScrollViewDelegate>());
   auto& form = *scrollView;
 
-  account_views::addBackButton(form, me, [this] { back(); });
+  account_ui::addBackButton(form, me, [this] { back(); });
   btnRegister = addButton(form, "btnRegister", {80, 25, 160, 30}, tableText("UserRegister"), me, [] {});
   AppShell::setBoldFontDiscriptor(btnRegister);
-  imgProPic = std::make_shared<ui::ImageView>(ui::Rect(120, 70, 80, 80));
-  imgProPic->setName("imgProPic");
+  imgProPic = layout::addImage(form, "imgProPic", {120, 70, 80, 80});
   applyRoundedCornersFullWithColor(*imgProPic, ui::Color::white(1));
-  form.addSubview(imgProPic);
   addButton(form, "btnAvatar", imgProPic->frame(), "", me, [this] { uploadAvatar(); });
 
   txtName = addField(form, "txtName", {30, 170, 260, 40}, tableText("EnterUserName"));
@@ -71,15 +70,15 @@ void RegisterVC::getIdentifyingCode() {
 }
 
 void RegisterVC::nextBtnPressed() {
-  account_views::showLoading(RegisterCore::kLoadingTitleKey);
+  account_ui::showLoading(RegisterCore::kLoadingTitleKey);
   if (auto failure = RegisterCore::fieldCheckFailure(
           {txtName->text(), txtPhoneNumber->text(), txtPassword->text(), txtCode->text()})) {
-    account_views::show(RegisterCore::fieldAlert(*failure), nullptr);
-    account_views::hideLoading();
+    account_ui::show(RegisterCore::fieldAlert(*failure), nullptr);
+    account_ui::hideLoading();
     return;
   }
   if (!AppShell::connected()) {
-    account_views::hideLoading();
+    account_ui::hideLoading();
     return;
   }
   view()->endEditing(true);
@@ -100,8 +99,8 @@ void RegisterVC::uploadImage() {
         if (!self || !key) {
           // No account request without the avatar the customer chose; the overlay goes and
           // the customer may try again.
-          account_views::hideLoading();
-          if (self) account_views::show(RegisterCore::uploadFailedAlert(), nullptr);
+          account_ui::hideLoading();
+          if (self) account_ui::show(RegisterCore::uploadFailedAlert(), nullptr);
           return;
         }
         self->isPicUpLoaded = true;
@@ -131,7 +130,7 @@ void RegisterVC::callPhone() {
 }
 
 void RegisterVC::back() {
-  account_views::popMainStack();
+  account_ui::popMainStack();
 }
 
 RegisterCore::Field RegisterVC::fieldOf(const ui::TextField& field) const {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "account/account_views.h"
+#include "account/account_ui.h"
 #include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
@@ -28,10 +28,10 @@ void SmsCodeButton::tap(const std::string& phone, const std::shared_ptr<ui::View
     case SmsCodeCountdown::Tap::ignored:
       return;
     case SmsCodeCountdown::Tap::phoneMissing:
-      account_views::show(SmsCodeCountdown::phoneMissingAlert(), delegate);
+      account_ui::show(SmsCodeCountdown::phoneMissingAlert(), delegate);
       return;
     case SmsCodeCountdown::Tap::offline:
-      account_views::show(offlineAlert(), delegate);
+      account_ui::show(offlineAlert(), delegate);
       return;
     case SmsCodeCountdown::Tap::started:
       break;

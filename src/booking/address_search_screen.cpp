@@ -7,6 +7,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -24,11 +25,9 @@ void AddressSearchScreen::buildSearchLayout(const ui::Rect& tableFrame) {
   const double width = root->bounds().size.width;
   root->setBackgroundColor(ui::Color::white(1));
 
-  auto backButton = std::make_shared<ui::Button>(ui::Rect{0, 20, kButtonWidth, 44});
-  backButton->setName("back");
+  auto backButton = layout::addView<ui::Button>(*root, "back", ui::Rect{0, 20, kButtonWidth, 44});
   backButton->setImage("back");
   backButton->setTitle("返回");
-  root->addSubview(backButton);
 
   txtStartBoutes = std::make_shared<ui::TextField>(
       ui::Rect{kButtonWidth, 27, width - 2 * kButtonWidth, 30});
@@ -37,10 +36,8 @@ void AddressSearchScreen::buildSearchLayout(const ui::Rect& tableFrame) {
   txtStartBoutes->setReturnKeyType(ui::ReturnKeyType::Search);
   root->addSubview(txtStartBoutes);
 
-  auto okButton = std::make_shared<ui::Button>(ui::Rect{width - kButtonWidth, 20, kButtonWidth, 44});
-  okButton->setName("ok");
+  auto okButton = layout::addView<ui::Button>(*root, "ok", ui::Rect{width - kButtonWidth, 20, kButtonWidth, 44});
   okButton->setTitle("确定");
-  root->addSubview(okButton);
 
   tblBoutes = std::make_shared<ui::TableView>(tableFrame);
   tblBoutes->setName("tblBoutes");

@@ -18,6 +18,7 @@
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
 #include "util/kivo_style_guide.h"
+#include "util/screen_layout.h"
 #include "util/timers.h"
 
 namespace tlvo {
@@ -87,11 +88,9 @@ void BroadcastingScreen::buildLayout() {
   const ui::Rect bounds = root->bounds();
   root->setBackgroundColor(ui::Color::white(1));
 
-  btnBack = std::make_shared<ui::Button>(ui::Rect{0, 20, 60, 44});
-  btnBack->setName("btnBack");
+  btnBack = layout::addView<ui::Button>(*root, "btnBack", ui::Rect{0, 20, 60, 44});
   btnBack->setImage("back");
   btnBack->setTitle("返回");
-  root->addSubview(btnBack);
 
   imageRun = std::make_shared<ui::ImageView>(
       ui::Rect{(bounds.size.width - kImageSide) / 2, kTopBarHeight + 40, kImageSide, kImageSide});
@@ -99,18 +98,14 @@ void BroadcastingScreen::buildLayout() {
   root->addSubview(imageRun);
 
   const double below = imageRun->frame().maxY() + 20;
-  txtTime = std::make_shared<ui::Label>(ui::Rect{0, below, bounds.size.width, 30});
-  txtTime->setName("txtTime");
+  txtTime = layout::addLabel(*root, "txtTime", ui::Rect{0, below, bounds.size.width, 30});
   txtTime->setTextAlignment(ui::TextAlignment::Center);
   txtTime->setFont(KivoStyleGuide::fontLarge());
   txtTime->setText(broadcast::clockText({}));
-  root->addSubview(txtTime);
 
-  txtWalkerNum = std::make_shared<ui::Label>(ui::Rect{0, below + 40, bounds.size.width, 30});
-  txtWalkerNum->setName("txtWalkerNum");
+  txtWalkerNum = layout::addLabel(*root, "txtWalkerNum", ui::Rect{0, below + 40, bounds.size.width, 30});
   txtWalkerNum->setTextAlignment(ui::TextAlignment::Center);
   txtWalkerNum->setFont(KivoStyleGuide::fontRegular());
-  root->addSubview(txtWalkerNum);
 
   cancelBtn = std::make_shared<ui::Button>(
       ui::Rect{20, bounds.size.height - kButtonHeight - 30, bounds.size.width - 40, kButtonHeight});

@@ -6,7 +6,7 @@
 #include "navigation/app_shell.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/estimate_cost_core.h"
-#include "booking/form_layout.h"
+#include "util/screen_layout.h"
 #include "model/order.h"
 #include "model/walker_type.h"
 #include "platform/foundation/preferences.h"
@@ -28,9 +28,9 @@
 namespace tlvo {
 
 namespace cp = choose_pay_way;
-using form_layout::addButton;
-using form_layout::addField;
-using form_layout::addLabel;
+using layout::addButton;
+using layout::addField;
+using layout::addLabel;
 using foundation::Value;
 using Ids = StoryboardScreenIds;
 
@@ -63,25 +63,24 @@ void ChoosePayWayVC::buildLayout() {
     button->addTarget(target, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEvent::TouchUpInside);
   };
 
-  wire(addButton(root, "back", ui::Rect(0, 20, 60, 44), "返回"), &ChoosePayWayVC::back);
-  addLabel(root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "下单")->setTextAlignment(ui::TextAlignment::Center);
+  wire(addButton(*root, "back", ui::Rect(0, 20, 60, 44), "返回"), &ChoosePayWayVC::back);
+  layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "下单");
 
-  scrChoosePayWay = std::make_shared<ui::ScrollView>(ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
-  scrChoosePayWay->setName("scrChoosePayWay");
-  root->addSubview(scrChoosePayWay);
+  scrChoosePayWay =
+      layout::addView<ui::ScrollView>(*root, "scrChoosePayWay", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   double y = 10;
-  txtStartRoute = addField(scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
-  wire(addButton(scrChoosePayWay, "startSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "起点"),
+  txtStartRoute = addField(*scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
+  wire(addButton(*scrChoosePayWay, "startSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "起点"),
        &ChoosePayWayVC::startSelect);
   y += kRowHeight;
-  txtEndRoute = addField(scrChoosePayWay, "txtEndRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "目的地");
-  wire(addButton(scrChoosePayWay, "endSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "选择"),
+  txtEndRoute = addField(*scrChoosePayWay, "txtEndRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "目的地");
+  wire(addButton(*scrChoosePayWay, "endSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "选择"),
        &ChoosePayWayVC::endSelect);
   y += kRowHeight;
-  wire(addButton(scrChoosePayWay, "selectCommonRoute", ui::Rect(10, y, W - 20, kRowHeight - 4), "常用路线"),
+  wire(addButton(*scrChoosePayWay, "selectCommonRoute", ui::Rect(10, y, W - 20, kRowHeight - 4), "常用路线"),
        &ChoosePayWayVC::selectCommonRoute);
   y += kRowHeight;
-  addLabel(scrChoosePayWay, "lblTip", ui::Rect(10, y, W - 20, 20), "搬运费");
+  addLabel(*scrChoosePayWay, "lblTip", ui::Rect(10, y, W - 20, 20), "搬运费");
   y += 24;
   const double tipWidth = (W - 50) / 4;
   const std::vector<std::pair<const char*, void (ChoosePayWayVC::*)()>> tips = {
@@ -92,18 +91,16 @@ void ChoosePayWayVC::buildLayout() {
   std::vector<std::shared_ptr<ui::Button>> buttons;
   for (size_t i = 0; i < tips.size(); ++i) {
     const std::string title = foundation::formatNumber(cp::tipOf(static_cast<int>(i) + 1)) + "元";
-    auto button = addButton(scrChoosePayWay, tips[i].first, ui::Rect(10 + i * (tipWidth + 10), y, tipWidth, 36), title);
+    auto button = addButton(*scrChoosePayWay, tips[i].first, ui::Rect(10 + i * (tipWidth + 10), y, tipWidth, 36), title);
     wire(button, tips[i].second);
     buttons.push_back(button);
   }
   btnTip1 = buttons[0], btnTip2 = buttons[1], btnTip3 = buttons[2], btnTip4 = buttons[3];
   y += 46;
-  txvRemarks = std::make_shared<ui::TextView>(ui::Rect(10, y, W - 20, 80));
-  txvRemarks->setName("txvRemarks");
-  scrChoosePayWay->addSubview(txvRemarks);
-  lblRemarks = addLabel(scrChoosePayWay, "lblRemarks", ui::Rect(15, y + 5, W - 30, 20), "备注（选填）");
+  txvRemarks = layout::addView<ui::TextView>(*scrChoosePayWay, "txvRemarks", ui::Rect(10, y, W - 20, 80));
+  lblRemarks = addLabel(*scrChoosePayWay, "lblRemarks", ui::Rect(15, y + 5, W - 30, 20), "备注（选填）");
   y += 90;
-  btnOK = addButton(scrChoosePayWay, "btnOK", ui::Rect(10, y, W - 20, 44), "确认下单");
+  btnOK = addButton(*scrChoosePayWay, "btnOK", ui::Rect(10, y, W - 20, 44), "确认下单");
   wire(btnOK, &ChoosePayWayVC::ok);
 }
 
@@ -259,33 +256,23 @@ void ChoosePayWayVC::createViewForTiming() {
   requestWalkerCount = cp::kWaitSeconds;
   auto root = view();
   const float w = static_cast<float>(frameWidth(*root));
-  timingView = std::make_shared<ui::View>(root->bounds());
-  timingView->setName("timingView");
+  timingView = layout::addView<ui::View>(*root, "timingView", root->bounds());
   timingView->setBackgroundColor(ui::Color::white(1));
   timingView->setAlpha(0.7);
-  root->addSubview(timingView);
 
   auto label = [&](const char* name, float width, double y, double height, double font, const std::string& text) {
-    auto l = std::make_shared<ui::Label>(ui::Rect((w - width) / 2, y, width, height));
-    l->setName(name);
-    l->setTextAlignment(ui::TextAlignment::Center);
+    auto l = layout::addTitleLabel(*timingView, name, ui::Rect((w - width) / 2, y, width, height), text);
     l->setBackgroundColor(ui::Color::clear());
     l->setFont(ui::Font::system(font));
     l->setTextColor(ui::Color::orange());
-    l->setText(text);
     return l;
   };
   waitTimeTitleLable = label("waitTimeTitleLable", 150, 120, 50, 24, cp::kWaitTitle);
   countDownLabel = label("countDownLabel", 80, 200, 80, 46, cp::countText(requestWalkerCount));
-  cancelOrderRequestBtn = std::make_shared<ui::Button>(ui::Rect((w - 200) / 2, 350, 200, 40));
-  cancelOrderRequestBtn->setName("cancelOrderRequestBtn");
+  cancelOrderRequestBtn = layout::addButton(*timingView, "cancelOrderRequestBtn", ui::Rect((w - 200) / 2, 350, 200, 40),
+                                            cp::kCancelButtonTitle);
   cancelOrderRequestBtn->setBackgroundImage(cp::kCancelButtonImage);
-  cancelOrderRequestBtn->setTitle(cp::kCancelButtonTitle);
-  std::weak_ptr<const void> target = weak_from_this();
-  cancelOrderRequestBtn->addTarget(target, [this](ui::Control&) { cancelOrderCli(); }, ui::ControlEvent::TouchDown);
-  timingView->addSubview(waitTimeTitleLable);
-  timingView->addSubview(countDownLabel);
-  timingView->addSubview(cancelOrderRequestBtn);
+  layout::onEvent(*cancelOrderRequestBtn, weak_from_this(), [this] { cancelOrderCli(); }, ui::ControlEvent::TouchDown);
 
   invalidate(requestWalkerTimer);
   requestWalkerTimer = foundation::RunLoop::main().schedule(

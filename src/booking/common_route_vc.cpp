@@ -13,6 +13,7 @@
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -29,14 +30,10 @@ constexpr double kFontSize = 14;
 CommonRouteVC_Cell::CommonRouteVC_Cell() : ui::TableViewCell(ui::CellStyle::Default, kIdentifier) {
   const double width = ui::screenBounds().width();
   setFrame({0, 0, width, kHeight});
-  routeNameLab = std::make_shared<ui::Label>(ui::Rect{kLabelMargin, 8, width - 2 * kLabelMargin, 22});
-  routeNameLab->setName("routeNameLab");
-  commonRouteLab = std::make_shared<ui::Label>(ui::Rect{kLabelMargin, 32, width - 2 * kLabelMargin, 20});
-  commonRouteLab->setName("commonRouteLab");
+  routeNameLab = layout::addLabel(*contentView(), "routeNameLab", {kLabelMargin, 8, width - 2 * kLabelMargin, 22});
+  commonRouteLab = layout::addLabel(*contentView(), "commonRouteLab", {kLabelMargin, 32, width - 2 * kLabelMargin, 20});
   commonRouteLab->setFont(ui::Font::system(kFontSize));
   commonRouteLab->setTextColor(ui::Color::gray());
-  contentView()->addSubview(routeNameLab);
-  contentView()->addSubview(commonRouteLab);
 }
 
 void CommonRouteVC_Cell::setInfo(const std::string& name, const std::string& startAddress, const std::string&,

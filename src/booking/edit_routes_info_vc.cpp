@@ -1,7 +1,7 @@
 #include "booking/edit_routes_info_vc.h"
 
 #include "navigation/app_shell.h"
-#include "booking/form_layout.h"
+#include "util/screen_layout.h"
 #include "booking/choose_route_core.h"
 #include "booking/edit_routes_info_core.h"
 #include "booking/order_info_vc.h"
@@ -18,10 +18,10 @@
 
 namespace tlvo {
 
-using form_layout::addButton;
-using form_layout::addField;
-using form_layout::addImage;
-using form_layout::addLabel;
+using layout::addButton;
+using layout::addField;
+using layout::addImage;
+using layout::addLabel;
 
 namespace {
 
@@ -37,12 +37,8 @@ void showLocationOffAlert() {
 
 EditRoutesInfoVC_Cell_0::EditRoutesInfoVC_Cell_0() : ui::TableViewCell(ui::CellStyle::Default, "cell0") {
   const double W = ui::screenBounds().width();
-  lblAddress1 = std::make_shared<ui::Label>(ui::Rect(10, 4, W - 20, 20));
-  lblAddress1->setName("lblAddress1");
-  contentView()->addSubview(lblAddress1);
-  lblAddress2 = std::make_shared<ui::Label>(ui::Rect(10, 24, W - 20, 16));
-  lblAddress2->setName("lblAddress2");
-  contentView()->addSubview(lblAddress2);
+  lblAddress1 = layout::addLabel(*contentView(), "lblAddress1", ui::Rect(10, 4, W - 20, 20));
+  lblAddress2 = layout::addLabel(*contentView(), "lblAddress2", ui::Rect(10, 24, W - 20, 16));
 }
 
 EditRoutesInfoVC::~EditRoutesInfoVC() {
@@ -56,36 +52,30 @@ void EditRoutesInfoVC::buildLayout() {
   root->setBackgroundColor(ui::Color::white(1));
   std::weak_ptr<const void> target = weak_from_this();
 
-  auto backButton = addButton(root, "back", ui::Rect(0, 20, 60, 44), "返回");
+  auto backButton = addButton(*root, "back", ui::Rect(0, 20, 60, 44), "返回");
   backButton->setImage("back");
   backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  btnOK = addButton(root, "btnOK", ui::Rect(W - 60, 20, 60, 44), "确定");
+  btnOK = addButton(*root, "btnOK", ui::Rect(W - 60, 20, 60, 44), "确定");
   btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
 
   double y = kTopBarHeight;
-  txtAddress = addField(root, "txtAddress", ui::Rect(10, y, W - 60, kFieldHeight), "请输入地址");
+  txtAddress = addField(*root, "txtAddress", ui::Rect(10, y, W - 60, kFieldHeight), "请输入地址");
   txtAddress->setReturnKeyType(ui::ReturnKeyType::Search);
-  btnClearAddress = addButton(root, "btnClearAddress", ui::Rect(W - 50, y, 40, kFieldHeight), "清除");
+  btnClearAddress = addButton(*root, "btnClearAddress", ui::Rect(W - 50, y, 40, kFieldHeight), "清除");
   btnClearAddress->addTarget(target, [this](ui::Control&) { clearAddress(); }, ui::ControlEvent::TouchUpInside);
   y += kFieldHeight + 4;
-  txtName = addField(root, "txtName", ui::Rect(10, y, W / 2 - 15, kFieldHeight), "收货人姓名");
-  txtPhone = addField(root, "txtPhone", ui::Rect(W / 2 + 5, y, W / 2 - 15, kFieldHeight), "收货人电话");
+  txtName = addField(*root, "txtName", ui::Rect(10, y, W / 2 - 15, kFieldHeight), "收货人姓名");
+  txtPhone = addField(*root, "txtPhone", ui::Rect(W / 2 + 5, y, W / 2 - 15, kFieldHeight), "收货人电话");
   txtPhone->setKeyboardType(ui::KeyboardType::PhonePad);
   y += kFieldHeight + 4;
 
-  mapView = std::make_shared<map::MapView>(ui::Rect(0, y, W, H - y));
-  mapView->setName("mapView");
-  root->addSubview(mapView);
-  centerPoint = std::make_shared<ui::ImageView>(ui::Rect(0, 0, kPinSide, kPinSide));
-  centerPoint->setName("centerPoint");
+  mapView = layout::addView<map::MapView>(*root, "mapView", ui::Rect(0, y, W, H - y));
+  centerPoint = layout::addImage(*root, "centerPoint", ui::Rect(0, 0, kPinSide, kPinSide));
   centerPoint->setImageName("centerPoint");
-  root->addSubview(centerPoint);
 
   // The candidates cover the map while a search shows them.
-  tableView = std::make_shared<ui::TableView>(ui::Rect(0, y, W, H - y));
-  tableView->setName("tableView");
+  tableView = layout::addView<ui::TableView>(*root, "tableView", ui::Rect(0, y, W, H - y));
   tableView->setTableFooterView(std::make_shared<ui::View>());
-  root->addSubview(tableView);
 }
 
 void EditRoutesInfoVC::viewDidLoad() {

@@ -1,7 +1,7 @@
 #include "booking/estimate_cost_vc.h"
 
 #include "navigation/app_shell.h"
-#include "booking/form_layout.h"
+#include "util/screen_layout.h"
 #include "navigation/tl_navigation_view_controller.h"
 #include "booking/estimate_cost_core.h"
 #include "model/order.h"
@@ -22,10 +22,10 @@
 
 namespace tlvo {
 
-using form_layout::addButton;
-using form_layout::addField;
-using form_layout::addImage;
-using form_layout::addLabel;
+using layout::addButton;
+using layout::addField;
+using layout::addImage;
+using layout::addLabel;
 
 namespace {
 
@@ -38,19 +38,19 @@ constexpr double kTallScreen = 480;
 TLEstimateCostCellOne::TLEstimateCostCellOne() : ui::TableViewCell(ui::CellStyle::Default, "estimateCostCellOne") {
   const double W = ui::screenBounds().width();
   auto content = contentView();
-  imgBackground = addImage(content, "imgBackground", ui::Rect(0, 0, W, EstimateCostVC::kRowHeight));
-  imgIcon = addImage(content, "imgIcon", ui::Rect(10, 5, 20, 20));
-  lblExplain = addLabel(content, "lblExplain", ui::Rect(35, 5, 70, 20));
-  lblAddress = addLabel(content, "lblAddress", ui::Rect(110, 5, W - 120, 20));
+  imgBackground = addImage(*content, "imgBackground", ui::Rect(0, 0, W, EstimateCostVC::kRowHeight));
+  imgIcon = addImage(*content, "imgIcon", ui::Rect(10, 5, 20, 20));
+  lblExplain = addLabel(*content, "lblExplain", ui::Rect(35, 5, 70, 20));
+  lblAddress = addLabel(*content, "lblAddress", ui::Rect(110, 5, W - 120, 20));
 }
 
 TLEstimateCostCellTwo::TLEstimateCostCellTwo() : ui::TableViewCell(ui::CellStyle::Default, "estimateCostCellTwo") {
   const double W = ui::screenBounds().width();
   auto content = contentView();
-  imgBackground = addImage(content, "imgBackground", ui::Rect(0, 0, W, EstimateCostVC::kRowHeight));
+  imgBackground = addImage(*content, "imgBackground", ui::Rect(0, 0, W, EstimateCostVC::kRowHeight));
   imgBackground->setImageName("estimateCostCellImage3");
-  lblMileage = addLabel(content, "lblMileage", ui::Rect(10, 5, W / 2 - 10, 20));
-  lblTime = addLabel(content, "lblTime", ui::Rect(W / 2, 5, W / 2 - 10, 20));
+  lblMileage = addLabel(*content, "lblMileage", ui::Rect(10, 5, W / 2 - 10, 20));
+  lblTime = addLabel(*content, "lblTime", ui::Rect(W / 2, 5, W / 2 - 10, 20));
 }
 
 EstimateCostVC::~EstimateCostVC() = default;
@@ -61,43 +61,36 @@ void EstimateCostVC::buildLayout() {
   root->setBackgroundColor(ui::Color::white(1));
   std::weak_ptr<const void> target = weak_from_this();
 
-  auto backButton = std::make_shared<ui::Button>(ui::Rect(0, 20, 60, 44));
-  backButton->setName("back");
+  auto backButton = layout::addView<ui::Button>(*root, "back", ui::Rect(0, 20, 60, 44));
   backButton->setImage("back");
   backButton->setTitle("返回");
   backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(backButton);
-  addLabel(root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "费用预估")->setTextAlignment(ui::TextAlignment::Center);
+  layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "费用预估");
 
-  scrEstimateCost = std::make_shared<ui::ScrollView>(ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
-  scrEstimateCost->setName("scrEstimateCost");
-  root->addSubview(scrEstimateCost);
+  scrEstimateCost =
+      layout::addView<ui::ScrollView>(*root, "scrEstimateCost", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   auto price = std::make_shared<ui::View>(ui::Rect(0, 0, W, kPriceHeight));
   scrEstimateCost->addSubview(price);
-  lblCarType = addLabel(price, "lblCarType", ui::Rect(10, 5, W - 20, 24));
-  lblStartPrice = addLabel(price, "lblStartPrice", ui::Rect(10, 33, W - 20, 24));
-  lblTip = addLabel(price, "lblTip", ui::Rect(10, 61, W - 20, 24));
-  lblCollectionMoney = addLabel(price, "lblCollectionMoney", ui::Rect(10, 89, W - 20, 24));
-  lblAllMoney = addLabel(price, "lblAllMoney", ui::Rect(10, 117, W - 20, 28));
+  lblCarType = addLabel(*price, "lblCarType", ui::Rect(10, 5, W - 20, 24));
+  lblStartPrice = addLabel(*price, "lblStartPrice", ui::Rect(10, 33, W - 20, 24));
+  lblTip = addLabel(*price, "lblTip", ui::Rect(10, 61, W - 20, 24));
+  lblCollectionMoney = addLabel(*price, "lblCollectionMoney", ui::Rect(10, 89, W - 20, 24));
+  lblAllMoney = addLabel(*price, "lblAllMoney", ui::Rect(10, 117, W - 20, 28));
 
   // Room for the two stops and the mileage row; more stops grow it.
-  tableView = std::make_shared<ui::TableView>(ui::Rect(0, kPriceHeight, W, 3 * kRowHeight));
-  tableView->setName("tableView");
-  scrEstimateCost->addSubview(tableView);
+  tableView =
+      layout::addView<ui::TableView>(*scrEstimateCost, "tableView", ui::Rect(0, kPriceHeight, W, 3 * kRowHeight));
 
   otherInfo = std::make_shared<ui::View>(ui::Rect(0, kPriceHeight + 3 * kRowHeight + 10, W, kOtherInfoHeight));
   otherInfo->setName("otherInfo");
   scrEstimateCost->addSubview(otherInfo);
-  txvRemarks = std::make_shared<ui::TextView>(ui::Rect(10, 0, W - 20, 80));
-  txvRemarks->setName("txvRemarks");
-  otherInfo->addSubview(txvRemarks);
-  lblRemarks = addLabel(otherInfo, "lblRemarks", ui::Rect(15, 5, W - 30, 20), "备注（选填）");
+  txvRemarks = layout::addView<ui::TextView>(*otherInfo, "txvRemarks", ui::Rect(10, 0, W - 20, 80));
+  lblRemarks = addLabel(*otherInfo, "lblRemarks", ui::Rect(15, 5, W - 30, 20), "备注（选填）");
 
-  btnOK = std::make_shared<ui::Button>(ui::Rect(10, frameBottom(*otherInfo) + 10, W - 20, 44));
-  btnOK->setName("btnOK");
+  btnOK =
+      layout::addView<ui::Button>(*scrEstimateCost, "btnOK", ui::Rect(10, frameBottom(*otherInfo) + 10, W - 20, 44));
   btnOK->setTitle("确认下单");
   btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
-  scrEstimateCost->addSubview(btnOK);
 }
 
 void EstimateCostVC::viewDidLoad() {

@@ -1,7 +1,7 @@
 #include "booking/order_info_vc.h"
 
 #include "navigation/app_shell.h"
-#include "booking/form_layout.h"
+#include "util/screen_layout.h"
 #include "booking/edit_routes_info_vc.h"
 #include "booking/estimate_cost_vc.h"
 #include "model/order.h"
@@ -18,22 +18,18 @@
 
 namespace tlvo {
 
-using form_layout::addButton;
-using form_layout::addField;
-using form_layout::addImage;
-using form_layout::addLabel;
+using layout::addButton;
+using layout::addField;
+using layout::addImage;
+using layout::addLabel;
 
 OrderInfoVC_Call_0::OrderInfoVC_Call_0() : ui::TableViewCell(ui::CellStyle::Default, "cell0") {
   const double W = ui::screenBounds().width();
   auto content = contentView();
-  imgPayType1 = std::make_shared<ui::ImageView>(ui::Rect(10, 10, 20, 20));
-  imgPayType1->setName("imgPayType1");
-  content->addSubview(imgPayType1);
-  imgLine = std::make_shared<ui::ImageView>(ui::Rect(19, 30, 2, 10));
-  imgLine->setName("imgLine");
-  content->addSubview(imgLine);
-  txtRoute = addLabel(content, "txtRoute", ui::Rect(40, 2, W - 50, 20));
-  txtNameAndPhone = addLabel(content, "txtNameAndPhone", ui::Rect(40, 20, W - 50, 18));
+  imgPayType1 = layout::addImage(*content, "imgPayType1", ui::Rect(10, 10, 20, 20));
+  imgLine = layout::addImage(*content, "imgLine", ui::Rect(19, 30, 2, 10));
+  txtRoute = addLabel(*content, "txtRoute", ui::Rect(40, 2, W - 50, 20));
+  txtNameAndPhone = addLabel(*content, "txtNameAndPhone", ui::Rect(40, 20, W - 50, 18));
 }
 
 OrderInfoVC::OrderInfoVC() = default;
@@ -47,41 +43,32 @@ void OrderInfoVC::buildLayout() {
 
   auto topBar = std::make_shared<ui::View>(ui::Rect(0, 0, W, kTopBarHeight));
   root->addSubview(topBar);
-  auto backButton = addButton(topBar, "back", ui::Rect(0, 20, 60, 44), "返回");
+  auto backButton = addButton(*topBar, "back", ui::Rect(0, 20, 60, 44), "返回");
   backButton->setImage("back");
   backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  addLabel(topBar, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "填写订单")->setTextAlignment(ui::TextAlignment::Center);
+  layout::addTitleLabel(*topBar, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "填写订单");
 
-  scrOrderInfo = std::make_shared<ui::ScrollView>(ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
-  scrOrderInfo->setName("scrOrderInfo");
-  root->addSubview(scrOrderInfo);
-  backgroundView = std::make_shared<ui::View>(ui::Rect(0, 10, W, 2 * kRowHeight));
-  backgroundView->setName("backgroundView");
-  scrOrderInfo->addSubview(backgroundView);
-  tableView = std::make_shared<ui::TableView>(ui::Rect(0, 10, W, 2 * kRowHeight));
-  tableView->setName("tableView");
-  scrOrderInfo->addSubview(tableView);
+  scrOrderInfo =
+      layout::addView<ui::ScrollView>(*root, "scrOrderInfo", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
+  backgroundView = layout::addView<ui::View>(*scrOrderInfo, "backgroundView", ui::Rect(0, 10, W, 2 * kRowHeight));
+  tableView = layout::addView<ui::TableView>(*scrOrderInfo, "tableView", ui::Rect(0, 10, W, 2 * kRowHeight));
 
-  otherInfoView = std::make_shared<ui::View>(ui::Rect(0, 10 + 2 * kRowHeight, W, kOtherInfoHeight));
-  otherInfoView->setName("otherInfoView");
-  scrOrderInfo->addSubview(otherInfoView);
-  btnAddAddress = addButton(otherInfoView, "btnAddAddress", ui::Rect(10, 10, W - 20, 36), "添加途经地");
+  otherInfoView =
+      layout::addView<ui::View>(*scrOrderInfo, "otherInfoView", ui::Rect(0, 10 + 2 * kRowHeight, W, kOtherInfoHeight));
+  btnAddAddress = addButton(*otherInfoView, "btnAddAddress", ui::Rect(10, 10, W - 20, 36), "添加途经地");
   btnAddAddress->addTarget(target, [this](ui::Control&) { addMoreAddress(); }, ui::ControlEvent::TouchUpInside);
-  addLabel(otherInfoView, "lblTip", ui::Rect(10, 60, 60, 30), "小费");
-  txtTip = std::make_shared<ui::TextField>(ui::Rect(80, 60, W - 160, 30));
-  txtTip->setName("txtTip");
+  addLabel(*otherInfoView, "lblTip", ui::Rect(10, 60, 60, 30), "小费");
+  txtTip = layout::addView<ui::TextField>(*otherInfoView, "txtTip", ui::Rect(80, 60, W - 160, 30));
   txtTip->setPlaceholder("选择小费");
-  otherInfoView->addSubview(txtTip);
-  btnSelectTip = addButton(otherInfoView, "btnSelectTip", ui::Rect(W - 70, 60, 60, 30), "选择");
+  btnSelectTip = addButton(*otherInfoView, "btnSelectTip", ui::Rect(W - 70, 60, 60, 30), "选择");
   btnSelectTip->addTarget(target, [this](ui::Control&) { showPickerView(); }, ui::ControlEvent::TouchUpInside);
-  btnOK = addButton(otherInfoView, "btnOK", ui::Rect(10, 120, W - 20, 44), "确定");
+  btnOK = addButton(*otherInfoView, "btnOK", ui::Rect(10, 120, W - 20, 44), "确定");
   btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
 
-  btnHidePickerView = addButton(root, "btnHidePickerView", ui::Rect(W - 70, H - kPickerHeight - 36, 60, 36), "完成");
+  btnHidePickerView = addButton(*root, "btnHidePickerView", ui::Rect(W - 70, H - kPickerHeight - 36, 60, 36), "完成");
   btnHidePickerView->addTarget(target, [this](ui::Control&) { hidePickerView(); }, ui::ControlEvent::TouchUpInside);
-  selectTipPickerView = std::make_shared<ui::PickerView>(ui::Rect(0, H - kPickerHeight, W, kPickerHeight));
-  selectTipPickerView->setName("selectTipPickerView");
-  root->addSubview(selectTipPickerView);
+  selectTipPickerView =
+      layout::addView<ui::PickerView>(*root, "selectTipPickerView", ui::Rect(0, H - kPickerHeight, W, kPickerHeight));
 }
 
 void OrderInfoVC::viewDidLoad() {

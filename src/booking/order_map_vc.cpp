@@ -19,6 +19,7 @@
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -61,30 +62,25 @@ void OrderMapVC::buildLayout() {
   auto root = view();
   root->setBackgroundColor(ui::Color::white(1));
 
-  mapView = std::make_shared<map::MapView>(ui::Rect(0, kTopBarHeight, W, H - kSliderHeight - kTopBarHeight));
-  mapView->setName("mapView");
-  root->addSubview(mapView);
+  mapView =
+      layout::addView<map::MapView>(*root, "mapView", ui::Rect(0, kTopBarHeight, W, H - kSliderHeight - kTopBarHeight));
   // The pin's tip on the point read as the pick-up point.
   imgDriver = std::make_shared<ui::ImageView>(ui::Rect(W / 2 - kPinWidth / 2, H / 2 - kPinHeight, kPinWidth, kPinHeight));
   imgDriver->setName("imgDriver");
   imgDriver->setImageName("main_driver1");
   mapView->addSubview(imgDriver);
-  driverInfoView = std::make_shared<ui::View>(ui::Rect(W / 2 - 50, H / 2 - kPinHeight - 30, 100, 28));
-  driverInfoView->setName("driverInfoView");
-  mapView->addSubview(driverInfoView);
+  driverInfoView =
+      layout::addView<ui::View>(*mapView, "driverInfoView", ui::Rect(W / 2 - 50, H / 2 - kPinHeight - 30, 100, 28));
 
-  btnMayLocation = std::make_shared<ui::Button>(ui::Rect(10, H - kSliderHeight - 60, 40, 40));
-  btnMayLocation->setName("btnMayLocation");
+  btnMayLocation = layout::addView<ui::Button>(*root, "btnMayLocation", ui::Rect(10, H - kSliderHeight - 60, 40, 40));
   btnMayLocation->setImage("btnMyLocation");
   btnMayLocation->addTarget(weak_from_this(), [this](ui::Control&) { myLocatin(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(btnMayLocation);
 
   positionView = std::make_shared<ui::View>(ui::Rect(0, 0, kPositionWidth, kPositionHeight));
   positionView->setName("positionView");
-  txtPosition = std::make_shared<ui::TextField>(ui::Rect(0, 0, kPositionWidth, kPositionHeight));
-  txtPosition->setName("txtPosition");
+  txtPosition =
+      layout::addView<ui::TextField>(*positionView, "txtPosition", ui::Rect(0, 0, kPositionWidth, kPositionHeight));
   txtPosition->setTextAlignment(ui::TextAlignment::Center);
-  positionView->addSubview(txtPosition);
   root->addSubview(positionView);
 
   searchView = std::make_shared<ui::View>(ui::Rect(10, kTopBarHeight + 10, W - 20, 30));
@@ -92,11 +88,9 @@ void OrderMapVC::buildLayout() {
 
   topView = std::make_shared<ui::View>(ui::Rect(0, 0, W, kTopBarHeight));
   topView->setName("topView");
-  btnMenu = std::make_shared<ui::Button>(ui::Rect(10, 27, 25, 25));
-  btnMenu->setName("btnMenu");
+  btnMenu = layout::addView<ui::Button>(*topView, "btnMenu", ui::Rect(10, 27, 25, 25));
   btnMenu->setImage("menuImage");
   btnMenu->addTarget(weak_from_this(), [this](ui::Control&) { showSideMenu(); }, ui::ControlEvent::TouchUpInside);
-  topView->addSubview(btnMenu);
   auto logo = std::make_shared<ui::ImageView>(ui::Rect(W / 2 - 50, 22, 100, 35));
   logo->setImageName("logo1");
   topView->addSubview(logo);

@@ -16,6 +16,7 @@
 #include "store/user_defaults_keys.h"
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -62,9 +63,7 @@ std::shared_ptr<ui::NavigationController> OrderMapVC::mainNavigation() {
 
 void OrderMapVC::buildSideMenu() {
   const double H = ui::screenBounds().height(), W = ui::screenBounds().width();
-  blurView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, W, H));
-  blurView->setName("blurView");
-  view()->addSubview(blurView);
+  blurView = layout::addImage(*view(), "blurView", ui::Rect(0, 0, W, H));
   tblSideMenu = std::make_shared<ui::TableView>(ui::Rect(0, 0, kMenuWidth, H));
   tblSideMenu->setName("tblSideMenu");
   tblSideMenu->registerCell("cell0", [] { return std::make_shared<OrderMapVC_Call_0>(); });

@@ -15,6 +15,7 @@
 #include "server/afn_helper.h"
 #include "server/response_model.h"
 #include "store/local_tables.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -53,21 +54,14 @@ void OrderMapVC::buildSlider() {
   selectCarView = std::make_shared<SelectCarView>(ui::Rect(0, H - kSliderHeight, W, kSliderHeight));
   selectCarView->setName("selectCarView");
   selectCarView->parentVC = self<OrderMapVC>();
-  allCarView = std::make_shared<ui::View>(ui::Rect(0, 0, W, kSliderHeight));
-  allCarView->setName("allCarView");
+  allCarView = layout::addView<ui::View>(*selectCarView, "allCarView", {0, 0, W, kSliderHeight});
   allCarView->setBackgroundColor(ui::Color::white(1));
-  selectCarView->addSubview(allCarView);
 
-  btnSelectCar = std::make_shared<ui::Button>(ui::Rect(0, kHandleY, kHandleSide, kHandleSide));
-  btnSelectCar->setName("btnSelectCar");
-  allCarView->addSubview(btnSelectCar);
+  btnSelectCar = layout::addButton(*allCarView, "btnSelectCar", {0, kHandleY, kHandleSide, kHandleSide}, "");
   selectCarView->btnSelectCar = btnSelectCar;
 
-  btnWantOrder = std::make_shared<ui::Button>(ui::Rect(W / 2 - 50, 74, 100, 24));
-  btnWantOrder->setName("btnWantOrder");
-  btnWantOrder->setTitle("下单");
-  btnWantOrder->addTarget(weak_from_this(), [this](ui::Control&) { wantOrder(); }, ui::ControlEvent::TouchUpInside);
-  allCarView->addSubview(btnWantOrder);
+  btnWantOrder = layout::addButton(*allCarView, "btnWantOrder", {W / 2 - 50, 74, 100, 24}, "下单", self<OrderMapVC>(),
+                                   &OrderMapVC::wantOrder);
   view()->addSubview(selectCarView);
 }
 
@@ -76,26 +70,19 @@ void OrderMapVC::buildCarInfoPanel() {
   carInfoView = std::make_shared<ui::View>(ui::Rect(0, kSliderHeight, W, kCarInfoHeight));
   carInfoView->setName("carInfoView");
   carInfoView->setBackgroundColor(ui::Color::white(1));
-  selectCarTpe = std::make_shared<ui::ImageView>(ui::Rect(10, 10, 60, 40));
-  selectCarTpe->setName("selectCarTpe");
-  carInfoView->addSubview(selectCarTpe);
+  selectCarTpe = layout::addImage(*carInfoView, "selectCarTpe", {10, 10, 60, 40});
   auto label = [&](const char* name, double x, double y) {
-    auto l = std::make_shared<ui::Label>(ui::Rect(x, y, 110, 20));
-    l->setName(name);
+    auto l = layout::addLabel(*carInfoView, name, {x, y, 110, 20});
     l->setFont(ui::Font::system(13));
-    carInfoView->addSubview(l);
     return l;
   };
   lblCarInfo2 = label("lblCarInfo2", 90, 15);
   lblCarInfo4 = label("lblCarInfo4", 200, 15);
   lblCarInfo6 = label("lblCarInfo6", 90, 55);
   lblCarInfo8 = label("lblCarInfo8", 200, 55);
-  btnCloseCarInfoView = std::make_shared<ui::Button>(ui::Rect(W - 40, 85, 30, 30));
-  btnCloseCarInfoView->setName("btnCloseCarInfoView");
+  btnCloseCarInfoView = layout::addButton(*carInfoView, "btnCloseCarInfoView", {W - 40, 85, 30, 30}, "",
+                                          self<OrderMapVC>(), &OrderMapVC::hideCarInfoView);
   btnCloseCarInfoView->setImage("closeCarInfo");
-  btnCloseCarInfoView->addTarget(weak_from_this(), [this](ui::Control&) { hideCarInfoView(); },
-                                 ui::ControlEvent::TouchUpInside);
-  carInfoView->addSubview(btnCloseCarInfoView);
   selectCarView->addSubview(carInfoView);
 }
 

@@ -14,40 +14,39 @@
 #include "store/user_defaults_keys.h"
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
 
 namespace {
 namespace list = car_type_list;
+
+// The tariff rows' labels are in the small system font.
+std::shared_ptr<ui::Label> addTariffLabel(ui::View& content, const char* name, const ui::Rect& frame) {
+  auto label = layout::addLabel(content, name, frame);
+  label->setFont(ui::Font::system(13));
+  return label;
+}
+
 }  // namespace
 
 OrderVCTariffCell::OrderVCTariffCell(const std::string& identifier)
     : ui::TableViewCell(ui::CellStyle::Default, identifier) {
-  imgCar = std::make_shared<ui::ImageView>(ui::Rect(10, 10, 60, 50));
-  imgCar->setName("imgCar");
-  contentView()->addSubview(imgCar);
-  lblName = addLabel("lblName", {80, 5, 100, 20});
-  lblStartPrice = addLabel("lblStartPrice", {80, 25, 40, 20});
-  lblStartPriceMiles = addLabel("lblStartPriceMiles", {120, 25, 80, 20});
-  lblEveryKilometerPrice = addLabel("lblEveryKilometerPrice", {200, 25, 110, 20});
-}
-
-std::shared_ptr<ui::Label> OrderVCTariffCell::addLabel(const char* name, ui::Rect frame) {
-  auto label = std::make_shared<ui::Label>(frame);
-  label->setName(name);
-  label->setFont(ui::Font::system(13));
-  contentView()->addSubview(label);
-  return label;
+  imgCar = layout::addImage(*contentView(), "imgCar", {10, 10, 60, 50});
+  lblName = addTariffLabel(*contentView(), "lblName", {80, 5, 100, 20});
+  lblStartPrice = addTariffLabel(*contentView(), "lblStartPrice", {80, 25, 40, 20});
+  lblStartPriceMiles = addTariffLabel(*contentView(), "lblStartPriceMiles", {120, 25, 80, 20});
+  lblEveryKilometerPrice = addTariffLabel(*contentView(), "lblEveryKilometerPrice", {200, 25, 110, 20});
 }
 
 OrderVC_Call_0::OrderVC_Call_0() : OrderVCTariffCell("cell0") {
-  lblInfo = addLabel("lblInfo", {80, 45, 230, 20});
+  lblInfo = addTariffLabel(*contentView(), "lblInfo", {80, 45, 230, 20});
 }
 
 OrderVC_Call_1::OrderVC_Call_1(const std::string& identifier) : OrderVCTariffCell(identifier) {
-  lblFreeTime = addLabel("lblFreeTime", {80, 55, 100, 20});
-  lblChargePrice = addLabel("lblChargePrice", {200, 55, 110, 20});
+  lblFreeTime = addTariffLabel(*contentView(), "lblFreeTime", {80, 55, 100, 20});
+  lblChargePrice = addTariffLabel(*contentView(), "lblChargePrice", {200, 55, 110, 20});
 }
 
 void OrderVC::viewDidLoad() {
@@ -57,12 +56,10 @@ void OrderVC::viewDidLoad() {
   item->setSelectedImage("tab_xiadan_pressed");
   if (auto tabs = tabBarController()) tabs->tabBar()->setSelectedImageTintColor(ui::Color::rgb(1, 120 / 255.0, 0, 1));
   const ui::Rect bounds = ui::screenBounds();
-  tblCar = std::make_shared<ui::TableView>(ui::Rect(0, 0, bounds.width(), bounds.height()));
-  tblCar->setName("tblCar");
+  tblCar = layout::addView<ui::TableView>(*view(), "tblCar", ui::Rect(0, 0, bounds.width(), bounds.height()));
   tblCar->registerCell("cell0", [] { return std::make_shared<OrderVC_Call_0>(); });
   tblCar->registerCell("cell1", [] { return std::make_shared<OrderVC_Call_1>("cell1"); });
   tblCar->registerCell("cell2", [] { return std::make_shared<OrderVC_Call_1>("cell2"); });
-  view()->addSubview(tblCar);
   tblCar->setDataSource(self<ui::TableViewDataSource>());
   tblCar->setDelegate(self<ui::TableViewDelegate>());
   getWalkerType();
@@ -164,9 +161,7 @@ void OrderVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonInde
 
 void SelectCityVC::viewDidLoad() {
   BaseVC::viewDidLoad();
-  lblCurrentCity = std::make_shared<ui::Label>(ui::Rect(20, 80, 280, 30));
-  lblCurrentCity->setName("lblCurrentCity");
-  view()->addSubview(lblCurrentCity);
+  lblCurrentCity = layout::addLabel(*view(), "lblCurrentCity", ui::Rect(20, 80, 280, 30));
 }
 
 void SelectCityVC::back() {

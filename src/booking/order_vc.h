@@ -20,9 +20,6 @@ class OrderVCTariffCell : public ui::TableViewCell {
   void setSelected(bool, bool) override {}
   std::shared_ptr<ui::ImageView> imgCar;
   std::shared_ptr<ui::Label> lblName, lblStartPrice, lblStartPriceMiles, lblEveryKilometerPrice;
-
- protected:
-  std::shared_ptr<ui::Label> addLabel(const char* name, ui::Rect frame);
 };
 
 // A row of the delivery type ("cell0").

@@ -6,6 +6,7 @@
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -28,18 +29,10 @@ RouteTopBar makeRouteTopBar(double width, const std::string& title, const std::s
   RouteTopBar top;
   top.bar = std::make_shared<ui::View>(ui::Rect{0, 0, width, kHeight});
   top.bar->setName("topBar");
-  auto titleLabel = std::make_shared<ui::Label>(ui::Rect{kButton, 20, width - 2 * kButton, 44});
-  titleLabel->setText(title);
-  top.bar->addSubview(titleLabel);
-  top.back = std::make_shared<ui::Button>(ui::Rect{0, 20, kButton, 44});
-  top.back->setName("back");
+  layout::addLabel(*top.bar, "", {kButton, 20, width - 2 * kButton, 44}, title);
+  top.back = layout::addButton(*top.bar, "back", {0, 20, kButton, 44}, "返回");
   top.back->setImage("back");
-  top.back->setTitle("返回");
-  top.bar->addSubview(top.back);
-  top.right = std::make_shared<ui::Button>(ui::Rect{width - kButton, 20, kButton, 44});
-  top.right->setName(rightName);
-  top.right->setTitle(rightTitle);
-  top.bar->addSubview(top.right);
+  top.right = layout::addButton(*top.bar, rightName, {width - kButton, 20, kButton, 44}, rightTitle);
   return top;
 }
 
@@ -57,12 +50,11 @@ void RouteEditorScreen::buildBar(const std::string& title) {
 std::shared_ptr<ui::TextField> RouteEditorScreen::addField(const std::string& name, const std::string& placeholder,
                                                            int row) {
   const double width = view()->bounds().size.width;
-  auto field = std::make_shared<ui::TextField>(
-      ui::Rect{kMargin, kTopBarHeight + kMargin + row * (kFieldHeight + kMargin), width - 2 * kMargin, kFieldHeight});
-  field->setName(name);
-  field->setPlaceholder(placeholder);
+  auto field = layout::addField(
+      *view(), name,
+      ui::Rect(kMargin, kTopBarHeight + kMargin + row * (kFieldHeight + kMargin), width - 2 * kMargin, kFieldHeight),
+      placeholder);
   field->setDelegate(self<ui::TextFieldDelegate>());
-  view()->addSubview(field);
   return field;
 }
 

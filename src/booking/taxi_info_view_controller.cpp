@@ -18,6 +18,7 @@
 #include "store/user_defaults_keys.h"
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -69,66 +70,40 @@ void TaxiInfoViewController::buildLayout() {
   auto root = view();
   const double W = root->bounds().size.width;
   root->setBackgroundColor(ui::Color::white(1));
-  std::weak_ptr<const void> target = weak_from_this();
+  using Self = TaxiInfoViewController;
+  const auto addButton = layout::buttonsOf(self<Self>());
 
-  auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 50, 44});
-  back->setName("backHomeBtn");
-  back->setImage("back");
-  back->addTarget(target, [this](ui::Control&) { backHomeBtnClick(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(back);
+  addButton(*root, "backHomeBtn", {0, 20, 50, 44}, "", &Self::backHomeBtnClick)->setImage("back");
 
-  auto field = [&](const char* name, ui::Rect frame) {
-    auto f = std::make_shared<ui::TextField>(frame);
-    f->setName(name);
+  auto field = [&](const char* name, const ui::Rect& frame) {
+    auto f = layout::addField(*root, name, frame);
     f->setDelegate(self<ui::TextFieldDelegate>());
-    root->addSubview(f);
     return f;
   };
   startTF = field("startTF", {kMargin, 80, W - 2 * kMargin, kFieldHeight});
   endTF = field("endTF", {kMargin, 130, W - 2 * kMargin - kRouteButtonWidth, kFieldHeight});
   endTF->setPlaceholder("目的地");
-  endTF->addTarget(target, [this](ui::Control&) { goToMap(); }, kAllTouchEvents);
+  layout::onEvent(*endTF, self<Self>(), &Self::goToMap, kAllTouchEvents);
 
-  auto routes = std::make_shared<ui::Button>(ui::Rect{W - kMargin - kRouteButtonWidth, 130, kRouteButtonWidth, kFieldHeight});
-  routes->setName("commonAddressBtn");
-  routes->setTitle("常用路线");
-  routes->addTarget(target, [this](ui::Control&) { commonAddressClick(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(routes);
+  addButton(*root, "commonAddressBtn", {W - kMargin - kRouteButtonWidth, 130, kRouteButtonWidth, kFieldHeight},
+            "常用路线", &Self::commonAddressClick);
 
-  mileLab = std::make_shared<ui::Label>(ui::Rect{kMargin, 180, W - 2 * kMargin, 30});
-  mileLab->setName("mileLab");
-  root->addSubview(mileLab);
+  mileLab = layout::addLabel(*root, "mileLab", {kMargin, 180, W - 2 * kMargin, 30});
 
   const double tipY = 220;
-  reduseImg = std::make_shared<ui::ImageView>(ui::Rect{kMargin, tipY, kTipSide, kTipSide});
-  reduseImg->setName("reduseImg");
+  reduseImg = layout::addImage(*root, "reduseImg", {kMargin, tipY, kTipSide, kTipSide});
   reduseImg->setImageName("reduce_disable");
-  root->addSubview(reduseImg);
   numberTF = field("numberTF", {kMargin + kTipSide + 10, tipY, W - 2 * (kMargin + kTipSide + 10), kTipSide});
   numberTF->setText(ti::tipText(0));
-  addImg = std::make_shared<ui::ImageView>(ui::Rect{W - kMargin - kTipSide, tipY, kTipSide, kTipSide});
-  addImg->setName("addImg");
+  addImg = layout::addImage(*root, "addImg", {W - kMargin - kTipSide, tipY, kTipSide, kTipSide});
   addImg->setImageName("add");
-  root->addSubview(addImg);
   // The tip's buttons lie over its images.
-  auto tipButton = [&](const char* name, const std::shared_ptr<ui::ImageView>& over, void (TaxiInfoViewController::*action)()) {
-    auto b = std::make_shared<ui::Button>(over->frame());
-    b->setName(name);
-    b->addTarget(target, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEvent::TouchUpInside);
-    root->addSubview(b);
-  };
-  tipButton("reduseTipBtn", reduseImg, &TaxiInfoViewController::reduseTipClick);
-  tipButton("addTipBtn", addImg, &TaxiInfoViewController::addTipClick);
+  addButton(*root, "reduseTipBtn", reduseImg->frame(), "", &Self::reduseTipClick);
+  addButton(*root, "addTipBtn", addImg->frame(), "", &Self::addTipClick);
 
-  advanceNumberLab = std::make_shared<ui::Label>(ui::Rect{kMargin, 260, W - 2 * kMargin, 30});
-  advanceNumberLab->setName("advanceNumberLab");
-  root->addSubview(advanceNumberLab);
+  advanceNumberLab = layout::addLabel(*root, "advanceNumberLab", {kMargin, 260, W - 2 * kMargin, 30});
 
-  callTaxi = std::make_shared<ui::Button>(ui::Rect{kMargin, 310, W - 2 * kMargin, 44});
-  callTaxi->setName("callTaxi");
-  callTaxi->setTitle("呼叫出租车");
-  callTaxi->addTarget(target, [this](ui::Control&) { callTaxiBtnClick(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(callTaxi);
+  callTaxi = addButton(*root, "callTaxi", {kMargin, 310, W - 2 * kMargin, 44}, "呼叫出租车", &Self::callTaxiBtnClick);
 }
 
 void TaxiInfoViewController::loadInformation() {

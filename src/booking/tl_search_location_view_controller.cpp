@@ -10,6 +10,7 @@
 #include "platform/ui/notifications.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -59,26 +60,22 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   const double W = root->bounds().size.width, H = root->bounds().size.height - top;
 
   // Bottom to top: the map, the list over it, the field and the Done button over the list.
-  mapView = std::make_shared<map::MapView>(ui::Rect{0, top + H - kDoneHeight - W, W, W});
-  mapView->setName("mapView");
+  mapView = layout::addView<map::MapView>(*root, "mapView", ui::Rect{0, top + H - kDoneHeight - W, W, W});
   mapView->setShowsUserLocation(true);
   mapView->setZoomEnabled(true);
   mapView->setScrollEnabled(true);
   mapView->setDelegate(self<map::MapViewDelegate>());
-  root->addSubview(mapView);
   centerImage = std::make_shared<ui::ImageView>(kPinImage);
   centerImage->setName("centerImage");
   centerImage->setFrame({(W - kPinWidth) / 2, (W - kPinHeight) / 2, kPinWidth, kPinHeight});
   mapView->addSubview(centerImage);
 
-  tableView = std::make_shared<ui::TableView>(ui::Rect{0, top, W, H - kDoneHeight});
-  tableView->setName("tableView");
+  tableView = layout::addView<ui::TableView>(*root, "tableView", ui::Rect{0, top, W, H - kDoneHeight});
   tableView->setContentInset({kTableTopInset, 0, 0, 0});
   tableView->setBackgroundColor(grey(242));
   tableView->setSeparatorStyle(ui::SeparatorStyle::None);
   tableView->setDataSource(self<ui::TableViewDataSource>());
   tableView->setDelegate(self<ui::TableViewDelegate>());
-  root->addSubview(tableView);
 
   searchField = std::make_shared<ui::TextField>(
       ui::Rect{kFieldMargin, top + kFieldMargin, W - 2 * kFieldMargin, kFieldHeight});
@@ -96,13 +93,11 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   searchField->setDelegate(self<ui::TextFieldDelegate>());
   root->addSubview(searchField);
 
-  btnDone = std::make_shared<ui::Button>(ui::Rect{0, top + H - kDoneHeight, W, kDoneHeight});
-  btnDone->setName("btnDone");
+  btnDone = layout::addView<ui::Button>(*root, "btnDone", ui::Rect{0, top + H - kDoneHeight, W, kDoneHeight});
   btnDone->setBackgroundColor(ui::Color::rgb(33.0 / 255, 155.0 / 255, 1));
   btnDone->setTitle(kDoneTitle);
   btnDone->setTitleColor(ui::Color::white(1));
   btnDone->addTarget(weak_from_this(), [this](ui::Control&) { btnDoneOnClick(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(btnDone);
 
   auto& center = foundation::NotificationCenter::defaultCenter();
   center.addObserver(self<TLSearchLocationViewController>(), ui::kTextFieldTextDidChangeNotification, nullptr,

@@ -16,7 +16,7 @@
 #include "server/tl_order_api.h"
 #include "navigation/order_status_switch_manager.h"
 #include "navigation/storyboard_screen_ids.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -32,21 +32,21 @@ TLPayViewController::~TLPayViewController() {
 
 
 void TLPayViewController::buildLayout() {
-  const auto addButton = tracking_layout::buttonsOf(self<TLPayViewController>());
+  const auto addButton = layout::buttonsOf(self<TLPayViewController>());
   const auto root = view();
   const ui::Rect screen = ui::screenBounds();
   const double W = screen.width(), H = screen.height();
   root->setFrame(screen);
   const double bottom = kPayWayHeight + kPayButtonHeight;
 
-  scrPay = tracking_layout::addView<ui::ScrollView>(root, "scrPay", ui::Rect(0, 0, W, H - bottom));
+  scrPay = layout::addView<ui::ScrollView>(*root, "scrPay", ui::Rect(0, 0, W, H - bottom));
   const double tableHeight = 3 * pay::kAddressRowHeight;
-  allView = tracking_layout::addView<ui::View>(scrPay, "allView", ui::Rect(0, 0, W, tableHeight + 28 + kBillHeight));
-  tableView = tracking_layout::addView<ui::TableView>(allView, "tableView", ui::Rect(0, kTableTop, W, tableHeight));
-  lblShowAll = tracking_layout::addLabel(allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
+  allView = layout::addView<ui::View>(*scrPay, "allView", ui::Rect(0, 0, W, tableHeight + 28 + kBillHeight));
+  tableView = layout::addView<ui::TableView>(*allView, "tableView", ui::Rect(0, kTableTop, W, tableHeight));
+  lblShowAll = layout::addLabel(*allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
   imgShowAllIcon =
-      tracking_layout::addView<ui::ImageView>(allView, "imgShowAllIcon", ui::Rect(W - 36, tableHeight + 4, 20, 20));
-  addButton(allView, "btnShowMore", nullptr, ui::Rect(W - 120, tableHeight, 120, 28),
+      layout::addView<ui::ImageView>(*allView, "imgShowAllIcon", ui::Rect(W - 36, tableHeight + 4, 20, 20));
+  addButton(*allView, "btnShowMore", ui::Rect(W - 120, tableHeight, 120, 28), "",
             &TLPayViewController::showMore);
 
   // The cargo bill block and the taxi bill block, one over the other; one is shown.
@@ -55,62 +55,61 @@ void TLPayViewController::buildLayout() {
     auto label = std::make_shared<ui::Label>(ui::Rect(10, 4 + row * 26, 110, 22));
     label->setText(caption);
     block->addSubview(label);
-    return tracking_layout::addLabel(block, name, ui::Rect(130, 4 + row * 26, W - 140, 22));
+    return layout::addLabel(*block, name, ui::Rect(130, 4 + row * 26, W - 140, 22));
   };
-  otherInfoView = tracking_layout::addView<ui::View>(allView, "otherInfoView", ui::Rect(0, billTop, W, kBillHeight));
+  otherInfoView = layout::addView<ui::View>(*allView, "otherInfoView", ui::Rect(0, billTop, W, kBillHeight));
   lblCarTypeName = billRow(otherInfoView, 0, "车型", "lblCarTypeName");
   lblFlagFall = billRow(otherInfoView, 1, "起步价", "lblFlagFall");
   lblMileageCharge = billRow(otherInfoView, 2, "里程费", "lblMileageCharge");
   lblTip = billRow(otherInfoView, 3, "小费", "lblTip");
   lblCoupon = billRow(otherInfoView, 4, "优惠券", "lblCoupon");
-  addButton(otherInfoView, "btnCoupon", nullptr, ui::Rect(0, 4 + 4 * 26, W, 22),
+  addButton(*otherInfoView, "btnCoupon", ui::Rect(0, 4 + 4 * 26, W, 22), "",
             &TLPayViewController::btnCoupon);
   lblCashCoupon = billRow(otherInfoView, 5, "现金券", "lblCashCoupon");
-  addButton(otherInfoView, "btnCashCoupon", nullptr, ui::Rect(0, 4 + 5 * 26, W, 22),
+  addButton(*otherInfoView, "btnCashCoupon", ui::Rect(0, 4 + 5 * 26, W, 22), "",
             &TLPayViewController::btnCashCoupon);
   lblAllMoney = billRow(otherInfoView, 6, "合计", "lblAllMoney");
-  lblUseCoupon = tracking_layout::addLabel(otherInfoView, "lblUseCoupon", ui::Rect(130, 4 + 7 * 26, W - 140, 22));
+  lblUseCoupon = layout::addLabel(*otherInfoView, "lblUseCoupon", ui::Rect(130, 4 + 7 * 26, W - 140, 22));
 
   otherCarInfoView =
-      tracking_layout::addView<ui::View>(allView, "otherCarInfoView", ui::Rect(0, billTop, W, kBillHeight));
+      layout::addView<ui::View>(*allView, "otherCarInfoView", ui::Rect(0, billTop, W, kBillHeight));
   lblCarType = billRow(otherCarInfoView, 0, "车型", "lblCarType");
   lblCarFall = billRow(otherCarInfoView, 1, "里程费", "lblCarFall");
   lblCarWaitMoney = billRow(otherCarInfoView, 2, "等候费", "lblCarWaitMoney");
   lblCarTip = billRow(otherCarInfoView, 3, "小费", "lblCarTip");
   lblCarCoupon = billRow(otherCarInfoView, 4, "优惠券", "lblCarCoupon");
-  addButton(otherCarInfoView, "btnCarCoupon", nullptr, ui::Rect(0, 4 + 4 * 26, W, 22),
+  addButton(*otherCarInfoView, "btnCarCoupon", ui::Rect(0, 4 + 4 * 26, W, 22), "",
             &TLPayViewController::btnCoupon);
   lblCarCashCoupon = billRow(otherCarInfoView, 5, "现金券", "lblCarCashCoupon");
-  addButton(otherCarInfoView, "btnCarCashCoupon", nullptr, ui::Rect(0, 4 + 5 * 26, W, 22),
+  addButton(*otherCarInfoView, "btnCarCashCoupon", ui::Rect(0, 4 + 5 * 26, W, 22), "",
             &TLPayViewController::btnCashCoupon);
   lblCarAllMoney = billRow(otherCarInfoView, 6, "合计", "lblCarAllMoney");
 
   // The pay ways and the pay button stay at the bottom.
-  auto payWay = tracking_layout::addView<ui::View>(root, "payWayView", ui::Rect(0, H - bottom, W, kPayWayHeight));
-  addButton(payWay, "btnZFB", "支付宝支付", ui::Rect(0, 0, W, kPayWayHeight / 2),
+  auto payWay = layout::addView<ui::View>(*root, "payWayView", ui::Rect(0, H - bottom, W, kPayWayHeight));
+  addButton(*payWay, "btnZFB", ui::Rect(0, 0, W, kPayWayHeight / 2), "支付宝支付",
             &TLPayViewController::setPayZFB);
   imgSelectPayState1 =
-      tracking_layout::addView<ui::ImageView>(payWay, "imgSelectPayState1", ui::Rect(W - 40, 15, 20, 20));
-  addButton(payWay, "btnWX", "微信支付", ui::Rect(0, kPayWayHeight / 2, W, kPayWayHeight / 2),
+      layout::addView<ui::ImageView>(*payWay, "imgSelectPayState1", ui::Rect(W - 40, 15, 20, 20));
+  addButton(*payWay, "btnWX", ui::Rect(0, kPayWayHeight / 2, W, kPayWayHeight / 2), "微信支付",
             &TLPayViewController::setPayWX);
   imgSelectPayState2 =
-      tracking_layout::addView<ui::ImageView>(payWay, "imgSelectPayState2", ui::Rect(W - 40, 65, 20, 20));
+      layout::addView<ui::ImageView>(*payWay, "imgSelectPayState2", ui::Rect(W - 40, 65, 20, 20));
   for (const auto& check : {imgSelectPayState1, imgSelectPayState2}) check->setImageName("paySelectIcon");
   btnPayment =
-      addButton(root, "btnPayment", "确认支付", ui::Rect(0, H - kPayButtonHeight, W, kPayButtonHeight),
+      addButton(*root, "btnPayment", ui::Rect(0, H - kPayButtonHeight, W, kPayButtonHeight), "确认支付",
                 &TLPayViewController::Payment);
 
   // The coupon chooser comes up over the bottom.
   couponView =
-      tracking_layout::addView<ui::View>(root, "couponView", ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
+      layout::addView<ui::View>(*root, "couponView", ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
   couponView->setBackgroundColor(ui::Color::white(1));
-  lblCouponType = tracking_layout::addLabel(couponView, "lblCouponType", ui::Rect(10, 8, 120, 24));
-  lblCouponState = tracking_layout::addLabel(couponView, "lblCouponState", ui::Rect(130, 8, 120, 24));
-  couponTableView = tracking_layout::addView<ui::TableView>(
-      couponView, "couponTableView", ui::Rect(0, 40, W, kCouponPanelHeight - 40 - kPayButtonHeight));
-  addButton(couponView, "btnCouponOK", "确定",
-            ui::Rect(0, kCouponPanelHeight - kPayButtonHeight, W, kPayButtonHeight),
-            &TLPayViewController::btnCouponOK);
+  lblCouponType = layout::addLabel(*couponView, "lblCouponType", ui::Rect(10, 8, 120, 24));
+  lblCouponState = layout::addLabel(*couponView, "lblCouponState", ui::Rect(130, 8, 120, 24));
+  couponTableView = layout::addView<ui::TableView>(
+      *couponView, "couponTableView", ui::Rect(0, 40, W, kCouponPanelHeight - 40 - kPayButtonHeight));
+  addButton(*couponView, "btnCouponOK", ui::Rect(0, kCouponPanelHeight - kPayButtonHeight, W, kPayButtonHeight),
+            "确定", &TLPayViewController::btnCouponOK);
 
   for (const auto& table : {tableView, couponTableView}) {
     registerPayCells(*table);

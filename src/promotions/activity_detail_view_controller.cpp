@@ -6,7 +6,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "promotions/activity_core.h"
-#include "promotions/promotions_views.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -28,14 +28,11 @@ std::shared_ptr<ActivityDetailViewController> ActivityDetailViewController::init
 void ActivityDetailViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
-  backButton = makeBarButton("backBtn", "返回", {10, 27, 50, 30});
-  onEvent(*backButton, self<ActivityDetailViewController>(), &ActivityDetailViewController::back);
-  view()->addSubview(backButton);
-  shareButton = makeBarButton("shareBtn", "分享", {screen.width() - 60, 27, 50, 30});
-  onEvent(*shareButton, self<ActivityDetailViewController>(), &ActivityDetailViewController::shareBtnClick);
-  view()->addSubview(shareButton);
-  shareWeb = makePageView("shareWeb");
-  view()->addSubview(shareWeb);
+  backButton = layout::addButton(*view(), "backBtn", {10, 27, 50, 30}, "返回", self<ActivityDetailViewController>(),
+                                 &ActivityDetailViewController::back);
+  shareButton = layout::addButton(*view(), "shareBtn", {screen.width() - 60, 27, 50, 30}, "分享",
+                                  self<ActivityDetailViewController>(), &ActivityDetailViewController::shareBtnClick);
+  shareWeb = layout::addView<ui::WebView>(*view(), "shareWeb", {0, 64, screen.width(), screen.height() - 64});
 }
 
 void ActivityDetailViewController::viewDidLoad() {

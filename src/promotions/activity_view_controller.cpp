@@ -8,8 +8,8 @@
 #include "promotions/activity_cell.h"
 #include "promotions/activity_core.h"
 #include "promotions/activity_detail_view_controller.h"
-#include "promotions/promotions_views.h"
 #include "server/tl_order_api.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -17,10 +17,9 @@ namespace tlvo {
 void ActivityViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
-  view()->addSubview(makeTitleLabel("活动中心"));
-  backButton = makeBarButton("backHomeBtn", "返回", {10, 27, 50, 30});
-  onEvent(*backButton, self<ActivityViewController>(), &ActivityViewController::backHomeClick);
-  view()->addSubview(backButton);
+  layout::addTitleLabel(*view(), "titleLabel", {70, 27, screen.width() - 140, 30}, "活动中心");
+  backButton = layout::addButton(*view(), "backHomeBtn", {10, 27, 50, 30}, "返回", self<ActivityViewController>(),
+                                 &ActivityViewController::backHomeClick);
   activityListTableView = std::make_shared<ui::TableView>(ui::Rect(0, 64, screen.width(), screen.height() - 64));
   activityListTableView->setName("activityListTableView");
   activityListTableView->setRowHeight(160);

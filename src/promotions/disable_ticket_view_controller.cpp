@@ -3,8 +3,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/navigation_controller.h"
 #include "promotions/discount_table_view_cell.h"
-#include "promotions/promotions_views.h"
 #include "promotions/use_rules_view_controller.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -16,13 +16,11 @@ DisableTicketViewController::~DisableTicketViewController() {
 void DisableTicketViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
-  view()->addSubview(makeTitleLabel("过期优惠券"));
-  backBtn = makeBarButton("backBtn", "返回", {10, 27, 50, 30});
-  onEvent(*backBtn, self<DisableTicketViewController>(), &DisableTicketViewController::backBtnClick);
-  view()->addSubview(backBtn);
-  howToUseBtn = makeBarButton("howToUseBtn", "使用规则", {screen.width() - 80, 27, 70, 30});
-  onEvent(*howToUseBtn, self<DisableTicketViewController>(), &DisableTicketViewController::howToUseBtnClick);
-  view()->addSubview(howToUseBtn);
+  layout::addTitleLabel(*view(), "titleLabel", {70, 27, screen.width() - 140, 30}, "过期优惠券");
+  backBtn = layout::addButton(*view(), "backBtn", {10, 27, 50, 30}, "返回", self<DisableTicketViewController>(),
+                              &DisableTicketViewController::backBtnClick);
+  howToUseBtn = layout::addButton(*view(), "howToUseBtn", {screen.width() - 80, 27, 70, 30}, "使用规则",
+                                  self<DisableTicketViewController>(), &DisableTicketViewController::howToUseBtnClick);
   ticketTypeSegment = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"货运券", "打车券"});
   ticketTypeSegment->setFrame({20, 69, screen.width() - 40, 30});
   ticketTypeSegment->setName("ticketTypeSegment");
@@ -44,7 +42,7 @@ void DisableTicketViewController::viewDidLoad() {
 void DisableTicketViewController::loadNavBar() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
   ticketTypeSegment->setSelectedSegmentIndex(0);
-  onEvent(*ticketTypeSegment, self<DisableTicketViewController>(), &DisableTicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
+  layout::onEvent(*ticketTypeSegment, self<DisableTicketViewController>(), &DisableTicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
   disableTableView->registerCell(DiscountTableViewCell::kReuseIdentifier, [] {
     return loadFramNib<DiscountTableViewCell>(DiscountTableViewCell::kNibName);
   });

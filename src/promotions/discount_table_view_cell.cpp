@@ -2,17 +2,9 @@
 
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/view_controller.h"
-#include "util/view_helpers.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
-
-namespace {
-
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const char* name, const ui::Rect& frame) {
-  return addNamedSubview<ui::Label>(parent, name, frame);
-}
-
-}  // namespace
 
 DiscountTableViewCell::DiscountTableViewCell() : ui::TableViewCell(ui::CellStyle::Default, kReuseIdentifier) {
   const double width = ui::screenBounds().width();
@@ -22,14 +14,12 @@ DiscountTableViewCell::DiscountTableViewCell() : ui::TableViewCell(ui::CellStyle
   ticketImage->setFrame({10, 5, width - 20, kRowHeight - 10});
   ticketImage->setName("ticketImage");
   content.addSubview(ticketImage);
-  ticketTypeImage = std::make_shared<ui::ImageView>(ui::Rect(20, 20, 40, 40));
-  ticketTypeImage->setName("ticketTypeImage");
-  content.addSubview(ticketTypeImage);
-  ticketNameLabel = addLabel(content, "ticketNameLabel", {70, 15, 120, 20});
-  ticketTypeLabel = addLabel(content, "ticketTypeLabel", {190, 15, 80, 20});
-  numberLabel = addLabel(content, "numberLabel", {70, 40, 120, 25});
-  startTimeLabel = addLabel(content, "startTimeLabel", {70, 70, 90, 20});
-  endTimeLab = addLabel(content, "endTimeLab", {170, 70, 90, 20});
+  ticketTypeImage = layout::addImage(content, "ticketTypeImage", {20, 20, 40, 40});
+  ticketNameLabel = layout::addLabel(content, "ticketNameLabel", {70, 15, 120, 20});
+  ticketTypeLabel = layout::addLabel(content, "ticketTypeLabel", {190, 15, 80, 20});
+  numberLabel = layout::addLabel(content, "numberLabel", {70, 40, 120, 25});
+  startTimeLabel = layout::addLabel(content, "startTimeLabel", {70, 70, 90, 20});
+  endTimeLab = layout::addLabel(content, "endTimeLab", {170, 70, 90, 20});
 }
 
 void DiscountTableViewCell::registerNib() {

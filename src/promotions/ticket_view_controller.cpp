@@ -9,9 +9,9 @@
 #include "platform/ui/navigation_controller.h"
 #include "promotions/discount_table_view_cell.h"
 #include "promotions/disable_ticket_view_controller.h"
-#include "promotions/promotions_views.h"
 #include "promotions/use_rules_view_controller.h"
 #include "server/tl_order_api.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -34,16 +34,12 @@ std::shared_ptr<ui::TableView> makeCouponTable(const char* name, int tag) {
 void TicketViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
-  navView = std::make_shared<ui::View>(ui::Rect(0, 0, screen.width(), 64));
-  navView->setName("navView");
-  view()->addSubview(navView);
-  navView->addSubview(makeTitleLabel("优惠券"));
-  backButton = makeBarButton("backButton", "返回", {10, 27, 50, 30});
-  onEvent(*backButton, self<TicketViewController>(), &TicketViewController::backButtonClick);
-  navView->addSubview(backButton);
-  useButton = makeBarButton("useButton", "使用规则", {screen.width() - 80, 27, 70, 30});
-  onEvent(*useButton, self<TicketViewController>(), &TicketViewController::useButtonClick);
-  navView->addSubview(useButton);
+  navView = layout::addView<ui::View>(*view(), "navView", ui::Rect(0, 0, screen.width(), 64));
+  layout::addTitleLabel(*navView, "titleLabel", {70, 27, screen.width() - 140, 30}, "优惠券");
+  backButton = layout::addButton(*navView, "backButton", {10, 27, 50, 30}, "返回", self<TicketViewController>(),
+                                 &TicketViewController::backButtonClick);
+  useButton = layout::addButton(*navView, "useButton", {screen.width() - 80, 27, 70, 30}, "使用规则",
+                                self<TicketViewController>(), &TicketViewController::useButtonClick);
   ticketTypeSegment = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"货运券", "打车券"});
   ticketTypeSegment->setFrame({20, 69, screen.width() - 40, 30});
   ticketTypeSegment->setName("ticketTypeSegment");
@@ -52,9 +48,9 @@ void TicketViewController::loadView() {
   view()->addSubview(ticketListTableView);
   ridingTicketTableView = makeCouponTable("ridingTicketTableView", kRideTableTag);
   view()->addSubview(ridingTicketTableView);
-  moreTicketButton = makeBarButton("moreTicketButton", "查看过期优惠券", {0, screen.height() - 44, screen.width(), 44});
-  onEvent(*moreTicketButton, self<TicketViewController>(), &TicketViewController::moreTicketClick);
-  view()->addSubview(moreTicketButton);
+  moreTicketButton = layout::addButton(*view(), "moreTicketButton", {0, screen.height() - 44, screen.width(), 44},
+                                       "查看过期优惠券", self<TicketViewController>(),
+                                       &TicketViewController::moreTicketClick);
 }
 
 void TicketViewController::viewDidLoad() {
@@ -68,7 +64,7 @@ void TicketViewController::viewDidLoad() {
 void TicketViewController::loadNavBar() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
   ticketTypeSegment->setSelectedSegmentIndex(0);
-  onEvent(*ticketTypeSegment, self<TicketViewController>(), &TicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
+  layout::onEvent(*ticketTypeSegment, self<TicketViewController>(), &TicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
   trainViableArr = std::make_shared<CouponList>();
   taxiViableArr = std::make_shared<CouponList>();
   disableTrainArr = std::make_shared<CouponList>();

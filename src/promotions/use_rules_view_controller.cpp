@@ -2,8 +2,8 @@
 
 #include "navigation/app_shell.h"
 #include "platform/foundation/settings.h"
-#include "promotions/promotions_views.h"
 #include "promotions/ticket_core.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -13,12 +13,11 @@ std::string UseRulesViewController::rulesPageAddress() {
 
 void UseRulesViewController::loadView() {
   ui::ViewController::loadView();
-  view()->addSubview(makeTitleLabel("使用规则"));
-  backButton = makeBarButton("backButton", "返回", {10, 27, 50, 30});
-  onEvent(*backButton, self<UseRulesViewController>(), &UseRulesViewController::backButtonClick);
-  view()->addSubview(backButton);
-  useRulesWeb = makePageView("useRulesWeb");
-  view()->addSubview(useRulesWeb);
+  const ui::Rect screen = ui::screenBounds();
+  layout::addTitleLabel(*view(), "titleLabel", {70, 27, screen.width() - 140, 30}, "使用规则");
+  backButton = layout::addButton(*view(), "backButton", {10, 27, 50, 30}, "返回", self<UseRulesViewController>(),
+                                 &UseRulesViewController::backButtonClick);
+  useRulesWeb = layout::addView<ui::WebView>(*view(), "useRulesWeb", {0, 64, screen.width(), screen.height() - 64});
 }
 
 void UseRulesViewController::viewDidLoad() {

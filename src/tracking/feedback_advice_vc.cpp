@@ -15,7 +15,7 @@
 #include "tracking/feedback_core.h"
 #include "tracking/order_progress_core.h"
 #include "navigation/order_status_switch_manager.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -23,9 +23,9 @@ namespace tlvo {
 namespace {
 
 using foundation::Value;
-using tracking_layout::addLabel;
-using tracking_layout::addView;
-using tracking_layout::labelText;
+using layout::addLabel;
+using layout::addView;
+using layout::labelText;
 
 // The identity both requests carry, as stored.
 std::pair<Value, Value> identity() {
@@ -43,36 +43,36 @@ void postTo(const char* path, const Value& params, AFNHelper::DataBlock done) {
 
 void FeedbackAdviceVC::buildLayout() {
   using Self = FeedbackAdviceVC;
-  const auto addButton = tracking_layout::buttonsOf(self<Self>());
+  const auto addButton = layout::buttonsOf(self<Self>());
   const auto root = view();
-  const ui::Rect screen = tracking_layout::fillScreen(root);
+  const ui::Rect screen = layout::fillScreen(*root);
   const double W = screen.width(), H = screen.height();
 
-  addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30), &Self::goBackClick)->setImage("back");
-  addLabel(root, "lblTitle", ui::Rect(W / 2 - 60, 26, 120, 30), "评价司机");
-  scrFeedbackAdvice = addView<ui::ScrollView>(root, "scrFeedbackAdvice", ui::Rect(0, 64, W, H - 64));
+  addButton(*root, "btnBack", ui::Rect(10, 26, 30, 30), "", &Self::goBackClick)->setImage("back");
+  addLabel(*root, "lblTitle", ui::Rect(W / 2 - 60, 26, 120, 30), "评价司机");
+  scrFeedbackAdvice = addView<ui::ScrollView>(*root, "scrFeedbackAdvice", ui::Rect(0, 64, W, H - 64));
   scrFeedbackAdvice->setContentSize(ui::Size{W, 600});
 
-  imgPhoto = addView<ui::ImageView>(scrFeedbackAdvice, "imgPhoto", ui::Rect(W / 2 - 35, 15, 70, 70));
+  imgPhoto = addView<ui::ImageView>(*scrFeedbackAdvice, "imgPhoto", ui::Rect(W / 2 - 35, 15, 70, 70));
   imgPhoto->setImageName("carProgressOrderImageUserDefaultIcon");
-  lblDriverName = addLabel(scrFeedbackAdvice, "lblDriverName", ui::Rect(20, 95, W / 2 - 30, 20));
-  lblDriverScore = addLabel(scrFeedbackAdvice, "lblDriverScore", ui::Rect(W / 2 + 10, 95, W / 2 - 30, 20));
-  lblOrderTime = addLabel(scrFeedbackAdvice, "lblOrderTime", ui::Rect(20, 125, W / 2 - 30, 20), "0分钟");
-  lblOrdermiles = addLabel(scrFeedbackAdvice, "lblOrdermiles", ui::Rect(W / 2 + 10, 125, W / 2 - 30, 20), "0公里");
+  lblDriverName = addLabel(*scrFeedbackAdvice, "lblDriverName", ui::Rect(20, 95, W / 2 - 30, 20));
+  lblDriverScore = addLabel(*scrFeedbackAdvice, "lblDriverScore", ui::Rect(W / 2 + 10, 95, W / 2 - 30, 20));
+  lblOrderTime = addLabel(*scrFeedbackAdvice, "lblOrderTime", ui::Rect(20, 125, W / 2 - 30, 20), "0分钟");
+  lblOrdermiles = addLabel(*scrFeedbackAdvice, "lblOrdermiles", ui::Rect(W / 2 + 10, 125, W / 2 - 30, 20), "0公里");
 
   static constexpr void (Self::*kStars[])() = {&Self::selectStar1, &Self::selectStar2, &Self::selectStar3,
                                                &Self::selectStar4, &Self::selectStar5};
   for (int i = 0; i < feedback::kStarCount; ++i) {
     const std::string name = "btnStar" + std::to_string(i + 1);
-    btnStar[i] = addButton(scrFeedbackAdvice, name.c_str(), nullptr, ui::Rect(W / 2 - 100 + i * 40, 160, 36, 36),
+    btnStar[i] = addButton(*scrFeedbackAdvice, name.c_str(), ui::Rect(W / 2 - 100 + i * 40, 160, 36, 36), "",
                            kStars[i]);
     btnStar[i]->setImage(feedback::kStarEmptyImage);
   }
 
-  txvFeedback = addView<ui::TextView>(scrFeedbackAdvice, "txvFeedback", ui::Rect(20, 215, W - 40, 100));
+  txvFeedback = addView<ui::TextView>(*scrFeedbackAdvice, "txvFeedback", ui::Rect(20, 215, W - 40, 100));
   txvFeedback->setDelegate(self<ui::TextViewDelegate>());
-  lblFeedback = addLabel(scrFeedbackAdvice, "lblFeedback", ui::Rect(25, 220, W - 50, 20), "请输入您的评价（选填）");
-  btnOk = addButton(scrFeedbackAdvice, "btnOk", "提交评价", ui::Rect(20, 335, W - 40, 44), &Self::ok);
+  lblFeedback = addLabel(*scrFeedbackAdvice, "lblFeedback", ui::Rect(25, 220, W - 50, 20), "请输入您的评价（选填）");
+  btnOk = addButton(*scrFeedbackAdvice, "btnOk", ui::Rect(20, 335, W - 40, 44), "提交评价", &Self::ok);
 }
 
 void FeedbackAdviceVC::viewDidLoad() {
@@ -209,9 +209,8 @@ bool FeedbackAdviceVC::textViewShouldChangeTextInRangeReplacementText(ui::TextVi
 void ReceiptVC::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   const auto root = view();
-  const double W = tracking_layout::fillScreen(root).width();
-  tracking_layout::addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30),
-                             self<ReceiptVC>(), &ReceiptVC::back)
+  const double W = layout::fillScreen(*root).width();
+  layout::addButton(*root, "btnBack", ui::Rect(10, 26, 30, 30), "", self<ReceiptVC>(), &ReceiptVC::back)
       ->setImage("back");
   struct Line {
     const char* caption;
@@ -226,8 +225,8 @@ void ReceiptVC::viewDidLoad() {
                                     {"合计", "lblAllPrice", &ReceiptVC::lblAllPrice}};
   double y = 80;
   for (const auto& line : kLines) {
-    addLabel(root, (std::string(line.name) + "Caption").c_str(), ui::Rect(20, y, 100, 24), line.caption);
-    this->*line.label = addLabel(root, line.name, ui::Rect(W / 2, y, W / 2 - 20, 24));
+    addLabel(*root, (std::string(line.name) + "Caption").c_str(), ui::Rect(20, y, 100, 24), line.caption);
+    this->*line.label = addLabel(*root, line.name, ui::Rect(W / 2, y, W / 2 - 20, 24));
     y += 34;
   }
   const auto lines = feedback::receiptLines(order ? order->bill.get() : nullptr);

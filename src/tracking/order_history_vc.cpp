@@ -18,7 +18,7 @@
 #include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
 #include "navigation/storyboard_screen_ids.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -30,7 +30,7 @@ namespace {
 constexpr double kMargin = 10;
 
 std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
-  auto label = tracking_layout::addLabel(parent, name, frame);
+  auto label = layout::addLabel(*parent, name, frame);
   label->setFont(ui::Font::system(14));
   return label;
 }
@@ -45,13 +45,13 @@ OrderHistoryVC_Call_1::OrderHistoryVC_Call_1() : ui::TableViewCell(ui::CellStyle
   const auto c = contentView();
   lblDate = addLabel(c, "lblDate", {kMargin, 8, 100, 20});
   lblTime = addLabel(c, "lblTime", {115, 8, 80, 20});
-  imgPaymentTerms = tracking_layout::addView<ui::ImageView>(c, "imgPaymentTerms", {200, 8, 20, 20});
+  imgPaymentTerms = layout::addView<ui::ImageView>(*c, "imgPaymentTerms", {200, 8, 20, 20});
   lblPaymentTerms = addLabel(c, "lblPaymentTerms", {222, 8, 70, 20});
   lblState = addLabel(c, "lblState", {w - 100, 8, 90, 20});
   lblStart = addLabel(c, "lblStart", {kMargin, 36, w - 2 * kMargin, 20});
   lblEnd = addLabel(c, "lblEnd", {kMargin, 60, w - 2 * kMargin, 20});
   lblFees = addLabel(c, "lblFees", {w - 100, 84, 90, 20});
-  imgDriverPhoto = tracking_layout::addView<ui::ImageView>(c, "imgDriverPhoto", {kMargin, 90, 45, 45});
+  imgDriverPhoto = layout::addView<ui::ImageView>(*c, "imgDriverPhoto", {kMargin, 90, 45, 45});
   lblDriverName = addLabel(c, "lblDriverName", {65, 95, 120, 20});
   lblDriverScore = addLabel(c, "lblDriverScore", {65, 117, 120, 20});
 }
@@ -91,11 +91,7 @@ void OrderHistoryVC::viewDidLoad() {
   item->setSelectedImage(oh::kTabSelectedImage);
   setTabBarItem(item);
 
-  btnBack = std::make_shared<ui::Button>(ui::Rect{0, 20, 60, 44});
-  btnBack->setName("back");
-  btnBack->setTitle("返回");
-  btnBack->addTarget(weak_from_this(), [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  root->addSubview(btnBack);
+  btnBack = layout::addButton(*root, "back", {0, 20, 60, 44}, "返回", weak_from_this(), [this] { back(); });
 
   tblHistory = std::make_shared<ui::TableView>(
       ui::Rect{0, kTopBarHeight, bounds.width(), bounds.height() - kTopBarHeight});
@@ -104,14 +100,8 @@ void OrderHistoryVC::viewDidLoad() {
   tblHistory->setDelegate(self<ui::TableViewDelegate>());
   root->addSubview(tblHistory);
 
-  img_no_item = std::make_shared<ui::ImageView>(ui::Rect{(bounds.width() - 100) / 2, 160, 100, 100});
-  img_no_item->setName("img_no_item");
-  root->addSubview(img_no_item);
-  lblNoLogin = std::make_shared<ui::Label>(ui::Rect{0, 270, bounds.width(), 20});
-  lblNoLogin->setName("lblNoLogin");
-  lblNoLogin->setText("您还没有登录");
-  lblNoLogin->setTextAlignment(ui::TextAlignment::Center);
-  root->addSubview(lblNoLogin);
+  img_no_item = layout::addImage(*root, "img_no_item", {(bounds.width() - 100) / 2, 160, 100, 100});
+  lblNoLogin = layout::addTitleLabel(*root, "lblNoLogin", {0, 270, bounds.width(), 20}, "您还没有登录");
 
   const bool in = loggedIn();
   img_no_item->setHidden(in);

@@ -12,7 +12,7 @@
 #include "store/local_tables.h"
 #include "store/tl_car_type_util.h"
 #include "tracking/order_manager_core.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 #include "util/tl_time_util.h"
 #include "util/view_helpers.h"
 
@@ -33,14 +33,14 @@ double cardWidth() { return ui::screenBounds().width() - 2 * kInset; }
 
 std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame,
                                     double size = 14) {
-  auto label = tracking_layout::addLabel(parent, name, frame);
+  auto label = layout::addLabel(*parent, name, frame);
   label->setFont(ui::Font::system(size));
   return label;
 }
 
 // The blue action button with rounded corners and a white title.
 std::shared_ptr<ui::Button> addActionButton(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
-  auto button = tracking_layout::addView<ui::Button>(parent, name, frame);
+  auto button = layout::addView<ui::Button>(*parent, name, frame);
   button->setBackgroundColor(ui::Color::rgb(1 / 255.0, 174 / 255.0, 1));
   button->setCornerRadius(3);
   button->setClipsToBounds(true);
@@ -50,7 +50,7 @@ std::shared_ptr<ui::Button> addActionButton(const std::shared_ptr<ui::View>& par
 
 // A round driver photo.
 std::shared_ptr<ui::ImageView> addPhoto(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
-  auto photo = tracking_layout::addView<ui::ImageView>(parent, name, frame);
+  auto photo = layout::addView<ui::ImageView>(*parent, name, frame);
   photo->setCornerRadius(frame.height() / 2);
   photo->setClipsToBounds(true);
   return photo;
@@ -100,7 +100,7 @@ TLOrderManagerSendingCell::TLOrderManagerSendingCell() : OrderManagerCardCell(ui
   setFrame({0, 0, w, kRowHeight - kInset});
   const auto content = contentView();
   content->setBackgroundColor(ui::Color::white(1));
-  carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
+  carTypeBackgroundImage = layout::addView<ui::ImageView>(*content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, kMargin, 70, 22}, 12);
   // The layout tints this label red; a label's tint leaves its text in the label's own colour.
   lblWaitName = addLabel(content, "lblWaitName", {w - 150, kMargin, 60, 22}, 12);
@@ -230,12 +230,10 @@ TLOrderManagerRunningCell::TLOrderManagerRunningCell() : OrderManagerRunningRow(
   lblOrderStatus = statusLabel_;
   lblStartAddress = startLabel_;
   lblEndAddress = endLabel_;
-  carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
+  carTypeBackgroundImage = layout::addView<ui::ImageView>(*contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
   carTypeLabel = addLabel(contentView(), "carTypeLabel", {kMargin, 114, 70, 22}, 12);
-  btnAction = std::make_shared<ui::Button>(ui::Rect{w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
-  btnAction->setName("btnAction");
+  btnAction = layout::addView<ui::Button>(*contentView(), "btnAction", {w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
   btnAction->setHidden(true);
-  contentView()->addSubview(btnAction);
 }
 
 std::shared_ptr<TLOrderManagerRunningCell> TLOrderManagerRunningCell::cellWithTableview(ui::TableView& table) {
@@ -284,7 +282,7 @@ TLOrderManagerCompletedCell::TLOrderManagerCompletedCell()
   lblStatus = addLabel(content, "lblStatus", {w - 90, kMargin, 80, 20});
   lblStartAddress = addLabel(content, "lblStartAddress", {kMargin, 70, w - 2 * kMargin, 20});
   lblEndAddress = addLabel(content, "lblEndAddress", {kMargin, 94, w - 2 * kMargin, 20});
-  carTypeBackgroundImage = tracking_layout::addView<ui::ImageView>(content, "carTypeBackgroundImage", {kMargin, 114, 70, 22});
+  carTypeBackgroundImage = layout::addView<ui::ImageView>(*content, "carTypeBackgroundImage", {kMargin, 114, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, 114, 70, 22}, 12);
 }
 

@@ -14,7 +14,7 @@
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
 #include "navigation/storyboard_screen_ids.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -22,9 +22,9 @@ namespace {
 
 namespace op = order_progress;
 using foundation::Value;
-using tracking_layout::addLabel;
-using tracking_layout::addView;
-using tracking_layout::labelText;
+using layout::addLabel;
+using layout::addView;
+using layout::labelText;
 
 // The captions of the five steps (the layout's).
 constexpr const char* kStepCaptions[] = {"司机接单", "司机出发", "到达装货", "运输途中", "到达目的地"};
@@ -40,70 +40,67 @@ OrderProgressVC::OrderProgressVC() : OrderProgressScreen(kCargo) {}
 
 
 void OrderProgressVC::buildLayout() {
-  const auto addButton = tracking_layout::buttonsOf(self<OrderProgressVC>());
+  const auto addButton = layout::buttonsOf(self<OrderProgressVC>());
   const auto root = view();
-  const ui::Rect screen = tracking_layout::fillScreen(root);
+  const ui::Rect screen = layout::fillScreen(*root);
   const double W = screen.width(), H = screen.height();
 
-  mapView = addView<map::MapView>(root, "mapView", ui::Rect(0, 0, W, H));
+  mapView = addView<map::MapView>(*root, "mapView", ui::Rect(0, 0, W, H));
 
-  driverInfoView = addView<ui::ImageView>(root, "driverInfoView", ui::Rect(0, 20, W, kCardHeight));
+  driverInfoView = addView<ui::ImageView>(*root, "driverInfoView", ui::Rect(0, 20, W, kCardHeight));
   driverInfoView->setImageName("driver_card_bg");
   driverInfoView->setUserInteractionEnabled(true);
-  imgDriverPhoto = addView<ui::ImageView>(driverInfoView, "imgDriverPhoto", ui::Rect(0, 0, W, 80));
-  imgDriverPhoto2 = addView<ui::ImageView>(driverInfoView, "imgDriverPhoto2", ui::Rect(10, 10, 60, 60));
-  lblDriverName = addLabel(driverInfoView, "lblDriverName", ui::Rect(80, 8, 140, 20));
-  lblDriverCarNum = addLabel(driverInfoView, "lblDriverCarNum", ui::Rect(80, 30, 140, 20));
-  lblDriverScore = addLabel(driverInfoView, "lblDriverScore", ui::Rect(80, 52, 60, 20));
-  addButton(driverInfoView, "btnCall", "联系司机", ui::Rect(W - 90, 20, 80, 40), &OrderProgressVC::callPhone);
-  orderProgressView = addView<ui::View>(driverInfoView, "orderProgressView", ui::Rect(0, 80, W, 64));
+  imgDriverPhoto = addView<ui::ImageView>(*driverInfoView, "imgDriverPhoto", ui::Rect(0, 0, W, 80));
+  imgDriverPhoto2 = addView<ui::ImageView>(*driverInfoView, "imgDriverPhoto2", ui::Rect(10, 10, 60, 60));
+  lblDriverName = addLabel(*driverInfoView, "lblDriverName", ui::Rect(80, 8, 140, 20));
+  lblDriverCarNum = addLabel(*driverInfoView, "lblDriverCarNum", ui::Rect(80, 30, 140, 20));
+  lblDriverScore = addLabel(*driverInfoView, "lblDriverScore", ui::Rect(80, 52, 60, 20));
+  addButton(*driverInfoView, "btnCall", ui::Rect(W - 90, 20, 80, 40), "联系司机", &OrderProgressVC::callPhone);
+  orderProgressView = addView<ui::View>(*driverInfoView, "orderProgressView", ui::Rect(0, 80, W, 64));
   const double stepWidth = W / 5;
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i + 1);
-    imgOrderProgress[i] = std::make_shared<ui::ImageView>(ui::Rect(i * stepWidth + stepWidth / 2 - 10, 8, 20, 20));
-    imgOrderProgress[i]->setName("imgOrderProgress" + n);
+    imgOrderProgress[i] = layout::addImage(*orderProgressView, "imgOrderProgress" + n,
+                                           ui::Rect(i * stepWidth + stepWidth / 2 - 10, 8, 20, 20));
     imgOrderProgress[i]->setImageName(kStepUnlitImage);
-    orderProgressView->addSubview(imgOrderProgress[i]);
-    lblOrderProgress[i] = std::make_shared<ui::Label>(ui::Rect(i * stepWidth, 34, stepWidth, 20));
-    lblOrderProgress[i]->setName("lblOrderProgress" + n);
-    lblOrderProgress[i]->setText(kStepCaptions[i]);
+    lblOrderProgress[i] = addLabel(*orderProgressView, "lblOrderProgress" + n, ui::Rect(i * stepWidth, 34, stepWidth, 20),
+                                   kStepCaptions[i]);
     lblOrderProgress[i]->setTextColor(ui::Color::gray());
-    orderProgressView->addSubview(lblOrderProgress[i]);
   }
-  btnOrderState = addButton(driverInfoView, "btnOrderState", nullptr, ui::Rect(10, 150, W - 20, 40),
+  btnOrderState = addButton(*driverInfoView, "btnOrderState", ui::Rect(10, 150, W - 20, 40), "",
                             &OrderProgressVC::orderProgress);
-  lblRemark = addLabel(driverInfoView, "lblRemark", ui::Rect(10, 200, W - 20, 30));
-  addButton(root, "btnShowRoutes", "路线", ui::Rect(W - 60, 20 + kCardHeight + 10, 50, 30), &OrderProgressVC::showRoutes);
-  addButton(root, "btnZoomAdd", "+", ui::Rect(W - 50, 330, 40, 40), &OrderProgressVC::zoomAdd);
-  addButton(root, "btnZoomMinus", "-", ui::Rect(W - 50, 375, 40, 40), &OrderProgressVC::zoomMinus);
+  lblRemark = addLabel(*driverInfoView, "lblRemark", ui::Rect(10, 200, W - 20, 30));
+  addButton(*root, "btnShowRoutes", ui::Rect(W - 60, 20 + kCardHeight + 10, 50, 30), "路线", &OrderProgressVC::showRoutes);
+  addButton(*root, "btnZoomAdd", ui::Rect(W - 50, 330, 40, 40), "+", &OrderProgressVC::zoomAdd);
+  addButton(*root, "btnZoomMinus", ui::Rect(W - 50, 375, 40, 40), "-", &OrderProgressVC::zoomMinus);
 
   // Bottom panel, as the layout places it before the payment mode moves it.
-  loadTimeView = addView<ui::View>(root, "loadTimeView",
+  loadTimeView = addView<ui::View>(*root, "loadTimeView",
                                    ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight - kLoadTimeHeight, W, kLoadTimeHeight));
-  lblLoadTime = addLabel(loadTimeView, "lblLoadTime", ui::Rect(10, 5, W - 20, 30));
-  timeAndMilesView = addView<ui::View>(root, "timeAndMilesView",
+  lblLoadTime = addLabel(*loadTimeView, "lblLoadTime", ui::Rect(10, 5, W - 20, 30));
+  timeAndMilesView = addView<ui::View>(*root, "timeAndMilesView",
                                        ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight, W, kTimeAndMilesHeight));
-  lblOrderTime = addLabel(timeAndMilesView, "lblOrderTime", ui::Rect(10, 5, W / 2 - 10, 40));
-  lblOrdermiles = addLabel(timeAndMilesView, "lblOrdermiles", ui::Rect(W / 2, 5, W / 2 - 10, 40));
-  btnCancel = addButton(root, "btnCancel", "取消订单", ui::Rect(0, H - kCancelHeight, W, kCancelHeight),
+  lblOrderTime = addLabel(*timeAndMilesView, "lblOrderTime", ui::Rect(10, 5, W / 2 - 10, 40));
+  lblOrdermiles = addLabel(*timeAndMilesView, "lblOrdermiles", ui::Rect(W / 2, 5, W / 2 - 10, 40));
+  btnCancel = addButton(*root, "btnCancel", ui::Rect(0, H - kCancelHeight, W, kCancelHeight), "取消订单",
                         &OrderProgressVC::cancelOrder);
-  payView = addView<ui::View>(root, "payView", ui::Rect(0, H - kPayViewHeight, W, kPayViewHeight));
-  addButton(payView, "btnPay", "去支付", ui::Rect(10, 8, W - 20, 44), &OrderProgressVC::startPay);
-  confirmView = addView<ui::View>(root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
-  addButton(confirmView, "btnConfirm", "确认发货", ui::Rect(10, 8, W - 20, 44), &OrderProgressVC::confirmBtnClick);
+  payView = addView<ui::View>(*root, "payView", ui::Rect(0, H - kPayViewHeight, W, kPayViewHeight));
+  addButton(*payView, "btnPay", ui::Rect(10, 8, W - 20, 44), "去支付", &OrderProgressVC::startPay);
+  confirmView = addView<ui::View>(*root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
+  addButton(*confirmView, "btnConfirm", ui::Rect(10, 8, W - 20, 44), "确认发货", &OrderProgressVC::confirmBtnClick);
 
   // Route panel.
-  RoutesView = addView<ui::View>(root, "RoutesView", ui::Rect(0, 0, W, H));
+  RoutesView = addView<ui::View>(*root, "RoutesView", ui::Rect(0, 0, W, H));
   RoutesView->setHidden(true);
-  maskView = addView<ui::View>(RoutesView, "maskView", ui::Rect(0, 0, W, H));
-  orderInfo = addView<ui::View>(root, "orderInfo", ui::Rect(20, 120, W - 40, 130));
-  lblStart = addLabel(orderInfo, "lblStart", ui::Rect(10, 10, 40, 20), "起点");
-  lblStartRoute = addLabel(orderInfo, "lblStartRoute", ui::Rect(55, 10, W - 105, 40));
-  lblEnd = addLabel(orderInfo, "lblEnd", ui::Rect(10, 60, 40, 20), "终点");
-  lblEndRoute = addLabel(orderInfo, "lblEndRoute", ui::Rect(55, 60, W - 105, 40));
-  addButton(orderInfo, "btnHiddenOrderInfo", "关闭", ui::Rect(W - 100, 100, 50, 25), &OrderProgressVC::hiddenOrderInfo);
+  maskView = addView<ui::View>(*RoutesView, "maskView", ui::Rect(0, 0, W, H));
+  orderInfo = addView<ui::View>(*root, "orderInfo", ui::Rect(20, 120, W - 40, 130));
+  lblStart = addLabel(*orderInfo, "lblStart", ui::Rect(10, 10, 40, 20), "起点");
+  lblStartRoute = addLabel(*orderInfo, "lblStartRoute", ui::Rect(55, 10, W - 105, 40));
+  lblEnd = addLabel(*orderInfo, "lblEnd", ui::Rect(10, 60, 40, 20), "终点");
+  lblEndRoute = addLabel(*orderInfo, "lblEndRoute", ui::Rect(55, 60, W - 105, 40));
+  addButton(*orderInfo, "btnHiddenOrderInfo", ui::Rect(W - 100, 100, 50, 25), "关闭", &OrderProgressVC::hiddenOrderInfo);
 
-  btnBack = addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30), &OrderProgressVC::btnBackOnClick);
+  btnBack = addButton(*root, "btnBack", ui::Rect(10, 26, 30, 30), "", &OrderProgressVC::btnBackOnClick);
   btnBack->setImage("back");
 }
 

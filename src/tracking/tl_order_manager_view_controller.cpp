@@ -15,6 +15,7 @@
 #include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 
 namespace tlvo {
 
@@ -120,13 +121,10 @@ void TLOrderManagerViewController::setUpDefaultUI() {
   tableView->setDelegate(self<ui::TableViewDelegate>());
   root->addSubview(tableView);
 
-  lblPrompt = std::make_shared<ui::Label>(
-      ui::Rect{0, (bounds.height() - kPromptHeight) / 2, bounds.width(), kPromptHeight});
-  lblPrompt->setName("lblPrompt");
-  lblPrompt->setText(om::kEmptyText);
-  lblPrompt->setTextAlignment(ui::TextAlignment::Center);
+  lblPrompt = layout::addTitleLabel(*root, "lblPrompt",
+                                    {0, (bounds.height() - kPromptHeight) / 2, bounds.width(), kPromptHeight},
+                                    om::kEmptyText);
   lblPrompt->setHidden(true);
-  root->addSubview(lblPrompt);
 }
 
 void TLOrderManagerViewController::viewWillAppear(bool animated) {

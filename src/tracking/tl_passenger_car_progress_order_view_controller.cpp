@@ -17,7 +17,7 @@
 #include "store/user_defaults_keys.h"
 #include "navigation/order_status_switch_manager.h"
 #include "tracking/taxi_progress_core.h"
-#include "tracking/tracking_layout.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -27,9 +27,9 @@ namespace {
 namespace op = order_progress;
 namespace taxi = taxi_progress;
 using foundation::Value;
-using tracking_layout::addLabel;
-using tracking_layout::addView;
-using tracking_layout::labelText;
+using layout::addLabel;
+using layout::addView;
+using layout::labelText;
 
 const OrderProgressScreen::Kind kTaxi{kNotificationTaxiOrderStatusChange, &op::taxiTables, op::kTaxiUserPinImage,
                                       op::kTaxiDriverPinImage, op::IdForm::AsStored, true, true};
@@ -48,58 +48,56 @@ TLPassengerCarProgressOrderViewController::~TLPassengerCarProgressOrderViewContr
 
 void TLPassengerCarProgressOrderViewController::buildLayout() {
   using Self = TLPassengerCarProgressOrderViewController;
-  const auto addButton = tracking_layout::buttonsOf(self<Self>());
+  const auto addButton = layout::buttonsOf(self<Self>());
   const auto root = view();
-  const ui::Rect screen = tracking_layout::fillScreen(root);
+  const ui::Rect screen = layout::fillScreen(*root);
   const double W = screen.width(), H = screen.height();
 
-  mapView = addView<map::MapView>(root, "mapView", ui::Rect(0, 0, W, H));
+  mapView = addView<map::MapView>(*root, "mapView", ui::Rect(0, 0, W, H));
 
   // Driver card.
-  auto card = addView<ui::View>(root, "driverCard", ui::Rect(0, 64, W, kCardHeight));
+  auto card = addView<ui::View>(*root, "driverCard", ui::Rect(0, 64, W, kCardHeight));
   card->setBackgroundColor(ui::Color::white(1));
-  imgDriverPhoto = addView<ui::ImageView>(card, "imgDriverPhoto", ui::Rect(10, 15, 60, 60));
+  imgDriverPhoto = addView<ui::ImageView>(*card, "imgDriverPhoto", ui::Rect(10, 15, 60, 60));
   imgDriverPhoto->setImageName(taxi::kPortraitPlaceholder);
-  lblDriverName = addLabel(card, "lblDriverName", ui::Rect(80, 12, 120, 20));
-  lblDriverCarNum = addLabel(card, "lblDriverCarNum", ui::Rect(80, 36, 120, 20));
+  lblDriverName = addLabel(*card, "lblDriverName", ui::Rect(80, 12, 120, 20));
+  lblDriverCarNum = addLabel(*card, "lblDriverCarNum", ui::Rect(80, 36, 120, 20));
   for (int i = 0; i < taxi::kStarCount; ++i) {
-    imgStar[i] = std::make_shared<ui::ImageView>(ui::Rect(80 + i * 18, 62, 16, 16));
-    imgStar[i]->setName("imgStar" + std::to_string(i + 1));
+    imgStar[i] = layout::addImage(*card, "imgStar" + std::to_string(i + 1), ui::Rect(80 + i * 18, 62, 16, 16));
     imgStar[i]->setImageName(taxi::kStarDarkImage);
-    card->addSubview(imgStar[i]);
   }
-  addButton(card, "btnCall", "联系司机", ui::Rect(W - 90, 25, 80, 40), &Self::callPhone);
+  addButton(*card, "btnCall", ui::Rect(W - 90, 25, 80, 40), "联系司机", &Self::callPhone);
 
-  addButton(root, "btnZoomAdd", "+", ui::Rect(W - 50, 300, 40, 40), &Self::zoomAdd);
-  addButton(root, "btnZoomMinus", "-", ui::Rect(W - 50, 345, 40, 40), &Self::zoomMinus);
+  addButton(*root, "btnZoomAdd", ui::Rect(W - 50, 300, 40, 40), "+", &Self::zoomAdd);
+  addButton(*root, "btnZoomMinus", ui::Rect(W - 50, 345, 40, 40), "-", &Self::zoomMinus);
 
   // Panels above the bottom buttons: one of coming, arrived and ride shows at a time.
   const ui::Rect panel(0, H - kButtonHeight - kPanelHeight, W, kPanelHeight);
-  driverDistanceView = addView<ui::View>(root, "driverDistanceView", panel);
-  addLabel(driverDistanceView, "lblDriverDistanceCaption", ui::Rect(10, 5, 90, 20), "司机距您(公里)");
-  lblDriverDistance = addLabel(driverDistanceView, "lblDriverDistance", ui::Rect(10, 30, 90, 25));
-  addLabel(driverDistanceView, "lblEstimateTimeCaption", ui::Rect(W / 2, 5, 90, 20), "预计到达(分钟)");
-  lblEstimateTime = addLabel(driverDistanceView, "lblEstimateTime", ui::Rect(W / 2, 30, 90, 25));
-  driverEachedView = addView<ui::View>(root, "driverEachedView", panel);
-  addLabel(driverEachedView, "lblEackedCaption", ui::Rect(10, 5, 200, 20), "司机已到达，已等待");
-  lblEackedTime = addLabel(driverEachedView, "lblEackedTime", ui::Rect(10, 30, 120, 25));
-  runningView = addView<ui::View>(root, "runningView", panel);
-  addLabel(runningView, "lblRunningDistanceCaption", ui::Rect(10, 5, 90, 20), "行驶(公里)");
-  lblRunningDistance = addLabel(runningView, "lblRunningDistance", ui::Rect(10, 30, 90, 25));
-  addLabel(runningView, "lblRunningTimeCaption", ui::Rect(W / 2, 5, 90, 20), "用时(分钟)");
-  lblRunningTime = addLabel(runningView, "lblRunningTime", ui::Rect(W / 2, 30, 90, 25));
-  allMoneyView = addView<ui::View>(root, "allMoneyView", ui::Rect(0, panel.minY() - kMoneyHeight, W, kMoneyHeight));
-  addLabel(allMoneyView, "lblMoneyCaption", ui::Rect(10, 10, 60, 20), "车费(元)");
-  lblMoney = addLabel(allMoneyView, "lblMoney", ui::Rect(80, 10, 100, 20));
+  driverDistanceView = addView<ui::View>(*root, "driverDistanceView", panel);
+  addLabel(*driverDistanceView, "lblDriverDistanceCaption", ui::Rect(10, 5, 90, 20), "司机距您(公里)");
+  lblDriverDistance = addLabel(*driverDistanceView, "lblDriverDistance", ui::Rect(10, 30, 90, 25));
+  addLabel(*driverDistanceView, "lblEstimateTimeCaption", ui::Rect(W / 2, 5, 90, 20), "预计到达(分钟)");
+  lblEstimateTime = addLabel(*driverDistanceView, "lblEstimateTime", ui::Rect(W / 2, 30, 90, 25));
+  driverEachedView = addView<ui::View>(*root, "driverEachedView", panel);
+  addLabel(*driverEachedView, "lblEackedCaption", ui::Rect(10, 5, 200, 20), "司机已到达，已等待");
+  lblEackedTime = addLabel(*driverEachedView, "lblEackedTime", ui::Rect(10, 30, 120, 25));
+  runningView = addView<ui::View>(*root, "runningView", panel);
+  addLabel(*runningView, "lblRunningDistanceCaption", ui::Rect(10, 5, 90, 20), "行驶(公里)");
+  lblRunningDistance = addLabel(*runningView, "lblRunningDistance", ui::Rect(10, 30, 90, 25));
+  addLabel(*runningView, "lblRunningTimeCaption", ui::Rect(W / 2, 5, 90, 20), "用时(分钟)");
+  lblRunningTime = addLabel(*runningView, "lblRunningTime", ui::Rect(W / 2, 30, 90, 25));
+  allMoneyView = addView<ui::View>(*root, "allMoneyView", ui::Rect(0, panel.minY() - kMoneyHeight, W, kMoneyHeight));
+  addLabel(*allMoneyView, "lblMoneyCaption", ui::Rect(10, 10, 60, 20), "车费(元)");
+  lblMoney = addLabel(*allMoneyView, "lblMoney", ui::Rect(80, 10, 100, 20));
   allMoneyView->setHidden(true);
 
-  btnCancel = addButton(root, "btnCancel", "取消订单", ui::Rect(0, H - kButtonHeight, W / 2, kButtonHeight),
+  btnCancel = addButton(*root, "btnCancel", ui::Rect(0, H - kButtonHeight, W / 2, kButtonHeight), "取消订单",
                         &Self::cancelOrder);
-  btnSettlement = addButton(root, "btnSettlement", "结算", ui::Rect(W / 2, H - kButtonHeight, W / 2, kButtonHeight),
+  btnSettlement = addButton(*root, "btnSettlement", ui::Rect(W / 2, H - kButtonHeight, W / 2, kButtonHeight), "结算",
                             &Self::settlement);
   setSettlement(false);
 
-  btnBack = addButton(root, "btnBack", nullptr, ui::Rect(10, 26, 30, 30), &Self::btnBackOnClick);
+  btnBack = addButton(*root, "btnBack", ui::Rect(10, 26, 30, 30), "", &Self::btnBackOnClick);
   btnBack->setImage("back");
 }
 

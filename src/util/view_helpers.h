@@ -28,16 +28,6 @@ void setFrameWidth(ui::View& view, double width);
 double frameHeight(const ui::View& view);
 void setFrameHeight(ui::View& view, double height);
 
-// A view of class V made with the frame, named (the name the layout gives its outlet) and added to
-// the parent.
-template <class V>
-std::shared_ptr<V> addNamedSubview(ui::View& parent, std::string name, const ui::Rect& frame) {
-  auto view = std::make_shared<V>(frame);
-  view->setName(std::move(name));
-  parent.addSubview(view);
-  return view;
-}
-
 // Centring: x = (container width - width) x 0.5 and y likewise, each cut toward zero.
 void addCenteredSubview(ui::View& container, const std::shared_ptr<ui::View>& subview);
 void moveToCenterOfSuperview(ui::View& view);

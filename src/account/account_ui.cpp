@@ -1,4 +1,4 @@
-#include "account/account_views.h"
+#include "account/account_ui.h"
 
 #include "navigation/app_shell.h"
 #include "navigation/language_manager.h"
@@ -7,13 +7,12 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screen_registry.h"
-#include "platform/ui/text_input.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/views.h"
 #include "navigation/storyboard_screen_ids.h"
-#include "util/view_helpers.h"
+#include "util/screen_layout.h"
 
-namespace tlvo::account_views {
+namespace tlvo::account_ui {
 
 std::string tableText(const std::string& key) {
   return LanguageManager::getString(key).value_or("");
@@ -35,43 +34,8 @@ std::shared_ptr<ui::AlertView> show(const AccountAlert& alert, const std::shared
   return view;
 }
 
-std::shared_ptr<ui::TextField> addField(ui::View& parent, const std::string& name, const ui::Rect& frame,
-                                        const std::string& placeholder, bool secure) {
-  auto field = addNamedSubview<ui::TextField>(parent, name, frame);
-  field->setPlaceholder(placeholder);
-  field->setSecureTextEntry(secure);
-  return field;
-}
-
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const std::string& name, const ui::Rect& frame,
-                                    const std::string& text) {
-  auto label = addNamedSubview<ui::Label>(parent, name, frame);
-  label->setText(text);
-  return label;
-}
-
-std::shared_ptr<ui::ScrollView> addForm(ui::View& parent, const std::string& name, double contentHeight,
-                                        std::weak_ptr<ui::ScrollViewDelegate> delegate) {
-  auto form = std::make_shared<ui::ScrollView>(ui::screenBounds());
-  form->setName(name);
-  form->setContentSize({ui::screenBounds().width(), contentHeight});
-  form->setDelegate(std::move(delegate));
-  parent.addSubview(form);
-  return form;
-}
-
-std::shared_ptr<ui::Button> addButton(ui::View& parent, const std::string& name, const ui::Rect& frame,
-                                      const std::string& title, const std::shared_ptr<ui::ViewController>& screen,
-                                      std::function<void()> action) {
-  auto button = addNamedSubview<ui::Button>(parent, name, frame);
-  button->setTitle(title);
-  button->addTarget(
-      screen, [action = std::move(action)](ui::Control&) { action(); }, ui::ControlEvent::TouchUpInside);
-  return button;
-}
-
 void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen, std::function<void()> action) {
-  addButton(parent, "btnBack", {10, 25, 44, 30}, "<", screen, action);
+  layout::addButton(parent, "btnBack", {10, 25, 44, 30}, "<", screen, action);
   auto item = std::make_shared<ui::BarButtonItem>("<");
   item->setName("btnBack");
   item->addTarget(screen, [action = std::move(action)](ui::BarButtonItem&) { action(); });
@@ -98,4 +62,4 @@ void hideLoading() {
   if (auto app = sharedAppShell()) app->hideLoadingView();
 }
 
-}  // namespace tlvo::account_views
+}  // namespace tlvo::account_ui

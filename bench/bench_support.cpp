@@ -72,14 +72,14 @@ App::~App() {
 foundation::Value post(const std::string& path, const foundation::Value& params) {
   std::optional<foundation::Value> reply;
   tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      path, params,
-      [&](const foundation::Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
+      path, params, [&](const foundation::Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
   foundation::RunLoop::main().runUntil([&] { return reply.has_value(); }, 20);
   return reply.value_or(foundation::Value());
 }
 
 foundation::Value signIn(long long customerId, const std::string& phone, const std::string& password) {
-  foundation::Value login = post("owner/login", {{"phone", phone}, {"password", password}, {"device_type", "ios"}});
+  foundation::Value login =
+      post("owner/login", {{"phone", phone}, {"password", password}, {"device_type", "ios"}});
   auto& preferences = foundation::Preferences::standard();
   preferences.setObjectForKey(customerId, tlvo::UserDefaultsKeys::kUserId);
   preferences.setObjectForKey(login["data"]["owner"]["token"], tlvo::UserDefaultsKeys::kUserToken);

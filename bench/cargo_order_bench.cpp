@@ -11,13 +11,14 @@
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
 #include "booking/order_info_vc.h"
 #include "model/walker_type.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/reachability.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -80,15 +80,17 @@ void BM_CargoOrderElevenStops(benchmark::State& state) {
     loop.settle();
     for (int i = 2; i < kStops; ++i) form->addMoreAddress();
     for (int i = 1; i < kStops; ++i)
-      form->allAddressArray[i] = tlvo::order_info::makeStop(
-          "stop" + std::to_string(i), {22.5433 + 0.004 * i, 114.0577 + 0.003 * i}, "收货人", "1370000000" + std::to_string(i % 10));
+      form->allAddressArray[i] =
+          tlvo::order_info::makeStop("stop" + std::to_string(i), {22.5433 + 0.004 * i, 114.0577 + 0.003 * i},
+                                     "收货人", "1370000000" + std::to_string(i % 10));
     loop.resetStats();
     state.ResumeTiming();
 
     const auto start = Clock::now();
     form->ok();
     loop.settle();
-    auto estimate = std::dynamic_pointer_cast<tlvo::EstimateCostVC>(delegate->mainNavigationController->topViewController());
+    auto estimate = std::dynamic_pointer_cast<tlvo::EstimateCostVC>(
+        delegate->mainNavigationController->topViewController());
     if (!estimate) {
       state.SkipWithError("the estimate did not open");
       break;
@@ -98,7 +100,8 @@ void BM_CargoOrderElevenStops(benchmark::State& state) {
     const double wall = millisecondsSince(start);
 
     state.PauseTiming();
-    if (!std::dynamic_pointer_cast<tlvo::BroadcastViewController>(delegate->mainNavigationController->topViewController())) {
+    if (!std::dynamic_pointer_cast<tlvo::BroadcastViewController>(
+            delegate->mainNavigationController->topViewController())) {
       state.SkipWithError("the waiting screen did not open");
       break;
     }

@@ -9,17 +9,17 @@
 #include <string>
 
 #include "app/app_delegate.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "booking/order_map_vc.h"
 #include "booking/walker_annotation.h"
 #include "model/walker_type.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/location/device.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/navigation_controller.h"
 #include "sandbox/server.h"
-#include "navigation/order_status_switch_manager.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ struct HomeMapWorld {
   }
   std::shared_ptr<tlvo::OrderMapVC> showHome() {
     tlvo::OrderStatusSwitchManager::jumpToFirstPagefromView(nullptr);
-    return std::dynamic_pointer_cast<tlvo::OrderMapVC>(app.delegate->mainNavigationController->topViewController());
+    return std::dynamic_pointer_cast<tlvo::OrderMapVC>(
+        app.delegate->mainNavigationController->topViewController());
   }
 
   // First: the sandbox posts to the loop as it will run (a new clock would drop what it posted).

@@ -28,8 +28,9 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
@@ -38,7 +39,6 @@
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -92,11 +92,11 @@ bool homeMapShown() {
 
 struct Launch {
   bool reached = false;
-  double homeMapMs = 0;     // launch() to the home map as the top screen
-  double settledMs = 0;     // launch() until nothing is left running (background writes too)
-  double longestTaskMs = 0; // the run loop's longest task or timer action, the launch call included
-  std::string longestTask;  // which: "launch()" or the callable's type
-  double tasks = 0;         // tasks and timer actions run
+  double homeMapMs = 0;      // launch() to the home map as the top screen
+  double settledMs = 0;      // launch() until nothing is left running (background writes too)
+  double longestTaskMs = 0;  // the run loop's longest task or timer action, the launch call included
+  std::string longestTask;   // which: "launch()" or the callable's type
+  double tasks = 0;          // tasks and timer actions run
   double wakeUps = 0;
 };
 
@@ -145,8 +145,8 @@ Launch launchOnce(bool again = false) {
   const auto figures = loop.stats();
   run.longestTaskMs = std::max(launchCall, figures.longestTask * 1000);
   run.longestTask = launchCall >= figures.longestTask * 1000 ? "launch()"
-                    : figures.longestTaskType   ? foundation::typeName(*figures.longestTaskType)
-                                                : "";
+                    : figures.longestTaskType                ? foundation::typeName(*figures.longestTaskType)
+                                                             : "";
   run.tasks = static_cast<double>(figures.tasks + figures.timerFirings);
   run.wakeUps = static_cast<double>(figures.wakeUps);
   loop.settle();

@@ -12,17 +12,17 @@
 
 #include "app/app_delegate.h"
 #include "app/subsystem_screens.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "bench_support.h"
 #include "model/order.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
-#include "tracking/order_progress_vc.h"
-#include "navigation/order_status_switch_manager.h"
 #include "tests/support/sent_cargo_order.h"
-#include "navigation/storyboard_screen_ids.h"
+#include "tracking/order_progress_vc.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ long long orderWithTrack(sandbox::Server& server, int points) {
   server.store().updateOrder(id, [points](Value& order) {
     Value track = Value::array();
     for (int i = 0; i < points; ++i)
-      track.push_back({{"latitude", 22.50 + i * 1e-5}, {"longitude", 113.90 + i * 1e-5}, {"distance", i * 0.001}});
+      track.push_back(
+          {{"latitude", 22.50 + i * 1e-5}, {"longitude", 113.90 + i * 1e-5}, {"distance", i * 0.001}});
     order["walk_locations"] = std::move(track);
     return true;
   });
@@ -68,8 +69,8 @@ void BM_OrderProgressPollTurn(benchmark::State& state) {
   const long long id = orderWithTrack(server, points);
   tlvo::OrderStatusSwitchManager::jumpToInprogressfromViewAndOrder(
       nullptr, tlvo::Order::initWithAttribute(*server.store().order(id)));
-  auto screen =
-      std::dynamic_pointer_cast<tlvo::OrderProgressVC>(delegate->mainNavigationController->topViewController());
+  auto screen = std::dynamic_pointer_cast<tlvo::OrderProgressVC>(
+      delegate->mainNavigationController->topViewController());
   if (!screen) {
     state.SkipWithError("the screen did not open");
     return;

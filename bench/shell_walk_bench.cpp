@@ -75,7 +75,10 @@ void BM_ShellWalk(benchmark::State& state, const char* name) {
   }
   state.counters["real_ms"] = benchmark::Counter(real * 1000 / static_cast<double>(state.iterations()));
 }
-BENCHMARK_CAPTURE(BM_ShellWalk, home_map, "home_map")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ShellWalk, home_map, "home_map")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_ShellWalk, order_manager, "order_manager")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

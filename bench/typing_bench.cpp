@@ -15,6 +15,7 @@
 #include "bench_support.h"
 #include "booking/address_search_screen.h"
 #include "booking/tl_search_location_view_controller.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/location/device.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/window.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

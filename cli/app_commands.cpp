@@ -13,7 +13,6 @@
 
 #include "app/app_delegate.h"
 #include "app/push_order_util.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/choose_pay_way_vc.h"
 #include "booking/order_map_core.h"
@@ -21,15 +20,16 @@
 #include "cli/commands.h"
 #include "cli/shell.h"
 #include "model/order.h"
+#include "navigation/order_carrying.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
-#include "platform/services/wallet.h"
 #include "platform/foundation/value.h"
+#include "platform/services/wallet.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/screen_registry.h"
 #include "server/login_util.h"
-#include "navigation/order_carrying.h"
 
 namespace cli {
 
@@ -92,7 +92,8 @@ struct OpenRequest {
 
 // open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]
 OpenRequest parseOpen(Args args) {
-  const char* usage = "usage: open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]";
+  const char* usage =
+      "usage: open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]";
   OpenRequest request;
   if (!args.empty() && args.back() == "present") {
     request.present = true;
@@ -133,7 +134,8 @@ std::shared_ptr<tlvo::Order> fetchOrder(Shell& shell, const std::string& orderId
   shell.settle();
   if (!outcome->done) throw std::runtime_error("order " + orderId + ": no reply");
   if (!outcome->order)
-    throw std::runtime_error("order " + orderId + ": " + (outcome->error.empty() ? "not found" : outcome->error));
+    throw std::runtime_error("order " + orderId + ": " +
+                             (outcome->error.empty() ? "not found" : outcome->error));
   return outcome->order;
 }
 
@@ -170,7 +172,8 @@ std::string open(Shell& shell, const Args& args) {
 // form, so this presents it from the home map with what the order button would hand over (the
 // position text, the pick-up point and the selected car type), for a cargo car type only.
 std::string singleDestination(const Args& args) {
-  if (args.size() != 1 || (args[0] != tlvo::choose_pay_way::kBeforeTrip && args[0] != tlvo::choose_pay_way::kAfterTrip))
+  if (args.size() != 1 ||
+      (args[0] != tlvo::choose_pay_way::kBeforeTrip && args[0] != tlvo::choose_pay_way::kAfterTrip))
     throw std::runtime_error("usage: single-destination before_trip|after_trip");
   auto app = appDelegate();
   auto map = ui::Driver().visibleScreenAs<tlvo::OrderMapVC>();
@@ -210,8 +213,9 @@ std::string stats(const Args& args) {
                      " timer firings, " + std::to_string(s.wakeUps) + " wake-ups, longest " +
                      fixed(s.longestTask * 1000, 3) + " ms\ntask times:";
   for (size_t i = 0; i < s.histogram.size(); ++i) {
-    text += i < Stats::kBucketLimits.size() ? " under " + foundation::formatNumber(Stats::kBucketLimits[i] * 1000) + " ms "
-                                            : " longer ";
+    text += i < Stats::kBucketLimits.size()
+                ? " under " + foundation::formatNumber(Stats::kBucketLimits[i] * 1000) + " ms "
+                : " longer ";
     text += std::to_string(s.histogram[i]) + (i + 1 < s.histogram.size() ? "," : "");
   }
   rusage usage{};
@@ -240,7 +244,8 @@ void addAppCommands(Shell& shell) {
   shell.addCommand("stats", "stats", stats);
   shell.addCommand("login", "login PHONE PASSWORD",
                    [&shell](const Args& args) { return login(shell, args); });
-  shell.addCommand("open", "open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]",
+  shell.addCommand("open",
+                   "open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]",
                    [&shell](const Args& args) { return open(shell, args); });
   shell.addCommand("single-destination", "single-destination before_trip|after_trip", singleDestination);
 }

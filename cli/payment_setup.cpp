@@ -1,11 +1,11 @@
 // The app's payment settings for a run against the sandbox.
 
-#include "server/service_settings.h"
 #include "cli/commands.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/wallet.h"
 #include "sandbox/merchant_keys.h"
 #include "sandbox/server.h"
+#include "server/service_settings.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // The shell's controls over the embedded sandbox: how its drivers answer new orders, what one
-// driver does with one order, a given notification about an order, and a reply it loses. Each goes through the
-// sandbox's admin controls, so its drivers act as they do over HTTP and their pushes reach the
-// app over the push channel.
+// driver does with one order, a given notification about an order, and a reply it loses. Each goes through
+// the sandbox's admin controls, so its drivers act as they do over HTTP and their pushes reach the app over
+// the push channel.
 
 #include <map>
 #include <stdexcept>
@@ -58,7 +58,8 @@ std::string drivers(sandbox::Server& server, const Args& args) {
 
 std::string driver(sandbox::Server& server, const Args& args) {
   const char* usage =
-      "usage: driver accept|refuse|start|arrive|load|finish|pay|cancel ORDER [TEXT] | driver move ORDER LAT LNG";
+      "usage: driver accept|refuse|start|arrive|load|finish|pay|cancel ORDER [TEXT] | driver move ORDER LAT "
+      "LNG";
   if (args.size() < 2) throw std::runtime_error(usage);
   const std::string& act = args[0];
   sandbox::AppServer::Params params = {{"order_id", args[1]}};
@@ -81,10 +82,12 @@ std::string driver(sandbox::Server& server, const Args& args) {
 // What the order states mean, by their numbers on the wire.
 std::string stateName(int status) {
   static const std::map<int, std::string> kNames = {
-      {-3, "cancelled"},         {-2, "cancelled by the driver"}, {-1, "not taken"},
-      {1, "sending"},            {2, "taken"},                    {3, "driver on the way"},
-      {4, "driver arrived"},     {5, "under way"},                {6, "arrived"},
-      {7, "awaiting payment"},   {8, "awaiting rating"},          {9, "awaiting the driver's rating"},
+      {-3, "cancelled"},      {-2, "cancelled by the driver"},
+      {-1, "not taken"},      {1, "sending"},
+      {2, "taken"},           {3, "driver on the way"},
+      {4, "driver arrived"},  {5, "under way"},
+      {6, "arrived"},         {7, "awaiting payment"},
+      {8, "awaiting rating"}, {9, "awaiting the driver's rating"},
       {10, "completed"}};
   auto it = kNames.find(status);
   return it == kNames.end() ? "" : " " + it->second;
@@ -126,9 +129,10 @@ std::string loseReply(sandbox::Server& server, const Args& args) {
 void addSandboxCommands(Shell& shell, sandbox::Server& server) {
   shell.addCommand("drivers", "drivers accept SECONDS | drivers refuse SECONDS | drivers none",
                    [&server](const Args& args) { return drivers(server, args); });
-  shell.addCommand("driver",
-                   "driver accept|refuse|start|arrive|load|finish|pay|cancel ORDER [TEXT] | driver move ORDER LAT LNG",
-                   [&server](const Args& args) { return driver(server, args); });
+  shell.addCommand(
+      "driver",
+      "driver accept|refuse|start|arrive|load|finish|pay|cancel ORDER [TEXT] | driver move ORDER LAT LNG",
+      [&server](const Args& args) { return driver(server, args); });
   shell.addCommand("orders", "orders", [&server](const Args& args) { return orders(server, args); });
   shell.addCommand("push", "push ORDER CODE [REMARK]",
                    [&server](const Args& args) { return push(server, args); });

@@ -28,8 +28,9 @@ const tlvo::Order* heldBy(const ui::ViewController& vc) {
 }
 
 const tlvo::Order* orderOf(const ui::ViewController& vc) {
-  for (auto held : {heldBy<tlvo::OrderProgressScreen>, heldBy<tlvo::TLPayViewController>,
-                    heldBy<tlvo::FeedbackAdviceVC>, heldBy<tlvo::ReceiptVC>, heldBy<tlvo::BroadcastingScreen>})
+  for (auto held :
+       {heldBy<tlvo::OrderProgressScreen>, heldBy<tlvo::TLPayViewController>, heldBy<tlvo::FeedbackAdviceVC>,
+        heldBy<tlvo::ReceiptVC>, heldBy<tlvo::BroadcastingScreen>})
     if (auto order = held(vc)) return order;
   return nullptr;
 }

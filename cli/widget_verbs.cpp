@@ -22,7 +22,8 @@ void need(bool ok, const char* usage) {
 }  // namespace
 
 std::string widgetVerbsHelp() {
-  return "pick PICKER COMPONENT ROW-TEXT | delete TABLE SECTION ROW | return NAME | clear NAME | erase NAME |\n"
+  return "pick PICKER COMPONENT ROW-TEXT | delete TABLE SECTION ROW | return NAME | clear NAME | erase NAME "
+         "|\n"
          "segment NAME TITLE | tab TITLE | photo FILE | photo cancel";
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/batch_order.h"
 #include "model/bill.h"
+#include "model/common_tools.h"
 #include "model/coupon_ticket.h"
 #include "model/current_time.h"
 #include "model/locales.h"
@@ -20,7 +21,6 @@
 #include "model/walker.h"
 #include "model/walker_type.h"
 #include "platform/foundation/value.h"
-#include "model/common_tools.h"
 #include "server/response_model.h"
 
 namespace {

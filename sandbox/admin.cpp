@@ -18,8 +18,8 @@ std::string trimmed(const std::string& path) {
 }  // namespace
 
 Admin::Admin(std::shared_ptr<Dispatcher> dispatcher, std::shared_ptr<PushOutbox> outbox,
-             std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log, std::weak_ptr<Autopilot> autopilot,
-             PayAmountDue payAmountDue, LoseReply loseReply)
+             std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log,
+             std::weak_ptr<Autopilot> autopilot, PayAmountDue payAmountDue, LoseReply loseReply)
     : dispatcher_(std::move(dispatcher)),
       outbox_(std::move(outbox)),
       store_(std::move(store)),

@@ -43,8 +43,9 @@ class Admin {
   using LoseReply = std::function<void(const std::string& path)>;
 
   Admin(std::shared_ptr<Dispatcher> dispatcher, std::shared_ptr<PushOutbox> outbox,
-        std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log, std::weak_ptr<Autopilot> autopilot = {},
-        PayAmountDue payAmountDue = nullptr, LoseReply loseReply = nullptr);
+        std::shared_ptr<Store> store, std::shared_ptr<SandboxLog> log,
+        std::weak_ptr<Autopilot> autopilot = {}, PayAmountDue payAmountDue = nullptr,
+        LoseReply loseReply = nullptr);
 
   static bool isAdminPath(const std::string& path);
   foundation::Value handle(const std::string& path, const AppServer::Params& params) const;

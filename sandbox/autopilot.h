@@ -29,15 +29,15 @@ class Autopilot : public OrderListener, public std::enable_shared_from_this<Auto
   struct Settings {
     bool enabled = true;
     Answer answer = Answer::accept;  // "sandbox.autopilot.answer": "accept", "refuse" or "none"
-    double acceptDelay = 8;         // from sending to a driver's answer
-    double refuseDelay = 30;        // from sending to nobody taking it, when the answer is refuse
-    double setOutDelay = 5;         // cargo: from acceptance to setting out
-    double moveInterval = 5;        // between two position reports
-    double speedKmh = 36;           // driving speed
-    double loadingDelay = 60;       // at the pick-up point
-    double settleDelay = 3;         // from arrival to the bill being due
-    double driverRatingDelay = 20;  // from the customer's rating to completion
-    double cruiseInterval = 30;     // between two steps of the free drivers' idle driving (Cruise)
+    double acceptDelay = 8;          // from sending to a driver's answer
+    double refuseDelay = 30;         // from sending to nobody taking it, when the answer is refuse
+    double setOutDelay = 5;          // cargo: from acceptance to setting out
+    double moveInterval = 5;         // between two position reports
+    double speedKmh = 36;            // driving speed
+    double loadingDelay = 60;        // at the pick-up point
+    double settleDelay = 3;          // from arrival to the bill being due
+    double driverRatingDelay = 20;   // from the customer's rating to completion
+    double cruiseInterval = 30;      // between two steps of the free drivers' idle driving (Cruise)
 
     // The values of the settings "sandbox.autopilot.<name>" (registered with the defaults above).
     static Settings fromSettings();

@@ -19,9 +19,10 @@ Cruise::~Cruise() {
 void Cruise::start(double interval) {
   stop();
   if (!(interval > 0)) return;
-  timer_ = foundation::RunLoop::main().schedule(interval, true, [weak = weak_from_this()](foundation::Timer&) {
-    if (auto self = weak.lock()) self->step();
-  });
+  timer_ =
+      foundation::RunLoop::main().schedule(interval, true, [weak = weak_from_this()](foundation::Timer&) {
+        if (auto self = weak.lock()) self->step();
+      });
 }
 
 void Cruise::stop() {

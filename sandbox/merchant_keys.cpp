@@ -30,12 +30,13 @@ std::string derBase64(EVP_PKEY* key, Write write) {
 }  // namespace
 
 RsaKeyPair makeRsaKeyPair(int bits) {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(static_cast<unsigned>(bits)), EVP_PKEY_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(static_cast<unsigned>(bits)),
+                                                          EVP_PKEY_free);
   if (!key) throw std::runtime_error("cannot make the merchant key");
   RsaKeyPair pair;
   pair.privateKey = derBase64(key.get(), [](EVP_PKEY* k, unsigned char** out) {
     std::unique_ptr<PKCS8_PRIV_KEY_INFO, decltype(&PKCS8_PRIV_KEY_INFO_free)> info(EVP_PKEY2PKCS8(k),
-                                                                                  PKCS8_PRIV_KEY_INFO_free);
+                                                                                   PKCS8_PRIV_KEY_INFO_free);
     return info ? i2d_PKCS8_PRIV_KEY_INFO(info.get(), out) : 0;
   });
   pair.publicKey = derBase64(key.get(), [](EVP_PKEY* k, unsigned char** out) { return i2d_PUBKEY(k, out); });

@@ -12,7 +12,8 @@ using foundation::Value;
 PushGateway::PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds)
     : store_(std::move(store)), pollingGrace_(pollingGraceSeconds) {
   if (!store_) return;
-  for (const auto& [customerId, deviceToken] : store_->installations()) tokens_[customerId].insert(deviceToken);
+  for (const auto& [customerId, deviceToken] : store_->installations())
+    tokens_[customerId].insert(deviceToken);
 }
 
 bool PushGateway::registerInstallation(long long customerId, const std::string& deviceToken) {
@@ -68,9 +69,9 @@ bool PushGateway::deliveryPending(const std::string& deviceToken) const {
   if (polling == polling_.end()) return false;
   auto queue = queues_.find(deviceToken);
   bool onItsWay = polling->second.handedOut || (queue != queues_.end() && !queue->second.empty());
-  bool devicePolls = polling->second.waiting > 0 ||
-                     std::chrono::steady_clock::now() - polling->second.lastEnded <
-                         std::chrono::duration<double>(pollingGrace_);
+  bool devicePolls =
+      polling->second.waiting > 0 || std::chrono::steady_clock::now() - polling->second.lastEnded <
+                                         std::chrono::duration<double>(pollingGrace_);
   return onItsWay && devicePolls;
 }
 

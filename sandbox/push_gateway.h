@@ -32,7 +32,8 @@ class PushGateway {
   static constexpr double kMaxWaitSeconds = 60;
   static constexpr double kPollingGraceSeconds = 2;
 
-  explicit PushGateway(double pollingGraceSeconds = kPollingGraceSeconds) : pollingGrace_(pollingGraceSeconds) {}
+  explicit PushGateway(double pollingGraceSeconds = kPollingGraceSeconds)
+      : pollingGrace_(pollingGraceSeconds) {}
   // Starts with the installations the store holds, and keeps new ones there. Throws when it cannot be read.
   explicit PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds = kPollingGraceSeconds);
 

@@ -393,7 +393,8 @@ void seedDemoData(Store& store) {
   Value hailed = orderRecord({205, 58, taxi, 3, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:56:00"});
   hailed["walker_id"] = 311;
   hailed["walker_accepted_at"] = "2026-01-01 07:56:00";
-  hailed["estimate_bill"] = billFor(walkerType(taxi), {12.0, 0, 30, 0}, {2051, 205, 58, 311, "2026-01-01 07:56:00"});
+  hailed["estimate_bill"] =
+      billFor(walkerType(taxi), {12.0, 0, 30, 0}, {2051, 205, 58, 311, "2026-01-01 07:56:00"});
   hailed["total_cost"] = hailed["estimate_bill"]["total"];
   store.putOrder(hailed);
 

@@ -38,11 +38,10 @@ bool readBody(const httplib::ContentReader& read, httplib::Response& response, s
   });
   if (!tooLarge) return true;
   body->clear();
-  response.set_content(
-      errorReply(kBadParameter, "the request is larger than " + std::to_string(Server::kMaxRequestBodyBytes) +
-                                    " bytes")
-          .dump(),
-      kJsonContentType);
+  response.set_content(errorReply(kBadParameter, "the request is larger than " +
+                                                     std::to_string(Server::kMaxRequestBodyBytes) + " bytes")
+                           .dump(),
+                       kJsonContentType);
   return false;
 }
 
@@ -80,9 +79,10 @@ Server::Server(Options options)
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),
-      admin_(dispatcher_, outbox_, store_, log_, autopilot_,
-             [this](long long orderId) { return app_.payAmountDue(orderId); },
-             [this](const std::string& path) { replyLoss_.arm(path); }),
+      admin_(
+          dispatcher_, outbox_, store_, log_, autopilot_,
+          [this](long long orderId) { return app_.payAmountDue(orderId); },
+          [this](const std::string& path) { replyLoss_.arm(path); }),
       app_(store_, clock_, log_),
       wechatPay_(store_, clock_, log_,
                  options_.wechatPay ? *options_.wechatPay : WeChatPay::Settings::fromSettings()),
@@ -90,7 +90,8 @@ Server::Server(Options options)
       storage_(options_.dataDir, log_,
                options_.storage ? *options_.storage : CloudStorage::Settings::fromSettings()) {
   app_.setOrderListener(autopilot_);
-  app_.setNotificationKeys(WalletServices::AlipayMerchant::fromSettings().key, wechatPay_.settings().merchantKey);
+  app_.setNotificationKeys(WalletServices::AlipayMerchant::fromSettings().key,
+                           wechatPay_.settings().merchantKey);
   dispatcher_->setOrderListener(autopilot_);
   outbox_->setListener([gateway = gateway_](long long ownerId, const foundation::Value& payload) {
     gateway->send(ownerId, payload);
@@ -114,27 +115,28 @@ bool Server::start() {
   });
   // A request that fails inside the server (its storage cannot be read or written) gets the envelope's
   // error, and the server goes on serving.
-  http->set_exception_handler(
-      [log = log_, clock = clock_](const httplib::Request& request, httplib::Response& response,
-                                   std::exception_ptr fault) {
-        std::string what = "unknown fault";
-        try {
-          std::rethrow_exception(fault);
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        log->write(serverTime(clock->now()) + " request " + request.path + " failed: " + what);
-        response.status = 500;
-        response.set_content(errorReply(kServerFault, "the server could not answer").dump(), kJsonContentType);
-      });
+  http->set_exception_handler([log = log_, clock = clock_](const httplib::Request& request,
+                                                           httplib::Response& response,
+                                                           std::exception_ptr fault) {
+    std::string what = "unknown fault";
+    try {
+      std::rethrow_exception(fault);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    log->write(serverTime(clock->now()) + " request " + request.path + " failed: " + what);
+    response.status = 500;
+    response.set_content(errorReply(kServerFault, "the server could not answer").dump(), kJsonContentType);
+  });
   auto serve = [this](const httplib::Request& request, httplib::Response& response, std::string body,
-                       const CloudStorage::Parts& parts) {
+                      const CloudStorage::Parts& parts) {
     AppServer::Request call{request.method, request.path, {}, std::move(body)};
     for (const auto& [key, value] : request.params) call.params.emplace(key, value);  // the first value wins
     AppServer::Response reply = respond(call, parts);
     response.status = reply.status;
-    if (replyLoss_.take(request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size())))) {
+    if (replyLoss_.take(
+            request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size())))) {
       // The head goes out, then the connection closes before the body.
       response.set_content_provider(std::max<size_t>(reply.body.size(), 1), reply.contentType,
                                     [](size_t, size_t, httplib::DataSink&) { return false; });
@@ -159,7 +161,8 @@ bool Server::start() {
       CloudStorage::Part* part = nullptr;
       read(
           [&](const httplib::MultipartFormData& file) {
-            auto [at, added] = parts.emplace(file.name, CloudStorage::Part{file.filename, file.content_type, {}});
+            auto [at, added] =
+                parts.emplace(file.name, CloudStorage::Part{file.filename, file.content_type, {}});
             part = added ? &at->second : nullptr;  // the first part of a name wins
             return true;
           },

@@ -274,7 +274,8 @@ std::optional<Value> Store::order(long long orderId) const {
   return composed(*record);
 }
 
-std::vector<Value> Store::ordersOfOwner(long long ownerId, const std::function<bool(const Value&)>& keep) const {
+std::vector<Value> Store::ordersOfOwner(long long ownerId,
+                                        const std::function<bool(const Value&)>& keep) const {
   auto guard = lock();
   auto rows =
       db_->query("SELECT record FROM orders WHERE owner_id = ? ORDER BY created_at DESC, id DESC", {ownerId});
@@ -440,8 +441,7 @@ std::optional<Store::VerifyCode> Store::verifyCode(long long verifyId) const {
 
 std::optional<Store::VerifyCode> Store::lastVerifyCode(const std::string& phone) const {
   auto guard = lock();
-  auto row = db_->queryOne(
-      "SELECT id FROM verify_codes WHERE phone = ? ORDER BY id DESC LIMIT 1", {phone});
+  auto row = db_->queryOne("SELECT id FROM verify_codes WHERE phone = ? ORDER BY id DESC LIMIT 1", {phone});
   if (!row) return std::nullopt;
   return verifyCode(cellInteger(row->at(0)));
 }

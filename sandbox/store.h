@@ -15,10 +15,11 @@ namespace sandbox {
 class Database;
 
 // The sandbox server's data in SQLite: customers, drivers, car types, orders with their stops and tracks,
-// coupons, promotions, SMS codes, payments, WeChat Pay prepays and push installations. Records are JSON dictionaries in the shape
-// the app reads them. The file is <dataDir>/sandbox.sqlite; without a data folder the data lives in memory. A
-// new database is seeded with the demo data (sandbox/seed.h). Safe from any thread; lock() holds the store
-// across several calls so that a read-modify-write is not interleaved with another thread's.
+// coupons, promotions, SMS codes, payments, WeChat Pay prepays and push installations. Records are JSON
+// dictionaries in the shape the app reads them. The file is <dataDir>/sandbox.sqlite; without a data folder
+// the data lives in memory. A new database is seeded with the demo data (sandbox/seed.h). Safe from any
+// thread; lock() holds the store across several calls so that a read-modify-write is not interleaved with
+// another thread's.
 class Store {
  public:
   // The demo customer's login.

@@ -10,8 +10,8 @@ class KeyValueFile;
 
 // Secrets of the signed-in customer (password, token), kept apart from the preferences in
 // their own owner-only file. The changes of one turn of the main loop are written together when
-// it ends, or at once by synchronize(), and at exit, by the preferences' background writer. Values are never printed: the store has no
-// description and no stream output.
+// it ends, or at once by synchronize(), and at exit, by the preferences' background writer. Values are never
+// printed: the store has no description and no stream output.
 class CredentialStore {
  public:
   // <home>/Library/Keychain/credentials.json of the current home.

@@ -64,10 +64,18 @@ std::string Paths::home() {
   return h;
 }
 
-std::string Paths::documents() { return sub("Documents"); }
-std::string Paths::library() { return sub("Library"); }
-std::string Paths::caches() { return sub("Library/Caches"); }
-std::string Paths::tmp() { return sub("tmp"); }
+std::string Paths::documents() {
+  return sub("Documents");
+}
+std::string Paths::library() {
+  return sub("Library");
+}
+std::string Paths::caches() {
+  return sub("Library/Caches");
+}
+std::string Paths::tmp() {
+  return sub("tmp");
+}
 
 bool Paths::ensureDirectory(const std::string& dir) {
   if (dir.empty()) return false;
@@ -122,8 +130,10 @@ bool writeFileAtomically(const std::string& path, const std::string& data, unsig
   while (ok && off < data.size()) {
     ssize_t n = ::write(fd, data.data() + off, data.size() - off);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else off += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      off += static_cast<size_t>(n);
   }
   if (durability == Durability::now) ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
@@ -144,11 +154,12 @@ std::map<std::string, uint64_t>& pendingWrites() {
 
 }  // namespace
 
-void writeFileInBackground(std::string path, std::string data, unsigned mode, std::function<void(bool)> written) {
+void writeFileInBackground(std::string path, std::string data, unsigned mode,
+                           std::function<void(bool)> written) {
   std::lock_guard lock(pendingWritesMutex);
   std::string key = path;
-  const uint64_t ticket =
-      flushQueue().async([path = std::move(path), data = std::move(data), mode, written = std::move(written)] {
+  const uint64_t ticket = flushQueue().async(
+      [path = std::move(path), data = std::move(data), mode, written = std::move(written)] {
         bool ok = writeFileAtomically(path, data, mode, Durability::now);
         if (ok) flushToDisk(path);
         if (written) written(ok);

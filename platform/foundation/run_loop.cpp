@@ -83,14 +83,18 @@ RunLoop& RunLoop::main() {
 
 RunLoop::RunLoop() : clock_(std::make_shared<RealClock>()), mainThread_(std::this_thread::get_id()) {}
 
-RunLoop::~RunLoop() { reset(); }
+RunLoop::~RunLoop() {
+  reset();
+}
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
   reset();
   clock_ = clock ? std::move(clock) : std::make_shared<RealClock>();
 }
 
-std::shared_ptr<VirtualClock> RunLoop::virtualClock() const { return std::dynamic_pointer_cast<VirtualClock>(clock_); }
+std::shared_ptr<VirtualClock> RunLoop::virtualClock() const {
+  return std::dynamic_pointer_cast<VirtualClock>(clock_);
+}
 
 void RunLoop::post(std::function<void()> task) {
   {
@@ -124,7 +128,9 @@ std::shared_ptr<Timer> RunLoop::after(double seconds, std::function<void()> acti
   return schedule(seconds, false, [action = std::move(action)](Timer&) { action(); });
 }
 
-void RunLoop::enqueue(const std::shared_ptr<Timer>& timer) { timers_.push(Entry{timer->due_, timer->seq_, timer}); }
+void RunLoop::enqueue(const std::shared_ptr<Timer>& timer) {
+  timers_.push(Entry{timer->due_, timer->seq_, timer});
+}
 
 void RunLoop::forget(Timer* timer) {
   auto it = std::find_if(live_.begin(), live_.end(), [timer](const auto& t) { return t.get() == timer; });
@@ -156,7 +162,6 @@ bool RunLoop::fireNextDue(double limit) {
   timed([&] { timer->fire(); }, timer->action_.target_type());
   return true;
 }
-
 
 size_t RunLoop::runPosted() {
   std::deque<std::function<void()>> batch;
@@ -313,6 +318,8 @@ void RunLoop::reset() {
   }
 }
 
-size_t RunLoop::validTimerCount() const { return live_.size(); }
+size_t RunLoop::validTimerCount() const {
+  return live_.size();
+}
 
 }  // namespace foundation

@@ -36,7 +36,8 @@ class Timer {
 
  private:
   friend class RunLoop;
-  Timer(double interval, bool repeats, Action action) : interval_(interval), repeats_(repeats), action_(std::move(action)) {}
+  Timer(double interval, bool repeats, Action action)
+      : interval_(interval), repeats_(repeats), action_(std::move(action)) {}
 
   double interval_;
   bool repeats_;
@@ -159,7 +160,8 @@ class RunLoop {
   void timed(Work&& work, const std::type_info& what);
   // Waits on the wake-up condition for at most `limit`; counts the wake-up.
   void sleep(std::unique_lock<std::mutex>& lock, std::chrono::duration<double> limit);
-  using Deadline = std::chrono::time_point<std::chrono::steady_clock, std::chrono::duration<double, std::nano>>;
+  using Deadline =
+      std::chrono::time_point<std::chrono::steady_clock, std::chrono::duration<double, std::nano>>;
   static constexpr auto kUntilDeadline = std::chrono::steady_clock::duration::max();
   // The wait of runUntil() and settle() for work other threads post: sleeps until the real-time
   // deadline, no longer than `most`, and on a real clock no longer than until the next timer is

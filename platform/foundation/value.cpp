@@ -14,7 +14,9 @@ const Value& valueAt(const Value& dict, std::string_view key) {
   return it == dict.end() ? kNull : *it;
 }
 
-bool hasValue(const Value& dict, std::string_view key) { return !valueAt(dict, key).is_null(); }
+bool hasValue(const Value& dict, std::string_view key) {
+  return !valueAt(dict, key).is_null();
+}
 
 namespace {
 

@@ -166,8 +166,9 @@ struct HttpClient::Transfer {
     auto* t = static_cast<Transfer*>(self);
     if (uploaded <= t->progressSent || uploadTotal <= 0) return 0;
     t->progressSent = uploaded;
-    foundation::RunLoop::main().post([progress = t->progress, sent = static_cast<double>(uploaded),
-                                      total = static_cast<double>(uploadTotal)] { (*progress)(sent, total); });
+    foundation::RunLoop::main().post(
+        [progress = t->progress, sent = static_cast<double>(uploaded),
+         total = static_cast<double>(uploadTotal)] { (*progress)(sent, total); });
     return 0;
   }
 

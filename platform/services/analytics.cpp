@@ -29,8 +29,8 @@ void Analytics::updateOnlineConfig() {
 
 void Analytics::showUpdateAlert(const std::string& message, const std::string& cancelButtonTitle,
                                 const std::string& otherButtonTitle) {
-  CallLog::shared().record("analytics.showUpdateAlert",
-                           {"message=" + message, "cancel=" + cancelButtonTitle, "other=" + otherButtonTitle});
+  CallLog::shared().record("analytics.showUpdateAlert", {"message=" + message, "cancel=" + cancelButtonTitle,
+                                                         "other=" + otherButtonTitle});
 }
 
 void Analytics::beginLogPageView(const std::string& pageName) {

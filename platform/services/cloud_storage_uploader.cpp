@@ -47,14 +47,15 @@ void CloudStorageUploader::put(std::string data, const std::string& key, const s
       progress(key, total > 0 ? sent / total : 0);
     };
   }
-  net::HttpClient::shared().send(std::move(request), [completion = std::move(completion)](net::HttpResponse response) {
-    foundation::Value reply;
-    if (response.hasReply() && response.status == 200) {
-      reply = foundation::Value::parse(response.body, nullptr, false);
-      if (!reply.is_object()) reply = nullptr;
-    }
-    if (completion) completion(reply);
-  });
+  net::HttpClient::shared().send(std::move(request),
+                                 [completion = std::move(completion)](net::HttpResponse response) {
+                                   foundation::Value reply;
+                                   if (response.hasReply() && response.status == 200) {
+                                     reply = foundation::Value::parse(response.body, nullptr, false);
+                                     if (!reply.is_object()) reply = nullptr;
+                                   }
+                                   if (completion) completion(reply);
+                                 });
 }
 
 }  // namespace services

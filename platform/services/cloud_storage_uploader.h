@@ -16,7 +16,7 @@ struct UploadOptions {
   // The fraction sent so far (0 to 1), on the main run loop, before the completion.
   std::function<void(const std::string& key, double fraction)> progress;
   foundation::Value params = foundation::Value::object();  // custom parameters ("x:..."), sent as parts
-  bool checkCrc = false;                                    // also sends "crc32": the bytes' CRC-32
+  bool checkCrc = false;                                   // also sends "crc32": the bytes' CRC-32
 };
 
 // The cloud file-storage upload client. put() stores bytes under a key with an upload token: a

@@ -157,10 +157,10 @@ void ShareSdk::showShareActionSheet(const std::shared_ptr<ui::View>& anchor,
   const auto platforms = items.empty() ? platformsRegistered : items;
   std::string images;
   for (const auto& image : params.images) images += (images.empty() ? "" : ",") + image;
-  CallLog::shared().record("share.showShareActionSheet",
-                           {"platforms=" + joinedCodes(platforms), "type=" + contentTypeText(params.type),
-                            "text=" + params.text, "images=" + images, "url=" + params.url.value_or(""),
-                            "title=" + params.title});
+  CallLog::shared().record(
+      "share.showShareActionSheet",
+      {"platforms=" + joinedCodes(platforms), "type=" + contentTypeText(params.type), "text=" + params.text,
+       "images=" + images, "url=" + params.url.value_or(""), "title=" + params.title});
   auto sheet = std::make_shared<ShareSheet>(platforms, std::move(onState));
   sheet->showInView(anchor);
 }

@@ -284,7 +284,8 @@ std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) const
 std::shared_ptr<View> Driver::editingField(const std::string& field) const {
   auto view = reachable(field);
   auto textField = std::dynamic_pointer_cast<TextField>(view);
-  if (!textField && !std::dynamic_pointer_cast<TextView>(view)) throw DriverError(describe(*view) + " takes no typing");
+  if (!textField && !std::dynamic_pointer_cast<TextView>(view))
+    throw DriverError(describe(*view) + " takes no typing");
   if (textField && !textField->isEnabled()) throw DriverError(describe(*view) + " is disabled");
   if (!view->isFirstResponder() && !view->becomeFirstResponder())
     throw DriverError(describe(*view) + " did not begin editing");
@@ -521,7 +522,9 @@ void Driver::pickRow(const std::string& picker, int component, const std::string
   if (component < 0 || component >= view->numberOfComponents())
     throw DriverError(describe(*view) + " has no component " + std::to_string(component));
   int row = view->rowWithTitle(title, component);
-  if (row < 0) throw DriverError(describe(*view) + " has no row \"" + title + "\" in component " + std::to_string(component));
+  if (row < 0)
+    throw DriverError(describe(*view) + " has no row \"" + title + "\" in component " +
+                      std::to_string(component));
   view->pickRow(row, component);
 }
 
@@ -545,20 +548,23 @@ void Driver::selectSegment(const std::string& control, const std::string& title)
   if (!view) throw DriverError("\"" + control + "\" is not a segmented control");
   if (!view->isEnabled()) throw DriverError(describe(*view) + " is disabled");
   int index = view->indexOfSegment(title);
-  if (index == SegmentedControl::kNoSegment) throw DriverError(describe(*view) + " has no segment \"" + title + "\"");
+  if (index == SegmentedControl::kNoSegment)
+    throw DriverError(describe(*view) + " has no segment \"" + title + "\"");
   view->tapSegment(index);
 }
 
 std::shared_ptr<ImagePickerController> Driver::photoPicker() const {
   auto picker = std::dynamic_pointer_cast<ImagePickerController>(visibleScreen());
   if (!picker) throw DriverError("no photo picker on screen");
-  if (auto panel = topPanel()) throw DriverError("the photo picker is behind " + panel->kind() + " \"" + panel->title() + "\"");
+  if (auto panel = topPanel())
+    throw DriverError("the photo picker is behind " + panel->kind() + " \"" + panel->title() + "\"");
   return picker;
 }
 
 void Driver::pickPhoto(const std::string& fileName) {
   std::string error;
-  if (!photoPicker()->pickFile(fileName, &error)) throw DriverError("cannot pick \"" + fileName + "\": " + error);
+  if (!photoPicker()->pickFile(fileName, &error))
+    throw DriverError("cannot pick \"" + fileName + "\": " + error);
 }
 
 void Driver::cancelPhotoPicker() {

@@ -67,7 +67,7 @@ size_t decodeReference(std::string_view text, size_t at, std::string& out) {
       return 1;
     }
     for (char c : digits) {
-      int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+      int v = std::isdigit(static_cast<unsigned char>(c))           ? c - '0'
               : hex && std::isxdigit(static_cast<unsigned char>(c)) ? lowerChar(c) - 'a' + 10
                                                                     : -1;
       if (v < 0) {
@@ -95,9 +95,9 @@ size_t decodeReference(std::string_view text, size_t at, std::string& out) {
 
 bool isBlockTag(const std::string& name) {
   static const std::set<std::string> kBlocks = {
-      "address", "article", "aside", "blockquote", "br", "dd", "div", "dl", "dt", "footer", "form",
-      "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre",
-      "section", "table", "tr", "ul", "body", "html", "head"};
+      "address", "article", "aside", "blockquote", "br",    "dd", "div",    "dl",   "dt",   "footer", "form",
+      "h1",      "h2",      "h3",    "h4",         "h5",    "h6", "header", "hr",   "li",   "main",   "nav",
+      "ol",      "p",       "pre",   "section",    "table", "tr", "ul",     "body", "html", "head"};
   return kBlocks.count(name) > 0;
 }
 
@@ -153,7 +153,8 @@ HtmlPage readHtml(std::string_view html) {
     if (closing) ++j;
     std::string name;
     if (j < html.size() && std::isalpha(static_cast<unsigned char>(html[j])))
-      while (j < html.size() && std::isalnum(static_cast<unsigned char>(html[j]))) name += lowerChar(html[j++]);
+      while (j < html.size() && std::isalnum(static_cast<unsigned char>(html[j])))
+        name += lowerChar(html[j++]);
     if (name.empty() && !(j < html.size() && html[j] == '!')) {
       *into += '<';
       ++i;

@@ -3,7 +3,9 @@
 namespace ui {
 
 std::optional<Image::Kind> Image::kindOf(std::string_view d) {
-  auto has = [&](size_t at, std::string_view sig) { return d.size() >= at + sig.size() && d.substr(at, sig.size()) == sig; };
+  auto has = [&](size_t at, std::string_view sig) {
+    return d.size() >= at + sig.size() && d.substr(at, sig.size()) == sig;
+  };
   using namespace std::string_view_literals;
   if (has(0, "\x89PNG\r\n\x1a\n"sv)) return Kind::PNG;
   if (has(0, "\xff\xd8\xff"sv)) return Kind::JPEG;

@@ -176,7 +176,8 @@ void ImagePickerController::viewDidLoad() {
   auto cancelButton = std::make_shared<Button>(Rect(root->bounds().width() - 70, 20, 60, 44));
   cancelButton->setName("pickerCancel");
   cancelButton->setTitle("取消");
-  std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  std::weak_ptr<ImagePickerController> weak =
+      std::static_pointer_cast<ImagePickerController>(shared_from_this());
   cancelButton->addAction(
       [weak](Control&) {
         if (auto self = weak.lock()) self->cancel();

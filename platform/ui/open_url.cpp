@@ -45,8 +45,9 @@ bool isPhoneNumber(const std::string& number) {
 bool isAppScheme(const std::string& scheme) {
   auto configured = foundation::Settings::shared().value(kURLSchemesSetting);
   const auto& schemes = configured.is_array() ? configured : defaultSchemes();
-  return std::any_of(schemes.begin(), schemes.end(),
-                     [&](const foundation::Value& s) { return s.is_string() && lower(s.get<std::string>()) == scheme; });
+  return std::any_of(schemes.begin(), schemes.end(), [&](const foundation::Value& s) {
+    return s.is_string() && lower(s.get<std::string>()) == scheme;
+  });
 }
 
 }  // namespace

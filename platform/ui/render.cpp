@@ -60,9 +60,11 @@ class Renderer {
       return;
     }
     if (auto vc = view.viewController()) {
-      bool container = dynamic_cast<NavigationController*>(vc.get()) || dynamic_cast<TabBarController*>(vc.get());
+      bool container =
+          dynamic_cast<NavigationController*>(vc.get()) || dynamic_cast<TabBarController*>(vc.get());
       std::string detail = !container && screenDetail() ? screenDetail()(*vc) : "";
-      line(depth, (container ? (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Tabs ") : "Screen ") +
+      line(depth, (container ? (dynamic_cast<NavigationController*>(vc.get()) ? "Navigation " : "Tabs ")
+                             : "Screen ") +
                       vc->screenName() + (vc->title().empty() ? "" : " " + quoted(vc->title())) +
                       (detail.empty() ? "" : " " + detail));
       children(view, depth + 1);
@@ -144,7 +146,8 @@ class Renderer {
       return "Image" + name + out;
     }
     if (dynamic_cast<const ActivityIndicator*>(&view)) return "Spinner" + name;
-    if (auto segments = dynamic_cast<const SegmentedControl*>(&view)) return "Segmented" + name + controlFlags(*segments);
+    if (auto segments = dynamic_cast<const SegmentedControl*>(&view))
+      return "Segmented" + name + controlFlags(*segments);
     if (dynamic_cast<const PickerView*>(&view)) return "Picker" + name;
     if (dynamic_cast<const TabBar*>(&view)) return "TabBar" + name;
     if (auto ring = dynamic_cast<const CircularProgressView*>(&view)) {

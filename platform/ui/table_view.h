@@ -87,7 +87,8 @@ class TableViewDelegate : public ScrollViewDelegate {
     return CellEditingStyle::Delete;
   }
   // The title of the delete button a swipe shows ("删除" unless the app says otherwise).
-  virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) {
+  virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&,
+                                                                                 const IndexPath&) {
     return "删除";
   }
   virtual void tableViewWillBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}

@@ -1,6 +1,5 @@
 #include "platform/ui/view_controller.h"
 
-
 #include <algorithm>
 #include <set>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/notifications.h"
+#include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/transition.h"
 
 namespace ui {

@@ -7,8 +7,8 @@
 #include "account/login_vc.h"
 #include "account/my_info_vc.h"
 #include "account/register_vc.h"
-#include "platform/ui/screen_registry.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "platform/ui/screen_registry.h"
 
 namespace tlvo {
 
@@ -35,7 +35,8 @@ void registerAccountScreens() {
   registerMainScreen<AboutVC_N>(Ids::kAboutVC);
   registerMainScreen<EidtUserInfoVC>(Ids::kEidtUserInfoVC);
   // A tab of a storyboard that no code opens: reachable by its class name.
-  ui::ScreenRegistry::shared().registerClass(MyInfoVC::kClassName, [] { return std::make_shared<MyInfoVC>(); });
+  ui::ScreenRegistry::shared().registerClass(MyInfoVC::kClassName,
+                                             [] { return std::make_shared<MyInfoVC>(); });
 }
 
 }  // namespace tlvo

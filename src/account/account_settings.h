@@ -11,7 +11,8 @@ struct AccountSettings {
   static constexpr const char* kHotline = "account.hotline";                 // the service hotline number
   static constexpr const char* kWebsite = "account.website";                 // the maker's web site
   static constexpr const char* kUploadToken = "cloud_storage.upload_token";  // secret
-  static constexpr const char* kStorageBaseUrl = "cloud_storage.base_url";   // ends in "/"; avatars are base + key
+  static constexpr const char* kStorageBaseUrl =
+      "cloud_storage.base_url";  // ends in "/"; avatars are base + key
 
   static void registerDefaults();
 

@@ -2,6 +2,7 @@
 
 #include "navigation/app_shell.h"
 #include "navigation/language_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "navigation/tl_navigation_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/views.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo::account_ui {
@@ -18,7 +18,8 @@ std::string tableText(const std::string& key) {
   return LanguageManager::getString(key).value_or("");
 }
 
-std::shared_ptr<ui::AlertView> show(const AccountAlert& alert, const std::shared_ptr<ui::AlertViewDelegate>& screen) {
+std::shared_ptr<ui::AlertView> show(const AccountAlert& alert,
+                                    const std::shared_ptr<ui::AlertViewDelegate>& screen) {
   std::string message = alert.localized ? ui::localizedString(alert.message) : alert.message;
   std::string button = alert.localized ? ui::localizedString(alert.button) : alert.button;
   std::weak_ptr<ui::AlertViewDelegate> delegate;
@@ -34,7 +35,8 @@ std::shared_ptr<ui::AlertView> show(const AccountAlert& alert, const std::shared
   return view;
 }
 
-void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen, std::function<void()> action) {
+void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen,
+                   std::function<void()> action) {
   layout::addButton(parent, "btnBack", {10, 25, 44, 30}, "<", screen, action);
   auto item = std::make_shared<ui::BarButtonItem>("<");
   item->setName("btnBack");

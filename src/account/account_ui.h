@@ -23,11 +23,13 @@ namespace account_ui {
 std::string tableText(const std::string& key);
 
 // Shows the alert, with the screen as delegate when the alert says so.
-std::shared_ptr<ui::AlertView> show(const AccountAlert& alert, const std::shared_ptr<ui::AlertViewDelegate>& screen);
+std::shared_ptr<ui::AlertView> show(const AccountAlert& alert,
+                                    const std::shared_ptr<ui::AlertViewDelegate>& screen);
 
 // The screen's back button, named "btnBack": in its view's top left corner, where it shows
 // while the navigation bar is hidden, and as the bar's left item while the bar shows.
-void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen, std::function<void()> action);
+void addBackButton(ui::View& parent, const std::shared_ptr<ui::ViewController>& screen,
+                   std::function<void()> action);
 
 // Pushes the "Main_iPhone" screen of the identifier on the main navigation stack, animated.
 void pushOnMainStack(const std::string& identifier);

@@ -59,9 +59,10 @@ void AvatarPicker::imagePickerControllerDidFinishPickingMediaWithInfo(ui::ImageP
   if (info.originalImage) {
     setImage(info.originalImage);
   } else if (!info.referenceURL.empty()) {
-    ui::AssetsLibrary::assetForURL(info.referenceURL, [weak = weak_from_this()](std::shared_ptr<const ui::Image> image) {
-      if (auto self = weak.lock(); self && image) self->setImage(image);
-    });
+    ui::AssetsLibrary::assetForURL(info.referenceURL,
+                                   [weak = weak_from_this()](std::shared_ptr<const ui::Image> image) {
+                                     if (auto self = weak.lock(); self && image) self->setImage(image);
+                                   });
   }
   picker.dismissViewController(true);
 }

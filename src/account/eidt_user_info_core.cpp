@@ -14,9 +14,10 @@ foundation::Value EidtUserInfoCore::profileParams(const std::string& phone, cons
                                                   const std::string& email, const foundation::Value& ownerId,
                                                   const foundation::Value& token,
                                                   const foundation::Value& storedPortrait) const {
-  foundation::Value portrait = isPicUpLoaded && !upLoadImageName.empty()
-                                   ? foundation::Value(upLoadImageName)
-                                   : foundation::Value(storedPortrait.is_null() ? "" : foundation::textOf(storedPortrait));
+  foundation::Value portrait =
+      isPicUpLoaded && !upLoadImageName.empty()
+          ? foundation::Value(upLoadImageName)
+          : foundation::Value(storedPortrait.is_null() ? "" : foundation::textOf(storedPortrait));
   return {{"phone", phone},      {"name", name},   {"email", email},
           {"owner_id", ownerId}, {"token", token}, {"portrait", portrait}};
 }

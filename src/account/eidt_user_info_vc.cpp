@@ -49,8 +49,10 @@ void EidtUserInfoVC::viewDidLoad() {
   txtUserPhone = addField(form, "txtUserPhone", {30, 230, 260, 40}, "手机号码");
   txtUserMail = addField(form, "txtUserMail", {30, 280, 260, 40}, "邮箱");
   txtUserAddress = addField(form, "txtUserAddress", {30, 330, 260, 40}, "地址");
-  for (const auto& field : {txtUserName, txtUserPhone, txtUserMail}) field->setDelegate(self<ui::TextFieldDelegate>());
-  for (const auto& field : {txtUserName, txtUserMail}) field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+  for (const auto& field : {txtUserName, txtUserPhone, txtUserMail})
+    field->setDelegate(self<ui::TextFieldDelegate>());
+  for (const auto& field : {txtUserName, txtUserMail})
+    field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
 
   txtUserName->setText(stored(Keys::kName));
   txtUserPhone->setText(stored(Keys::kPhoneNumber));
@@ -100,7 +102,8 @@ void EidtUserInfoVC::uploadImage() {
       [me = self<EidtUserInfoVC>(), progress](const foundation::Value& reply) {
         auto key = AvatarCore::uploadedKey(reply);
         if (!key) return;
-        preferences().setObjectForKey(me->core.uploaded(AccountSettings::storageBaseUrl(), *key), Keys::kPortrait);
+        preferences().setObjectForKey(me->core.uploaded(AccountSettings::storageBaseUrl(), *key),
+                                      Keys::kPortrait);
         if (auto view = progress.lock()) view->setProgress(1.0);
       },
       options);
@@ -128,7 +131,9 @@ void EidtUserInfoVC::back() {
 
 bool EidtUserInfoVC::textFieldShouldReturn(ui::TextField& field) {
   using Field = EidtUserInfoCore::Field;
-  Field which = &field == txtUserName.get() ? Field::name : &field == txtUserPhone.get() ? Field::phone : Field::email;
+  Field which = &field == txtUserName.get()    ? Field::name
+                : &field == txtUserPhone.get() ? Field::phone
+                                               : Field::email;
   auto next = EidtUserInfoCore::nextField(which);
   if (!next) {
     field.resignFirstResponder();

@@ -17,10 +17,10 @@
 
 namespace tlvo {
 
+using account_ui::tableText;
 using layout::addButton;
 using layout::addField;
 using layout::addLabel;
-using account_ui::tableText;
 
 void ForgetPasswordVC::viewDidLoad() {
   BaseVC::viewDidLoad();
@@ -41,8 +41,10 @@ void ForgetPasswordVC::viewDidLoad() {
   for (const auto& field : {txtPhoneNumber, txtCode, txtPassword1, txtPassword2})
     field->setDelegate(self<ui::TextFieldDelegate>());
   swhPassword = layout::addView<ui::Switch>(root, "swhPassword", {240, 300, 50, 30});
-  layout::onEvent(*swhPassword, me, [this] { switchPassword(); }, ui::ControlEvent::ValueChanged);
-  btnSend = addButton(root, "btnSend", {30, 350, 260, 44}, tableText("Sure"), me, [this] { signBtnPressed(); });
+  layout::onEvent(
+      *swhPassword, me, [this] { switchPassword(); }, ui::ControlEvent::ValueChanged);
+  btnSend =
+      addButton(root, "btnSend", {30, 350, 260, 44}, tableText("Sure"), me, [this] { signBtnPressed(); });
   AppShell::setBoldFontDiscriptor(btnSend);
 
   codeButton = std::make_shared<SmsCodeButton>(btnIdentifyingCode, lblCodeTime);
@@ -54,9 +56,11 @@ void ForgetPasswordVC::getIdentifyingCode() {
 }
 
 void ForgetPasswordVC::signBtnPressed() {
-  ForgetPasswordCore::Form form{txtPhoneNumber->text(), txtCode->text(), txtPassword1->text(), txtPassword2->text()};
+  ForgetPasswordCore::Form form{txtPhoneNumber->text(), txtCode->text(), txtPassword1->text(),
+                                txtPassword2->text()};
   auto decision = ForgetPasswordCore::decide(
-      AppShell::connected(), form, foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kVerifyId));
+      AppShell::connected(), form,
+      foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kVerifyId));
   if (decision.alert) {
     account_ui::show(*decision.alert, self<ui::AlertViewDelegate>());
     if (decision.focusPassword1) txtPassword1->becomeFirstResponder();
@@ -89,7 +93,7 @@ void ForgetPasswordVC::back() {
 bool ForgetPasswordVC::textFieldShouldReturn(ui::TextField& field) {
   setFrameOrigin(*view(), {0, 0});
   using Field = ForgetPasswordCore::Field;
-  auto which = &field == txtPhoneNumber.get()  ? Field::phone
+  auto which = &field == txtPhoneNumber.get() ? Field::phone
                : &field == txtPassword1.get() ? Field::password1
                : &field == txtPassword2.get() ? Field::password2
                : &field == txtCode.get()      ? Field::code

@@ -3,6 +3,8 @@
 #include "account/account_ui.h"
 #include "account/login_core.h"
 #include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -10,16 +12,14 @@
 #include "platform/ui/views.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
 
+using account_ui::tableText;
 using layout::addButton;
 using layout::addField;
 using layout::addLabel;
-using account_ui::tableText;
 
 // ---- LoginVC ----
 
@@ -36,12 +36,13 @@ void LoginVC::viewDidLoad() {
   txtPsw = addField(form, "txtPsw", {30, 250, 260, 40}, tableText("PleaseEnterPassword"), true);
   for (const auto& field : {txtPhone, txtPsw}) field->setDelegate(self<ui::TextFieldDelegate>());
 
-  btnLogin = addButton(form, "btnLogin", {30, 310, 260, 44}, tableText("Login"), me, [this] { onClickLogin(); });
+  btnLogin =
+      addButton(form, "btnLogin", {30, 310, 260, 44}, tableText("Login"), me, [this] { onClickLogin(); });
   AppShell::setBoldFontDiscriptor(btnLogin);
-  btnForgetPassword = addButton(form, "btnForgetPassword", {30, 365, 120, 30}, tableText("ForgetPassword"), me,
-                                [this] { forgetPassword(); });
-  btnRegister =
-      addButton(form, "btnRegister", {170, 365, 120, 30}, tableText("L_Register"), me, [this] { toRegister(); });
+  btnForgetPassword = addButton(form, "btnForgetPassword", {30, 365, 120, 30}, tableText("ForgetPassword"),
+                                me, [this] { forgetPassword(); });
+  btnRegister = addButton(form, "btnRegister", {170, 365, 120, 30}, tableText("L_Register"), me,
+                          [this] { toRegister(); });
   lblUserProtocol1 = addLabel(form, "lblUserProtocol1", {30, 420, 160, 20}, tableText("L_userProtocol1"));
   lblUserProtocol2 = addLabel(form, "lblUserProtocol2", {190, 420, 110, 20}, tableText("L_userProtocol2"));
   // The agreement's name is the link to it.
@@ -80,9 +81,9 @@ void LoginVC::back() {
 }
 
 void LoginVC::textFieldDidBeginEditing(ui::TextField& field) {
-  auto which = &field == txtPhone.get()  ? LoginCore::Field::phone
+  auto which = &field == txtPhone.get() ? LoginCore::Field::phone
                : &field == txtPsw.get() ? LoginCore::Field::password
-                                         : LoginCore::Field::other;
+                                        : LoginCore::Field::other;
   scrLogin->setContentOffset({0, LoginCore::scrollOffset(which)}, true);
 }
 
@@ -114,19 +115,22 @@ void HomeVC::viewDidLoad() {
   navigationItem().setTitle(tableText("Home"));
   lblName = addLabel(root, "lblName", {60, 160, 200, 40}, ui::localizedString("KIVO NEW"));
   lblName->setTextAlignment(ui::TextAlignment::Center);
-  btnLogin = addButton(root, "btnLogin", {30, 380, 260, 44}, tableText("Login"), me, [this] { onClickSignIn(); });
-  btnRegister =
-      addButton(root, "btnRegister", {30, 440, 260, 44}, tableText("Register"), me, [this] { onClickRegister(); });
+  btnLogin =
+      addButton(root, "btnLogin", {30, 380, 260, 44}, tableText("Login"), me, [this] { onClickSignIn(); });
+  btnRegister = addButton(root, "btnRegister", {30, 440, 260, 44}, tableText("Register"), me,
+                          [this] { onClickRegister(); });
 }
 
 void HomeVC::viewWillAppear(bool animated) {
   BaseVC::viewWillAppear(animated);
-  if (auto navigation = navigationController(); navigation && !loggedIn()) navigation->setNavigationBarHidden(true);
+  if (auto navigation = navigationController(); navigation && !loggedIn())
+    navigation->setNavigationBarHidden(true);
 }
 
 void HomeVC::viewWillDisappear(bool animated) {
   BaseVC::viewWillDisappear(animated);
-  if (auto navigation = navigationController(); navigation && !loggedIn()) navigation->setNavigationBarHidden(false);
+  if (auto navigation = navigationController(); navigation && !loggedIn())
+    navigation->setNavigationBarHidden(false);
 }
 
 void HomeVC::onClickSignIn() {

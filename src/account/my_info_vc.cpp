@@ -2,6 +2,8 @@
 
 #include "account/account_ui.h"
 #include "account/my_info_core.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/http_client.h"
 #include "platform/net/image_loader.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -40,7 +40,8 @@ void MyInfoVC::viewDidLoad() {
   tabBarItem()->setSelectedImage("tab_wode_pressed");
 
   imgUserPhoto = layout::addImage(root, "imgUserPhoto", {20, 40, 60, 60});
-  btnUserPhoto = layout::addButton(root, "btnUserPhoto", imgUserPhoto->frame(), "", me, [this] { setUserPhoto(); });
+  btnUserPhoto =
+      layout::addButton(root, "btnUserPhoto", imgUserPhoto->frame(), "", me, [this] { setUserPhoto(); });
   auto& prefs = foundation::Preferences::standard();
   lblUserName = layout::addLabel(root, "lblUserName", {100, 55, 200, 30},
                                  prefs.stringForKey(UserDefaultsKeys::kName).value_or(""));
@@ -79,7 +80,7 @@ int MyInfoVC::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
 }
 
 std::shared_ptr<ui::TableViewCell> MyInfoVC::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                          const ui::IndexPath& path) {
+                                                                            const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCell(MyInfoCore::kCellIdentifier);
   if (auto text = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(MyInfoCore::kTextTag)))
     text->setText(MyInfoCore::rowText(path.section, path.row));

@@ -21,10 +21,10 @@
 
 namespace tlvo {
 
+using account_ui::tableText;
 using layout::addButton;
 using layout::addField;
 using layout::addLabel;
-using account_ui::tableText;
 
 void RegisterVC::viewDidLoad() {
   BaseVC::viewDidLoad();
@@ -44,7 +44,8 @@ void RegisterVC::viewDidLoad() {
   addButton(form, "btnAvatar", imgProPic->frame(), "", me, [this] { uploadAvatar(); });
 
   txtName = addField(form, "txtName", {30, 170, 260, 40}, tableText("EnterUserName"));
-  txtPhoneNumber = addField(form, "txtPhoneNumber", {30, 220, 260, 40}, tableText("EnterThePhoneNumberToRegister"));
+  txtPhoneNumber =
+      addField(form, "txtPhoneNumber", {30, 220, 260, 40}, tableText("EnterThePhoneNumberToRegister"));
   txtPhoneNumber->setKeyboardType(ui::KeyboardType::PhonePad);
   txtPassword = addField(form, "txtPassword", {30, 270, 260, 40}, tableText("EnterLoginPassword"), true);
   txtCode = addField(form, "txtCode", {30, 320, 150, 40}, tableText("EnterCAPTCHA"));
@@ -53,7 +54,8 @@ void RegisterVC::viewDidLoad() {
   btnIdentifyingCode =
       addButton(form, "btnIdentifyingCode", {190, 320, 100, 40}, "", me, [this] { getIdentifyingCode(); });
   lblCodeTime = addLabel(form, "lblCodeTime", {190, 320, 100, 40});
-  btnSure = addButton(form, "btnSure", {30, 380, 260, 44}, tableText("Sure"), me, [this] { nextBtnPressed(); });
+  btnSure =
+      addButton(form, "btnSure", {30, 380, 260, 44}, tableText("Sure"), me, [this] { nextBtnPressed(); });
   lblPhone = addLabel(form, "lblPhone", {30, 440, 200, 30}, AccountSettings::hotline());
   addButton(form, "btnCallPhone", lblPhone->frame(), "", me, [this] { callPhone(); });
 
@@ -92,21 +94,23 @@ void RegisterVC::nextBtnPressed() {
 void RegisterVC::uploadImage() {
   std::string key = AvatarCore::encodedImageNameMD5(foundation::RunLoop::main().now());
   std::weak_ptr<RegisterVC> weakSelf = self<RegisterVC>();
-  services::CloudStorageUploader::put(
-      imgProPic->image()->data(), key, AccountSettings::uploadToken(), [weakSelf](const foundation::Value& reply) {
-        auto self = weakSelf.lock();
-        auto key = AvatarCore::uploadedKey(reply);
-        if (!self || !key) {
-          // No account request without the avatar the customer chose; the overlay goes and
-          // the customer may try again.
-          account_ui::hideLoading();
-          if (self) account_ui::show(RegisterCore::uploadFailedAlert(), nullptr);
-          return;
-        }
-        self->isPicUpLoaded = true;
-        self->upLoadImageName = AvatarCore::portraitURL(AccountSettings::storageBaseUrl(), *key);
-        self->registerWithPortrait(self->upLoadImageName);
-      });
+  services::CloudStorageUploader::put(imgProPic->image()->data(), key, AccountSettings::uploadToken(),
+                                      [weakSelf](const foundation::Value& reply) {
+                                        auto self = weakSelf.lock();
+                                        auto key = AvatarCore::uploadedKey(reply);
+                                        if (!self || !key) {
+                                          // No account request without the avatar the customer chose; the
+                                          // overlay goes and the customer may try again.
+                                          account_ui::hideLoading();
+                                          if (self)
+                                            account_ui::show(RegisterCore::uploadFailedAlert(), nullptr);
+                                          return;
+                                        }
+                                        self->isPicUpLoaded = true;
+                                        self->upLoadImageName =
+                                            AvatarCore::portraitURL(AccountSettings::storageBaseUrl(), *key);
+                                        self->registerWithPortrait(self->upLoadImageName);
+                                      });
 }
 
 void RegisterVC::registerWithPortrait(const std::string& portrait) {
@@ -153,7 +157,9 @@ bool RegisterVC::textFieldShouldReturn(ui::TextField& field) {
     scrollView->setContentOffset({0, 0}, true);
     return true;
   }
-  const auto& target = *next == Field::phone ? txtPhoneNumber : *next == Field::password ? txtPassword : txtCode;
+  const auto& target = *next == Field::phone      ? txtPhoneNumber
+                       : *next == Field::password ? txtPassword
+                                                  : txtCode;
   target->becomeFirstResponder();
   return true;
 }

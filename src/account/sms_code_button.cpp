@@ -61,8 +61,9 @@ void SmsCodeButton::getVerifyCode(const std::string& phone) {
 }
 
 void SmsCodeButton::scheduleTick() {
-  foundation::RunLoop::main().schedule(SmsCodeCountdown::kTickSeconds, false,
-                                       [self = shared_from_this()](foundation::Timer&) { self->handleTimer(); });
+  foundation::RunLoop::main().schedule(
+      SmsCodeCountdown::kTickSeconds, false,
+      [self = shared_from_this()](foundation::Timer&) { self->handleTimer(); });
 }
 
 void SmsCodeButton::handleTimer() {

@@ -42,7 +42,8 @@ class SmsCodeCountdown {
   static AccountAlert phoneMissingAlert();
 
   // "phone" and "token" (the push token, left out when there is none).
-  static foundation::Value requestParams(const std::string& phone, const std::optional<std::string>& deviceToken);
+  static foundation::Value requestParams(const std::string& phone,
+                                         const std::optional<std::string>& deviceToken);
   // The verification id a reply carries: the integer reading of "data"/"verify_id" of a reply
   // whose "success" is true; nothing otherwise.
   static std::optional<long long> verifyIdOfReply(const foundation::Value& reply);

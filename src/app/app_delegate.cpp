@@ -2,16 +2,17 @@
 
 #include <cstdio>
 
-#include "navigation/base_view_controller.h"
-#include "server/service_settings.h"
 #include "app/subsystem_screens.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "location/coordinate_converter.h"
 #include "location/map_manager_view_controller.h"
 #include "location/tl_location_manager.h"
 #include "location/tl_map_view.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/base_view_controller.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
@@ -29,9 +30,8 @@
 #include "server/afn_helper.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
+#include "server/service_settings.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/utility_class.h"
 
 namespace tlvo {

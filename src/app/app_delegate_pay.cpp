@@ -2,16 +2,16 @@
 #include <ctime>
 
 #include "app/app_delegate.h"
-#include "server/service_settings.h"
 #include "model/order.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "payment/wechat_pay.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/wallet.h"
 #include "platform/ui/screen_registry.h"
 #include "server/app_server_request.h"
-#include "navigation/order_carrying.h"
-#include "navigation/storyboard_screen_ids.h"
+#include "server/service_settings.h"
 
 namespace tlvo {
 

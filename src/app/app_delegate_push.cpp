@@ -2,14 +2,14 @@
 
 #include "app/app_delegate.h"
 #include "app/push_order_util.h"
-#include "navigation/push_payload.h"
 #include "model/order.h"
+#include "navigation/order_carrying.h"
+#include "navigation/push_payload.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/screen_registry.h"
-#include "navigation/order_carrying.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

@@ -1,5 +1,6 @@
 // The app's answers to the hooks of the pieces below it: the login flow's and the requests'
 // overlays, alerts and navigation, and the pay screen's WeChat road.
+#include "server/app_hooks.h"
 #include "app/app_delegate.h"
 #include "model/walker_type.h"
 #include "navigation/app_shell.h"
@@ -9,7 +10,6 @@
 #include "payment/tl_pay_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/screen_registry.h"
-#include "server/app_hooks.h"
 #include "server/login_util.h"
 
 namespace tlvo {
@@ -19,7 +19,8 @@ namespace {
 void showLoginAlert(const LoginAlert& content) {
   std::shared_ptr<ui::AlertViewDelegate> delegate;
   if (auto app = sharedAppShell(); content.topScreenHears && app && app->mainNavigationController)
-    delegate = std::dynamic_pointer_cast<ui::AlertViewDelegate>(app->mainNavigationController->topViewController());
+    delegate =
+        std::dynamic_pointer_cast<ui::AlertViewDelegate>(app->mainNavigationController->topViewController());
   std::make_shared<ui::AlertView>(content.title, content.message, delegate, content.cancelButton,
                                   content.otherButtons)
       ->show();

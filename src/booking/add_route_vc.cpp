@@ -15,7 +15,8 @@ void AddRouteVC::viewDidLoad() {
 }
 
 void AddRouteVC::searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
-                                                                  const std::string& address, const std::string& tag) {
+                                                                  const std::string& address,
+                                                                  const std::string& tag) {
   switch (common_route::pickedEnd(tag)) {
     case common_route::PickedEnd::Start:
       createCommonRouteTF->setText(address);
@@ -35,7 +36,8 @@ void AddRouteVC::addRoute() {
     showAlert(*refusal, kConfirmButton);
     return;
   }
-  const RowTexts row = addedRow(createRouteNameTF->text(), startCoord, createCommonRouteTF->text(), currentUserId());
+  const RowTexts row =
+      addedRow(createRouteNameTF->text(), startCoord, createCommonRouteTF->text(), currentUserId());
   if (DbFile::insertList(tables::kLocationTable, tables::kLocationColumns, row)) {
     showAlert(kSavedMessage, kSavedButton, kSavedAlertTag);
   } else {

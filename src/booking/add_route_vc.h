@@ -15,7 +15,8 @@ class AddRouteVC : public RouteEditorScreen {
 
   // The picker's answer: the start fills the address field and startCoord; a destination only
   // sets endCoord, which is never saved.
-  void searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate, const std::string& address,
+  void searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
+                                                        const std::string& address,
                                                         const std::string& tag) override;
   // The saved alert's button (any) closes the screen.
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;

@@ -29,14 +29,14 @@ void AddressSearchScreen::buildSearchLayout(const ui::Rect& tableFrame) {
   backButton->setImage("back");
   backButton->setTitle("返回");
 
-  txtStartBoutes = std::make_shared<ui::TextField>(
-      ui::Rect{kButtonWidth, 27, width - 2 * kButtonWidth, 30});
+  txtStartBoutes = std::make_shared<ui::TextField>(ui::Rect{kButtonWidth, 27, width - 2 * kButtonWidth, 30});
   txtStartBoutes->setName("txtStartBoutes");
   txtStartBoutes->setPlaceholder("请输入地址");
   txtStartBoutes->setReturnKeyType(ui::ReturnKeyType::Search);
   root->addSubview(txtStartBoutes);
 
-  auto okButton = layout::addView<ui::Button>(*root, "ok", ui::Rect{width - kButtonWidth, 20, kButtonWidth, 44});
+  auto okButton =
+      layout::addView<ui::Button>(*root, "ok", ui::Rect{width - kButtonWidth, 20, kButtonWidth, 44});
   okButton->setTitle("确定");
 
   tblBoutes = std::make_shared<ui::TableView>(tableFrame);
@@ -45,8 +45,10 @@ void AddressSearchScreen::buildSearchLayout(const ui::Rect& tableFrame) {
   root->addSubview(tblBoutes);
 
   std::weak_ptr<const void> target = weak_from_this();
-  backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  okButton->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
+  backButton->addTarget(
+      target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  okButton->addTarget(
+      target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
   tblBoutes->setDataSource(self<ui::TableViewDataSource>());
   tblBoutes->setDelegate(self<ui::TableViewDelegate>());
   txtStartBoutes->setDelegate(self<ui::TextFieldDelegate>());
@@ -115,7 +117,8 @@ void AddressSearchScreen::reloadRows() {
 }
 
 bool AddressSearchScreen::rowPlace(int row, std::string& address, location::Coordinate2D& coord) const {
-  if (row < 0 || static_cast<size_t>(row) >= addressArray.size() || static_cast<size_t>(row) >= coordArray.size())
+  if (row < 0 || static_cast<size_t>(row) >= addressArray.size() ||
+      static_cast<size_t>(row) >= coordArray.size())
     return false;
   address = addressArray[row];
   coord = choose_route::rowCoordinate(coordArray[row]);
@@ -129,8 +132,8 @@ int AddressSearchScreen::tableViewNumberOfRowsInSection(ui::TableView& table, in
   return static_cast<int>(count);
 }
 
-std::shared_ptr<ui::TableViewCell> AddressSearchScreen::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                      const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> AddressSearchScreen::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCell(kCellIdentifier);
   if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::CellStyle::Default, kCellIdentifier);
   auto label = cell->textLabel();

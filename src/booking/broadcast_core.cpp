@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "navigation/push_payload.h"
 #include "model/order.h"
+#include "navigation/push_payload.h"
 #include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo::broadcast {
@@ -72,7 +72,8 @@ const Traits& traits(Kind kind) {
 
 foundation::Value pollOrderId(const Order& order, Kind kind) {
   const Traits& t = traits(kind);
-  const auto& id = requestOrderID(order, t.pollIdFirst ? RequestOrderIdFirst::Id : RequestOrderIdFirst::OrderId);
+  const auto& id =
+      requestOrderID(order, t.pollIdFirst ? RequestOrderIdFirst::Id : RequestOrderIdFirst::OrderId);
   if (t.pollIdAsInt32) return static_cast<int32_t>(foundation::integerOf(id));
   return id;
 }
@@ -181,7 +182,8 @@ Effects Session::pollFailure(const ErrorText& error) {
 Effects Session::orderEvent(const foundation::Value& userInfo, const foundation::Value& ownOrderId) {
   Effects e;
   const auto& eventOrder = foundation::valueAt(userInfo, kOrderIdKey);
-  if (!eventOrder.is_null() && foundation::integerOf(eventOrder) != foundation::integerOf(ownOrderId)) return e;
+  if (!eventOrder.is_null() && foundation::integerOf(eventOrder) != foundation::integerOf(ownOrderId))
+    return e;
   const long long state = foundation::integerOf(foundation::valueAt(userInfo, kOrderStateKey));
   if (state == TLOrderStatusNotAccepted) {
     ended_ = true;

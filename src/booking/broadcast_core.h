@@ -38,9 +38,9 @@ struct AlertLook {
 
 // Where a screen goes when it leaves for the home map.
 enum class Home {
-  PopToRoot,         // pops its own navigation stack to the root
-  PopToHomeMap,      // pops the main stack back to a home map on it, else the home map as root
-  HomeMapAsRoot,     // the router's jump: the home map as the new root
+  PopToRoot,      // pops its own navigation stack to the root
+  PopToHomeMap,   // pops the main stack back to a home map on it, else the home map as root
+  HomeMapAsRoot,  // the router's jump: the home map as the new root
 };
 
 // Where the progress screen goes when a poll finds the order accepted.
@@ -123,8 +123,8 @@ struct Effects {
   bool stopPoll = false;
   bool stopDriverCount = false;
   bool stopObserving = false;
-  bool setCurrentOrder = false;  // AppDelegate.order becomes the screen's order
-  bool openProgress = false;     // by the event: pushed on the main stack, animated
+  bool setCurrentOrder = false;       // AppDelegate.order becomes the screen's order
+  bool openProgress = false;          // by the event: pushed on the main stack, animated
   bool openProgressFromPoll = false;  // by the poll: as Traits::pollAccept says
   Alert alert = Alert::None;
   const char* toast = nullptr;
@@ -190,7 +190,7 @@ class Session {
   bool timeoutAnswered_ = false;  // the server answered the 30-minute cancel
   bool cancelInFlight_ = false;
   bool cancelFromButton_ = false;
-  bool cancelledShown_ = false;   // the alert 200 is up or was
+  bool cancelledShown_ = false;  // the alert 200 is up or was
   bool gone_ = false;            // the screen disappeared
 
   // After a 30-minute cancel that failed or could not go out: the poll runs again.

@@ -1,8 +1,10 @@
 #include "booking/broadcast_view_controller.h"
 
-#include "navigation/app_shell.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/random.h"
@@ -15,8 +17,6 @@
 #include "server/response_model.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/kivo_style_guide.h"
 #include "util/screen_layout.h"
 #include "util/timers.h"
@@ -40,8 +40,8 @@ uint32_t randomNumber() {
 Value pollParams(const Value& orderId) {
   auto& preferences = foundation::Preferences::standard();
   Value params = Value::object();
-  for (auto [name, key] : {std::pair{"owner_id", UserDefaultsKeys::kUserId},
-                           std::pair{"token", UserDefaultsKeys::kUserToken}}) {
+  for (auto [name, key] :
+       {std::pair{"owner_id", UserDefaultsKeys::kUserId}, std::pair{"token", UserDefaultsKeys::kUserToken}}) {
     Value value = preferences.objectForKey(key);
     if (!value.is_null()) params[name] = std::move(value);
   }
@@ -116,9 +116,10 @@ void BroadcastingScreen::buildLayout() {
   btnCancel = cancelBtn;
 
   std::weak_ptr<const void> target = weak_from_this();
-  btnBack->addTarget(target, [this](ui::Control&) { btnBackOnClick(); }, ui::ControlEvent::TouchUpInside);
-  cancelBtn->addTarget(target, [this](ui::Control&) { cancelBoradCastingBtn(); },
-                       ui::ControlEvent::TouchUpInside);
+  btnBack->addTarget(
+      target, [this](ui::Control&) { btnBackOnClick(); }, ui::ControlEvent::TouchUpInside);
+  cancelBtn->addTarget(
+      target, [this](ui::Control&) { cancelBoradCastingBtn(); }, ui::ControlEvent::TouchUpInside);
 }
 
 void BroadcastingScreen::viewDidLoad() {
@@ -138,8 +139,8 @@ void BroadcastingScreen::viewDidLoad() {
   cancelBtn->setUserInteractionEnabled(true);
   startPollTimer();
   apply(effects);
-  m_walkerNumAddTimer =
-      loop.schedule(broadcast::kDriverCountInterval, true, [self](foundation::Timer&) { self->walkerNumAdd(); });
+  m_walkerNumAddTimer = loop.schedule(broadcast::kDriverCountInterval, true,
+                                      [self](foundation::Timer&) { self->walkerNumAdd(); });
 }
 
 void BroadcastingScreen::viewWillAppear(bool animated) {
@@ -249,12 +250,13 @@ void BroadcastingScreen::apply(const broadcast::Effects& e) {
     AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
         kOrderDetailPath, pollParams(broadcast::pollOrderId(currentOrder(), traits().kind)),
         [self](const Value& reply, const std::optional<RequestError>&) {
-          ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-              reply, {RecordClass::of<Order>()}, {kOrderNode},
-              [self](const std::vector<MappedNode>& nodes) {
-                self->apply(self->session_.pollReply(fetchedStatus(nodes)));
-              },
-              [self](const ErrorText& error) { self->apply(self->session_.pollFailure(error)); });
+          ResponseModel::
+              initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                  reply, {RecordClass::of<Order>()}, {kOrderNode},
+                  [self](const std::vector<MappedNode>& nodes) {
+                    self->apply(self->session_.pollReply(fetchedStatus(nodes)));
+                  },
+                  [self](const ErrorText& error) { self->apply(self->session_.pollFailure(error)); });
         });
   }
   if (e.sendCancel) cancelOrderCli();
@@ -264,17 +266,26 @@ void BroadcastingScreen::showAlert(broadcast::Alert which) {
   const broadcast::Traits& t = traits();
   const broadcast::AlertLook* look = nullptr;
   switch (which) {
-    case broadcast::Alert::Offline: look = &t.offline; break;
-    case broadcast::Alert::Cancelled: look = &t.cancelled; break;
-    case broadcast::Alert::NotTaken: look = &t.notTaken; break;
-    case broadcast::Alert::LoginExpired: look = &t.loginExpired; break;
-    case broadcast::Alert::None: return;
+    case broadcast::Alert::Offline:
+      look = &t.offline;
+      break;
+    case broadcast::Alert::Cancelled:
+      look = &t.cancelled;
+      break;
+    case broadcast::Alert::NotTaken:
+      look = &t.notTaken;
+      break;
+    case broadcast::Alert::LoginExpired:
+      look = &t.loginExpired;
+      break;
+    case broadcast::Alert::None:
+      return;
   }
   std::weak_ptr<ui::AlertViewDelegate> delegate;
   if (look->delegated) delegate = self<ui::AlertViewDelegate>();
-  auto alert = std::make_shared<ui::AlertView>(look->title, look->message, delegate,
-                                               look->localizedButton ? ui::localizedString(look->button)
-                                                                     : look->button);
+  auto alert = std::make_shared<ui::AlertView>(
+      look->title, look->message, delegate,
+      look->localizedButton ? ui::localizedString(look->button) : look->button);
   alert->setTag(look->tag);
   alert->show();
 }
@@ -295,7 +306,8 @@ void BroadcastingScreen::openProgress(bool fromPoll) {
   if (navigationController()) {
     if (fromPoll) {
       auto window = ui::Application::shared().keyWindow();
-      stack = std::dynamic_pointer_cast<ui::NavigationController>(window ? window->rootViewController() : nullptr);
+      stack = std::dynamic_pointer_cast<ui::NavigationController>(window ? window->rootViewController()
+                                                                         : nullptr);
     } else if (app) {
       stack = app->mainNavigationController;
     }

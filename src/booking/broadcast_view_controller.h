@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "navigation/base_vc.h"
 #include "booking/broadcast_core.h"
-#include "platform/ui/alert.h"
+#include "navigation/base_vc.h"
 #include "navigation/order_carrying.h"
+#include "platform/ui/alert.h"
 
 namespace foundation {
 class Timer;

@@ -74,7 +74,8 @@ std::vector<CarSlider::Piece> CarSlider::connectors() const {
 
 CarSlider::LabelLook CarSlider::label(int index, int selected) const {
   const bool on = index + 1 == selected;
-  return {index * oneWidth_, on ? kSelectedLabelY : kLabelY, oneWidth_, kLabelHeight, on ? kSelectedGrey : kGrey};
+  return {index * oneWidth_, on ? kSelectedLabelY : kLabelY, oneWidth_, kLabelHeight,
+          on ? kSelectedGrey : kGrey};
 }
 
 CarSlider::HandleMove CarSlider::dragMoving(double x, double handleFrameWidth) const {
@@ -127,7 +128,8 @@ SliderTouches::Move SliderTouches::moved(Point p, Point q, double time, double h
 }
 
 int SliderTouches::ended(Point p, Point q, double handleX, const CarSlider& slider) const {
-  if (!isClick_ && std::abs(static_cast<int>(p.x - q.x)) > kReleaseMinStep) return slider.handleCentre(handleX);
+  if (!isClick_ && std::abs(static_cast<int>(p.x - q.x)) > kReleaseMinStep)
+    return slider.handleCentre(handleX);
   return static_cast<int>(beganPoint_.x);
 }
 

@@ -71,8 +71,8 @@ class CarSlider {
 
   // Drags of the handle itself (its control events); x is the touch in the slider area.
   struct HandleMove {
-    bool moves = false;   // the handle's centre goes to x
-    int snapX = 0;        // then the slot under this x is chosen in the dragging mode
+    bool moves = false;  // the handle's centre goes to x
+    int snapX = 0;       // then the slot under this x is chosen in the dragging mode
   };
   // The finger at x while dragging the handle (handleFrameWidth: the handle's frame width).
   HandleMove dragMoving(double x, double handleFrameWidth) const;

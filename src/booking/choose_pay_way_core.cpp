@@ -61,10 +61,9 @@ void takeTariff(Order& order, const WalkerType& walkerType) {
 }
 
 float calculateTotalPrice(const Order& order, const WalkerType& walkerType) {
-  return cargo_fare::singleDestinationEstimate(foundation::numberOf(order.estimate_distance),
-                                               cargo_fare::floatReading(walkerType.price_per_kilometer),
-                                               cargo_fare::floatReading(order.base_price),
-                                               cargo_fare::floatReading(order.other_fee));
+  return cargo_fare::singleDestinationEstimate(
+      foundation::numberOf(order.estimate_distance), cargo_fare::floatReading(walkerType.price_per_kilometer),
+      cargo_fare::floatReading(order.base_price), cargo_fare::floatReading(order.other_fee));
 }
 
 void routeMeasured(Order& order, const WalkerType& walkerType, double metres) {
@@ -75,8 +74,9 @@ void routeMeasured(Order& order, const WalkerType& walkerType, double metres) {
 std::string priceDetailMessage(const Order& order) {
   char km[64];
   std::snprintf(km, sizeof km, "%.2f", foundation::numberOf(order.estimate_distance) / 1000);
-  return std::string("  距离：") + km + "公里\n 起步价：" + foundation::textOf(order.base_price) + "元\n搬运费：" +
-         foundation::textOf(order.other_fee) + "元\n总价：" + foundation::textOf(order.total_cost) + "元";
+  return std::string("  距离：") + km + "公里\n 起步价：" + foundation::textOf(order.base_price) +
+         "元\n搬运费：" + foundation::textOf(order.other_fee) + "元\n总价：" +
+         foundation::textOf(order.total_cost) + "元";
 }
 
 Value identityParams(const RequestContext& context) {

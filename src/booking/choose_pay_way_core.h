@@ -86,7 +86,9 @@ bool canCancel(const Order& order);
 // the reply does not name this order.
 std::optional<long long> polledStatus(const foundation::Value& reply, const foundation::Value& orderId);
 // A driver has taken the order.
-inline bool accepted(long long status) { return status > 1; }
+inline bool accepted(long long status) {
+  return status > 1;
+}
 
 // One tick of the count-down: the count shown next, or the time-out when the count is below 1.
 struct Tick {

@@ -3,12 +3,14 @@
 #include <optional>
 #include <vector>
 
-#include "navigation/app_shell.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/estimate_cost_core.h"
-#include "util/screen_layout.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_carrying.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/map/directions.h"
@@ -19,19 +21,17 @@
 #include "server/afn_helper.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_carrying.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/timers.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
 
 namespace cp = choose_pay_way;
+using foundation::Value;
 using layout::addButton;
 using layout::addField;
 using layout::addLabel;
-using foundation::Value;
 using Ids = StoryboardScreenIds;
 
 const ui::Color ChoosePayWayVC::kTipSelected = ui::Color::rgb(1, 120.0 / 255, 0, 1);
@@ -41,8 +41,8 @@ namespace {
 
 cp::RequestContext requestContext(std::string remark = "") {
   auto& preferences = foundation::Preferences::standard();
-  return {preferences.objectForKey(UserDefaultsKeys::kUserId), preferences.objectForKey(UserDefaultsKeys::kUserToken),
-          std::move(remark)};
+  return {preferences.objectForKey(UserDefaultsKeys::kUserId),
+          preferences.objectForKey(UserDefaultsKeys::kUserToken), std::move(remark)};
 }
 
 }  // namespace
@@ -50,9 +50,15 @@ cp::RequestContext requestContext(std::string remark = "") {
 ChoosePayWayVC::ChoosePayWayVC() = default;
 ChoosePayWayVC::~ChoosePayWayVC() = default;
 
-void ChoosePayWayVC::setWalkerType(std::shared_ptr<WalkerType> type) { walkerType = std::move(type); }
-void ChoosePayWayVC::setStartAddress(std::string address) { startAddress = std::move(address); }
-void ChoosePayWayVC::setStartCoordinate(location::Coordinate2D coordinate) { startCoordinate = coordinate; }
+void ChoosePayWayVC::setWalkerType(std::shared_ptr<WalkerType> type) {
+  walkerType = std::move(type);
+}
+void ChoosePayWayVC::setStartAddress(std::string address) {
+  startAddress = std::move(address);
+}
+void ChoosePayWayVC::setStartCoordinate(location::Coordinate2D coordinate) {
+  startCoordinate = coordinate;
+}
 
 void ChoosePayWayVC::buildLayout() {
   const double W = ui::screenBounds().width(), H = ui::screenBounds().height();
@@ -60,16 +66,18 @@ void ChoosePayWayVC::buildLayout() {
   root->setBackgroundColor(ui::Color::white(1));
   std::weak_ptr<const void> target = weak_from_this();
   auto wire = [&](const std::shared_ptr<ui::Button>& button, void (ChoosePayWayVC::*action)()) {
-    button->addTarget(target, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEvent::TouchUpInside);
+    button->addTarget(
+        target, [this, action](ui::Control&) { (this->*action)(); }, ui::ControlEvent::TouchUpInside);
   };
 
   wire(addButton(*root, "back", ui::Rect(0, 20, 60, 44), "返回"), &ChoosePayWayVC::back);
   layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "下单");
 
-  scrChoosePayWay =
-      layout::addView<ui::ScrollView>(*root, "scrChoosePayWay", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
+  scrChoosePayWay = layout::addView<ui::ScrollView>(*root, "scrChoosePayWay",
+                                                    ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   double y = 10;
-  txtStartRoute = addField(*scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
+  txtStartRoute =
+      addField(*scrChoosePayWay, "txtStartRoute", ui::Rect(10, y, W - 70, kRowHeight - 4), "发货地");
   wire(addButton(*scrChoosePayWay, "startSelect", ui::Rect(W - 55, y, 45, kRowHeight - 4), "起点"),
        &ChoosePayWayVC::startSelect);
   y += kRowHeight;
@@ -91,7 +99,8 @@ void ChoosePayWayVC::buildLayout() {
   std::vector<std::shared_ptr<ui::Button>> buttons;
   for (size_t i = 0; i < tips.size(); ++i) {
     const std::string title = foundation::formatNumber(cp::tipOf(static_cast<int>(i) + 1)) + "元";
-    auto button = addButton(*scrChoosePayWay, tips[i].first, ui::Rect(10 + i * (tipWidth + 10), y, tipWidth, 36), title);
+    auto button = addButton(*scrChoosePayWay, tips[i].first,
+                            ui::Rect(10 + i * (tipWidth + 10), y, tipWidth, 36), title);
     wire(button, tips[i].second);
     buttons.push_back(button);
   }
@@ -142,7 +151,7 @@ void ChoosePayWayVC::endSelect() {
 }
 
 void ChoosePayWayVC::searchAddressInMapWithCoordinateAndAddress(location::Coordinate2D coordinate,
-                                                               const std::string& address) {
+                                                                const std::string& address) {
   cp::setDestination(*order, coordinate, address);
   txtEndRoute->setText(address);
 }
@@ -166,8 +175,9 @@ void ChoosePayWayVC::distanceCalculateFromMap() {
                                            foundation::numberOf(order->destination_longitude)};
   directions_ = std::make_unique<map::Directions>(map::DirectionsRequest{
       map::MapItem::forCoordinate(startCoordinate), map::MapItem::forCoordinate(destination), true});
-  directions_->calculateDirectionsWithCompletionHandler(weakly(
-      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+  directions_->calculateDirectionsWithCompletionHandler(
+      weakly([this](const std::optional<map::DirectionsResponse>& response,
+                    const std::optional<map::DirectionsError>& error) {
         // An error is silent: OK stays disabled until the form shows again.
         if (error || !response || response->routes.empty()) return;
         priceMeasured(response->routes.front().distance);
@@ -194,11 +204,12 @@ void ChoosePayWayVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int but
     return;
   }
   if (!sending_) btnOK->setEnabled(true);
-  if (alert.tag() == LoginExpiredAlert::kTag && buttonIndex == 0) OrderStatusSwitchManager::jumpToLoginWithVC(shared_from_this());
+  if (alert.tag() == LoginExpiredAlert::kTag && buttonIndex == 0)
+    OrderStatusSwitchManager::jumpToLoginWithVC(shared_from_this());
 }
 
-void ChoosePayWayVC::showAlert(const std::string& title, const std::string& message, const std::string& button,
-                               int tag) {
+void ChoosePayWayVC::showAlert(const std::string& title, const std::string& message,
+                               const std::string& button, int tag) {
   auto alert = std::make_shared<ui::AlertView>(title, message, self<ui::AlertViewDelegate>(), button);
   if (tag) alert->setTag(tag);
   alert->show();
@@ -234,12 +245,13 @@ void ChoosePayWayVC::createOrder() {
         sending_ = false;
         btnOK->setEnabled(true);
         if (error) return;
-        ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-            reply, {RecordClass::of<Order>()}, {cp::kOrderNode},
-            [this](const std::vector<MappedNode>& nodes) { orderSent(estimate_cost::sentOrder(nodes)); },
-            [this](const ErrorText& failure) {
-              showFailure(ServerErrorCode::isLoginExpired(failure), cp::kSendFailedMessage);
-            });
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {RecordClass::of<Order>()}, {cp::kOrderNode},
+                [this](const std::vector<MappedNode>& nodes) { orderSent(estimate_cost::sentOrder(nodes)); },
+                [this](const ErrorText& failure) {
+                  showFailure(ServerErrorCode::isLoginExpired(failure), cp::kSendFailedMessage);
+                });
       }));
 }
 
@@ -260,7 +272,8 @@ void ChoosePayWayVC::createViewForTiming() {
   timingView->setBackgroundColor(ui::Color::white(1));
   timingView->setAlpha(0.7);
 
-  auto label = [&](const char* name, float width, double y, double height, double font, const std::string& text) {
+  auto label = [&](const char* name, float width, double y, double height, double font,
+                   const std::string& text) {
     auto l = layout::addTitleLabel(*timingView, name, ui::Rect((w - width) / 2, y, width, height), text);
     l->setBackgroundColor(ui::Color::clear());
     l->setFont(ui::Font::system(font));
@@ -269,10 +282,11 @@ void ChoosePayWayVC::createViewForTiming() {
   };
   waitTimeTitleLable = label("waitTimeTitleLable", 150, 120, 50, 24, cp::kWaitTitle);
   countDownLabel = label("countDownLabel", 80, 200, 80, 46, cp::countText(requestWalkerCount));
-  cancelOrderRequestBtn = layout::addButton(*timingView, "cancelOrderRequestBtn", ui::Rect((w - 200) / 2, 350, 200, 40),
-                                            cp::kCancelButtonTitle);
+  cancelOrderRequestBtn = layout::addButton(*timingView, "cancelOrderRequestBtn",
+                                            ui::Rect((w - 200) / 2, 350, 200, 40), cp::kCancelButtonTitle);
   cancelOrderRequestBtn->setBackgroundImage(cp::kCancelButtonImage);
-  layout::onEvent(*cancelOrderRequestBtn, weak_from_this(), [this] { cancelOrderCli(); }, ui::ControlEvent::TouchDown);
+  layout::onEvent(
+      *cancelOrderRequestBtn, weak_from_this(), [this] { cancelOrderCli(); }, ui::ControlEvent::TouchDown);
 
   invalidate(requestWalkerTimer);
   requestWalkerTimer = foundation::RunLoop::main().schedule(
@@ -339,7 +353,8 @@ void ChoosePayWayVC::openProgress() {
   // The form is modal: it goes first, so the progress screen is not pushed under it.
   dismissViewController(true, [progress] {
     auto window = ui::Application::shared().keyWindow();
-    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(window ? window->rootViewController() : nullptr);
+    auto stack =
+        std::dynamic_pointer_cast<ui::NavigationController>(window ? window->rootViewController() : nullptr);
     if (stack && progress) stack->pushViewController(progress, true);
   });
 }
@@ -383,7 +398,7 @@ void ChoosePayWayVC::textViewDidBeginEditing(ui::TextView&) {
 }
 
 bool ChoosePayWayVC::textViewShouldChangeTextInRangeReplacementText(ui::TextView& textView, ui::Range,
-                                                                     const std::string& text) {
+                                                                    const std::string& text) {
   if (text != "\n") return true;
   scrChoosePayWay->setContentOffset({0, 0}, true);
   textView.resignFirstResponder();

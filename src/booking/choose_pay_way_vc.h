@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "navigation/booking_handover.h"
 #include "booking/choose_start_routes_vc.h"
+#include "navigation/booking_handover.h"
 #include "platform/location/location.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"
@@ -119,7 +119,8 @@ class ChoosePayWayVC : public ui::ViewController,
   void buildLayout();
   void selectTip(int button);
   void priceMeasured(double metres);
-  void showAlert(const std::string& title, const std::string& message, const std::string& button, int tag = 0);
+  void showAlert(const std::string& title, const std::string& message, const std::string& button,
+                 int tag = 0);
   void showOfflineAlert();
   void showFailure(bool loginExpired, const char* message);
   void orderSent(const std::shared_ptr<Order>& reply);

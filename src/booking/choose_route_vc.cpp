@@ -1,7 +1,7 @@
 #include "booking/choose_route_vc.h"
 
-#include "navigation/app_shell.h"
 #include "location/coordinate_converter.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/geocoder.h"
 #include "platform/map/geometry.h"
@@ -56,20 +56,21 @@ void ChooseRoute::initMap() {
 
 void ChooseRoute::getCityCoord() {
   startLocationManager({});
-  geocoder->reverseGeocodeLocation(
-      location::Location(cityCenterCoord.latitude, cityCenterCoord.longitude),
-      weakly([this](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
-        if (error || !isOnScreen()) return;
-        auto city = choose_route::cityOf(placemarks);
-        if (!city) return;
-        auto& preferences = foundation::Preferences::standard();
-        preferences.setObjectForKey(*city, UserDefaultsKeys::kCityNow);
-        preferences.synchronize();
-      }));
+  geocoder->reverseGeocodeLocation(location::Location(cityCenterCoord.latitude, cityCenterCoord.longitude),
+                                   weakly([this](const std::vector<location::Placemark>& placemarks,
+                                                 const std::optional<location::Error>& error) {
+                                     if (error || !isOnScreen()) return;
+                                     auto city = choose_route::cityOf(placemarks);
+                                     if (!city) return;
+                                     auto& preferences = foundation::Preferences::standard();
+                                     preferences.setObjectForKey(*city, UserDefaultsKeys::kCityNow);
+                                     preferences.synchronize();
+                                   }));
 }
 
 void ChooseRoute::locatePoint(location::Coordinate2D coordinate) {
-  region = map::makeRegion(CoordinateConverter::wgs84ToGcj02(coordinate), choose_route::kSpan, choose_route::kSpan);
+  region = map::makeRegion(CoordinateConverter::wgs84ToGcj02(coordinate), choose_route::kSpan,
+                           choose_route::kSpan);
   mapView->setRegion(mapView->regionThatFits(region), true);
 }
 
@@ -101,17 +102,17 @@ void ChooseRoute::mapViewRegionDidChangeAnimated(map::MapView& map, bool) {
   const ui::Rect bounds = map.bounds();
   const auto coord = CoordinateConverter::gcj02ToWgs84(
       map.convertPointToCoordinateFromView({bounds.size.width / 2, bounds.size.height / 2}, &map));
-  geocoder->reverseGeocodeLocation(
-      location::Location(coord.latitude, coord.longitude),
-      weakly([this, coord](const std::vector<location::Placemark>& placemarks,
-                           const std::optional<location::Error>& error) {
-        if (error || !isOnScreen()) return;
-        // The point and its address change together, only when the lookup names it.
-        auto address = choose_route::locatedAddress(placemarks);
-        if (!address) return;
-        selection = {coord, address};
-        txtStartBoutes->setText(*address);
-      }));
+  geocoder->reverseGeocodeLocation(location::Location(coord.latitude, coord.longitude),
+                                   weakly([this, coord](const std::vector<location::Placemark>& placemarks,
+                                                        const std::optional<location::Error>& error) {
+                                     if (error || !isOnScreen()) return;
+                                     // The point and its address change together, only when the lookup names
+                                     // it.
+                                     auto address = choose_route::locatedAddress(placemarks);
+                                     if (!address) return;
+                                     selection = {coord, address};
+                                     txtStartBoutes->setText(*address);
+                                   }));
 }
 
 bool ChooseRoute::textFieldShouldReturn(ui::TextField& field) {
@@ -144,8 +145,8 @@ void ChooseRoute::ok() {
     report();
     return;
   }
-  auto alert = std::make_shared<ui::AlertView>("", choose_route::kEmptyChoiceMessage, self<ui::AlertViewDelegate>(),
-                                               ui::localizedString("OK"));
+  auto alert = std::make_shared<ui::AlertView>("", choose_route::kEmptyChoiceMessage,
+                                               self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
   alert->setTag(choose_route::kEmptyChoiceTag);
   alert->show();
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "booking/address_search_screen.h"
-#include "navigation/booking_handover.h"
 #include "booking/choose_route_core.h"
+#include "navigation/booking_handover.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/alert.h"
 

@@ -19,7 +19,8 @@ void ChooseStartRoutesVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
   std::string address;
   location::Coordinate2D coord;
   if (!rowPlace(path.row, address, coord)) return;
-  ui::callDelegate(delegate, [&](SearchMapDelegate& d) { d.searchAddressInMapWithCoordinateAndAddress(coord, address); });
+  ui::callDelegate(
+      delegate, [&](SearchMapDelegate& d) { d.searchAddressInMapWithCoordinateAndAddress(coord, address); });
   dismissViewController(true);
 }
 

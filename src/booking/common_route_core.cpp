@@ -29,7 +29,13 @@ float singlePrecision(const foundation::Value& v) {
 
 RowTexts rowTexts(const std::string& name, location::Coordinate2D start, const std::string& address,
                   const char* destinationLatitude, const std::string& userId) {
-  return {name, coordinateText(start.latitude), coordinateText(start.longitude), address, destinationLatitude, "", "",
+  return {name,
+          coordinateText(start.latitude),
+          coordinateText(start.longitude),
+          address,
+          destinationLatitude,
+          "",
+          "",
           userId};
 }
 

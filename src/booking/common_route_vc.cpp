@@ -1,10 +1,11 @@
 #include "booking/common_route_vc.h"
 
-#include "navigation/app_shell.h"
 #include "booking/common_route_core.h"
 #include "booking/modify_route_vc.h"
 #include "booking/route_editor_screen.h"
 #include "model/used_route.h"
+#include "navigation/app_shell.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/navigation_controller.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/views.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -30,8 +30,10 @@ constexpr double kFontSize = 14;
 CommonRouteVC_Cell::CommonRouteVC_Cell() : ui::TableViewCell(ui::CellStyle::Default, kIdentifier) {
   const double width = ui::screenBounds().width();
   setFrame({0, 0, width, kHeight});
-  routeNameLab = layout::addLabel(*contentView(), "routeNameLab", {kLabelMargin, 8, width - 2 * kLabelMargin, 22});
-  commonRouteLab = layout::addLabel(*contentView(), "commonRouteLab", {kLabelMargin, 32, width - 2 * kLabelMargin, 20});
+  routeNameLab =
+      layout::addLabel(*contentView(), "routeNameLab", {kLabelMargin, 8, width - 2 * kLabelMargin, 22});
+  commonRouteLab =
+      layout::addLabel(*contentView(), "commonRouteLab", {kLabelMargin, 32, width - 2 * kLabelMargin, 20});
   commonRouteLab->setFont(ui::Font::system(kFontSize));
   commonRouteLab->setTextColor(ui::Color::gray());
 }
@@ -55,9 +57,8 @@ void CommonRouteVC::viewDidLoad() {
   root->addSubview(top.bar);
   btnAddRoute = top.right;
 
-  tblRoute = std::make_shared<ui::TableView>(
-      ui::Rect{0, RouteEditorScreen::kTopBarHeight, bounds.size.width,
-               bounds.size.height - RouteEditorScreen::kTopBarHeight});
+  tblRoute = std::make_shared<ui::TableView>(ui::Rect{0, RouteEditorScreen::kTopBarHeight, bounds.size.width,
+                                                      bounds.size.height - RouteEditorScreen::kTopBarHeight});
   tblRoute->setName("tblRoute");
   tblRoute->setSeparatorStyle(ui::SeparatorStyle::None);
   tblRoute->setTableFooterView(std::make_shared<ui::View>());
@@ -73,8 +74,10 @@ void CommonRouteVC::viewDidLoad() {
   });
   root->addSubview(tblRoute);
 
-  top.back->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  btnAddRoute->addTarget(target, [this](ui::Control&) { addRoute(); }, ui::ControlEvent::TouchUpInside);
+  top.back->addTarget(
+      target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  btnAddRoute->addTarget(
+      target, [this](ui::Control&) { addRoute(); }, ui::ControlEvent::TouchUpInside);
   tblRoute->setDataSource(self<ui::TableViewDataSource>());
   tblRoute->setDelegate(self<ui::TableViewDelegate>());
 }
@@ -96,9 +99,9 @@ void CommonRouteVC::addRoute() {
     AppShell::showToastMessage(common_route::kNotLoggedInToast);
     return;
   }
-  presentViewController(
-      ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kCommonRoute, StoryboardScreenIds::kAddRouteVC),
-      true);
+  presentViewController(ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kCommonRoute,
+                                                                 StoryboardScreenIds::kAddRouteVC),
+                        true);
 }
 
 void CommonRouteVC::back() {
@@ -121,8 +124,8 @@ std::shared_ptr<UsedRoute> CommonRouteVC::routeAt(int row) const {
 void CommonRouteVC::editOneRoute(int row) {
   auto route = routeAt(row);
   if (!route) return;
-  auto editor =
-      ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kCommonRoute, StoryboardScreenIds::kChangeRouteVC);
+  auto editor = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kCommonRoute,
+                                                         StoryboardScreenIds::kChangeRouteVC);
   if (auto modify = std::dynamic_pointer_cast<ModifyRouteVC>(editor)) modify->route = route;
   presentViewController(editor, true);
 }
@@ -138,7 +141,8 @@ void CommonRouteVC::deleteOneRoute(int row) {
     AppShell::showToastMessage(kDeletedToast);
     getAllRoutes();
   } else {
-    std::make_shared<ui::AlertView>("", kDeleteFailedMessage, std::weak_ptr<ui::AlertViewDelegate>(), kConfirmButton)
+    std::make_shared<ui::AlertView>("", kDeleteFailedMessage, std::weak_ptr<ui::AlertViewDelegate>(),
+                                    kConfirmButton)
         ->show();
   }
 }
@@ -151,8 +155,8 @@ void CommonRouteVC::GestureAction(ui::GestureRecognizer& recognizer) {
   auto path = tblRoute->indexPathForCell(*cell);
   if (!path) return;
   rowCount = path->row;
-  auto sheet = std::make_shared<ui::ActionSheet>(kDeleteSheetTitle, self<ui::ActionSheetDelegate>(), kCancelButton,
-                                                 kDeleteButton);
+  auto sheet = std::make_shared<ui::ActionSheet>(kDeleteSheetTitle, self<ui::ActionSheetDelegate>(),
+                                                 kCancelButton, kDeleteButton);
   sheet->showInView(view());
 }
 
@@ -168,7 +172,7 @@ int CommonRouteVC::tableViewNumberOfRowsInSection(ui::TableView& table, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> CommonRouteVC::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                const ui::IndexPath& path) {
+                                                                                 const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCell<CommonRouteVC_Cell>(CommonRouteVC_Cell::kIdentifier);
   auto route = routeAt(path.row);
   if (!cell || !route) return std::make_shared<ui::TableViewCell>();
@@ -193,7 +197,8 @@ void CommonRouteVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const
   }
   const Choice choice = choiceOf(*route);
   ui::callDelegate(delegate, [&](CommonRouteChooseDelegate& d) {
-    d.commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(choice.start, choice.startAddress, {}, "");
+    d.commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(choice.start, choice.startAddress,
+                                                                           {}, "");
   });
   close();
   table.deselectRowAtIndexPath(path, true);

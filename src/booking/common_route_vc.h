@@ -27,7 +27,8 @@ class CommonRouteVC_Cell : public ui::TableViewCell {
   CommonRouteVC_Cell();
 
   // The name, the start address, the destination address (not shown) and the row number.
-  void setInfo(const std::string& name, const std::string& startAddress, const std::string& endAddress, int row);
+  void setInfo(const std::string& name, const std::string& startAddress, const std::string& endAddress,
+               int row);
 
   std::shared_ptr<ui::Label> routeNameLab;
   std::shared_ptr<ui::Label> commonRouteLab;
@@ -50,7 +51,9 @@ class CommonRouteVC : public ui::ViewController,
   void viewWillAppear(bool animated) override;
 
   void setType(int newType) override { type = newType; }
-  void setChooseDelegate(std::weak_ptr<CommonRouteChooseDelegate> chooser) override { delegate = std::move(chooser); }
+  void setChooseDelegate(std::weak_ptr<CommonRouteChooseDelegate> chooser) override {
+    delegate = std::move(chooser);
+  }
 
   // Reads every route of the table while a customer id is stored; without one the list stays.
   void getAllRoutes();

@@ -8,7 +8,8 @@ Check check(const std::string& name, const std::string& phone) {
   return Check::Write;
 }
 
-std::optional<std::string> addressAfterLookup(const std::optional<std::string>& located, bool typedSinceMove) {
+std::optional<std::string> addressAfterLookup(const std::optional<std::string>& located,
+                                              bool typedSinceMove) {
   if (located) return located;
   if (typedSinceMove) return std::nullopt;
   return std::string();

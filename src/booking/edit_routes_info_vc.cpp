@@ -1,11 +1,10 @@
 #include "booking/edit_routes_info_vc.h"
 
-#include "navigation/app_shell.h"
-#include "util/screen_layout.h"
 #include "booking/choose_route_core.h"
 #include "booking/edit_routes_info_core.h"
 #include "booking/order_info_vc.h"
 #include "location/coordinate_converter.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/views.h"
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -28,8 +28,8 @@ namespace {
 constexpr double kLocationDistanceFilter = 200;
 
 void showLocationOffAlert() {
-  std::make_shared<ui::AlertView>("", choose_route::kLocationOffMessage, std::weak_ptr<ui::AlertViewDelegate>{},
-                                  ui::localizedString("OK"))
+  std::make_shared<ui::AlertView>("", choose_route::kLocationOffMessage,
+                                  std::weak_ptr<ui::AlertViewDelegate>{}, ui::localizedString("OK"))
       ->show();
 }
 
@@ -54,15 +54,18 @@ void EditRoutesInfoVC::buildLayout() {
 
   auto backButton = addButton(*root, "back", ui::Rect(0, 20, 60, 44), "返回");
   backButton->setImage("back");
-  backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  backButton->addTarget(
+      target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
   btnOK = addButton(*root, "btnOK", ui::Rect(W - 60, 20, 60, 44), "确定");
-  btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
+  btnOK->addTarget(
+      target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
 
   double y = kTopBarHeight;
   txtAddress = addField(*root, "txtAddress", ui::Rect(10, y, W - 60, kFieldHeight), "请输入地址");
   txtAddress->setReturnKeyType(ui::ReturnKeyType::Search);
   btnClearAddress = addButton(*root, "btnClearAddress", ui::Rect(W - 50, y, 40, kFieldHeight), "清除");
-  btnClearAddress->addTarget(target, [this](ui::Control&) { clearAddress(); }, ui::ControlEvent::TouchUpInside);
+  btnClearAddress->addTarget(
+      target, [this](ui::Control&) { clearAddress(); }, ui::ControlEvent::TouchUpInside);
   y += kFieldHeight + 4;
   txtName = addField(*root, "txtName", ui::Rect(10, y, W / 2 - 15, kFieldHeight), "收货人姓名");
   txtPhone = addField(*root, "txtPhone", ui::Rect(W / 2 + 5, y, W / 2 - 15, kFieldHeight), "收货人电话");
@@ -177,7 +180,8 @@ void EditRoutesInfoVC::mapViewRegionWillChangeAnimated(map::MapView&, bool) {
 
 void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
   if (!AppShell::connected()) {
-    if (auto app = sharedAppShell()) app->alertMsg(choose_route::kOfflineTitle, choose_route::kOfflineMessage);
+    if (auto app = sharedAppShell())
+      app->alertMsg(choose_route::kOfflineTitle, choose_route::kOfflineMessage);
     return;
   }
   if (!firstComin) {
@@ -185,16 +189,19 @@ void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
     return;
   }
   const ui::Rect bounds = mapView->bounds();
-  const auto centre = mapView->convertPointToCoordinateFromView({bounds.width() / 2, bounds.height() / 2}, mapView.get());
+  const auto centre =
+      mapView->convertPointToCoordinateFromView({bounds.width() / 2, bounds.height() / 2}, mapView.get());
   selectedCoord = CoordinateConverter::gcj02ToWgs84(centre);
   mapGeocoder_->reverseGeocodeLocation(
       location::Location(selectedCoord.latitude, selectedCoord.longitude),
-      weakly([this](const std::vector<location::Placemark>& placemarks, const std::optional<location::Error>& error) {
+      weakly([this](const std::vector<location::Placemark>& placemarks,
+                    const std::optional<location::Error>& error) {
         // A newer move cancelled this lookup: its own answer follows.
         if (error && error->code == location::ErrorCode::geocodeCanceled) return;
         const auto located = error ? std::nullopt : choose_route::locatedAddress(placemarks);
         if (located) selectedAddress = *located;
-        if (auto text = edit_routes_info::addressAfterLookup(located, typedSinceMove_)) txtAddress->setText(*text);
+        if (auto text = edit_routes_info::addressAfterLookup(located, typedSinceMove_))
+          txtAddress->setText(*text);
       }));
 }
 
@@ -236,11 +243,12 @@ int EditRoutesInfoVC::tableViewNumberOfRowsInSection(ui::TableView&, int) {
   return static_cast<int>(std::min(addressArray.size(), coordArray.size()));
 }
 
-std::shared_ptr<ui::TableViewCell> EditRoutesInfoVC::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                   const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> EditRoutesInfoVC::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCell<EditRoutesInfoVC_Cell_0>("cell0");
   if (!cell) cell = std::make_shared<EditRoutesInfoVC_Cell_0>();
-  if (path.row >= 0 && path.row < static_cast<int>(addressArray.size())) cell->lblAddress1->setText(addressArray[path.row]);
+  if (path.row >= 0 && path.row < static_cast<int>(addressArray.size()))
+    cell->lblAddress1->setText(addressArray[path.row]);
   return cell;
 }
 
@@ -255,7 +263,8 @@ void EditRoutesInfoVC::tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui
   locatePoint(choose_route::rowCoordinate(coordArray[path.row]));
 }
 
-bool EditRoutesInfoVC::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field, ui::Range,
+bool EditRoutesInfoVC::textFieldShouldChangeCharactersInRangeReplacementString(ui::TextField& field,
+                                                                               ui::Range,
                                                                                const std::string&) {
   if (&field == txtAddress.get()) {
     typedSinceMove_ = true;
@@ -299,9 +308,10 @@ void EditRoutesInfoVC::ok() {
       pop();
       return;
   }
-  const char* message = missing == txtName ? edit_routes_info::kNameMissingMessage
-                                           : edit_routes_info::kPhoneMissingMessage;
-  std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>{}, edit_routes_info::kConfirmTitle)
+  const char* message =
+      missing == txtName ? edit_routes_info::kNameMissingMessage : edit_routes_info::kPhoneMissingMessage;
+  std::make_shared<ui::AlertView>("", message, std::weak_ptr<ui::AlertViewDelegate>{},
+                                  edit_routes_info::kConfirmTitle)
       ->show();
   missing->becomeFirstResponder();
 }

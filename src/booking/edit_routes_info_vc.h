@@ -78,7 +78,8 @@ class EditRoutesInfoVC : public BaseVC,
                                                                const std::string& replacement) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
   // location::LocationManagerDelegate
-  void locationManagerDidUpdateLocations(location::LocationManager&, const std::vector<location::Location>&) override {}
+  void locationManagerDidUpdateLocations(location::LocationManager&,
+                                         const std::vector<location::Location>&) override {}
 
   std::shared_ptr<OrderInfoVC> m_OrderInfoVC;
   location::Coordinate2D selectedCoord;

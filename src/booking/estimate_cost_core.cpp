@@ -37,7 +37,8 @@ StopRow stopRow(int row, int stopCount) {
 
 std::string mileageText(const Order& order) {
   char text[64];
-  std::snprintf(text, sizeof text, "里程%.2lfkm", static_cast<double>(cargo_fare::floatReading(order.estimate_distance)));
+  std::snprintf(text, sizeof text, "里程%.2lfkm",
+                static_cast<double>(cargo_fare::floatReading(order.estimate_distance)));
   return text;
 }
 
@@ -55,7 +56,8 @@ bool remarkTakesReplacement(const std::string& replacement) {
   return replacement != "\n";
 }
 
-foundation::Value batchOrderLegs(const std::vector<CargoStop>& stops, const std::vector<std::string>& distances) {
+foundation::Value batchOrderLegs(const std::vector<CargoStop>& stops,
+                                 const std::vector<std::string>& distances) {
   foundation::Value legs = foundation::Value::array();
   for (size_t i = 0; i < distances.size() && i + 1 < stops.size(); ++i) {
     const CargoStop& from = stops[i];
@@ -80,8 +82,8 @@ std::string batchOrdersText(const std::vector<CargoStop>& stops, const std::vect
 }
 
 foundation::Value requestParams(const Order& order, const WalkerType& walkerType,
-                                const std::vector<CargoStop>& stops, const std::vector<std::string>& distances,
-                                const RequestContext& context) {
+                                const std::vector<CargoStop>& stops,
+                                const std::vector<std::string>& distances, const RequestContext& context) {
   foundation::Value params = foundation::Value::object();
   if (!context.ownerId.is_null()) params["owner_id"] = context.ownerId;
   if (!context.token.is_null()) params["token"] = context.token;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "booking/order_info_core.h"
-#include "platform/foundation/value.h"
 #include "model/common_tools.h"
+#include "platform/foundation/value.h"
 #include "server/server_error_code.h"
 
 namespace tlvo {
@@ -33,11 +33,11 @@ inline constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试."
 
 // The price labels.
 struct Labels {
-  std::string carType;         // the car type's name
-  std::string startPrice;      // "%.2lf元" of the base price
-  std::string tip;             // "%.2lf元" of the tip
-  std::string distanceMoney;   // "%.2lf元" of the distance part (total - base - tip, in floats)
-  std::string allMoney;        // "%.2lf元" of the total
+  std::string carType;        // the car type's name
+  std::string startPrice;     // "%.2lf元" of the base price
+  std::string tip;            // "%.2lf元" of the tip
+  std::string distanceMoney;  // "%.2lf元" of the distance part (total - base - tip, in floats)
+  std::string allMoney;       // "%.2lf元" of the total
   bool operator==(const Labels&) const = default;
 };
 Labels labels(const Order& order, const WalkerType& walkerType);
@@ -64,7 +64,8 @@ bool remarkTakesReplacement(const std::string& replacement);
 
 // The "batch_orders" text: one object per leg, every value a text; leg i runs from stop i to
 // stop i+1, whose receiver it names. Pretty-printed JSON in UTF-8.
-foundation::Value batchOrderLegs(const std::vector<CargoStop>& stops, const std::vector<std::string>& distances);
+foundation::Value batchOrderLegs(const std::vector<CargoStop>& stops,
+                                 const std::vector<std::string>& distances);
 std::string batchOrdersText(const std::vector<CargoStop>& stops, const std::vector<std::string>& distances);
 
 // What the request carries besides the order. A preference that is absent is null here and left
@@ -76,8 +77,8 @@ struct RequestContext {
   std::string remark;
 };
 foundation::Value requestParams(const Order& order, const WalkerType& walkerType,
-                                const std::vector<CargoStop>& stops, const std::vector<std::string>& distances,
-                                const RequestContext& context);
+                                const std::vector<CargoStop>& stops,
+                                const std::vector<std::string>& distances, const RequestContext& context);
 
 // What OK leads to before anything is sent.
 enum class Gate {

@@ -1,11 +1,13 @@
 #include "booking/estimate_cost_vc.h"
 
-#include "navigation/app_shell.h"
-#include "util/screen_layout.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/estimate_cost_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_carrying.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
@@ -15,9 +17,7 @@
 #include "server/response_model.h"
 #include "store/tl_order_manager.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_carrying.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -35,7 +35,8 @@ constexpr double kTallScreen = 480;
 
 }  // namespace
 
-TLEstimateCostCellOne::TLEstimateCostCellOne() : ui::TableViewCell(ui::CellStyle::Default, "estimateCostCellOne") {
+TLEstimateCostCellOne::TLEstimateCostCellOne()
+    : ui::TableViewCell(ui::CellStyle::Default, "estimateCostCellOne") {
   const double W = ui::screenBounds().width();
   auto content = contentView();
   imgBackground = addImage(*content, "imgBackground", ui::Rect(0, 0, W, EstimateCostVC::kRowHeight));
@@ -44,7 +45,8 @@ TLEstimateCostCellOne::TLEstimateCostCellOne() : ui::TableViewCell(ui::CellStyle
   lblAddress = addLabel(*content, "lblAddress", ui::Rect(110, 5, W - 120, 20));
 }
 
-TLEstimateCostCellTwo::TLEstimateCostCellTwo() : ui::TableViewCell(ui::CellStyle::Default, "estimateCostCellTwo") {
+TLEstimateCostCellTwo::TLEstimateCostCellTwo()
+    : ui::TableViewCell(ui::CellStyle::Default, "estimateCostCellTwo") {
   const double W = ui::screenBounds().width();
   auto content = contentView();
   imgBackground = addImage(*content, "imgBackground", ui::Rect(0, 0, W, EstimateCostVC::kRowHeight));
@@ -64,11 +66,12 @@ void EstimateCostVC::buildLayout() {
   auto backButton = layout::addView<ui::Button>(*root, "back", ui::Rect(0, 20, 60, 44));
   backButton->setImage("back");
   backButton->setTitle("返回");
-  backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  backButton->addTarget(
+      target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
   layout::addTitleLabel(*root, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "费用预估");
 
-  scrEstimateCost =
-      layout::addView<ui::ScrollView>(*root, "scrEstimateCost", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
+  scrEstimateCost = layout::addView<ui::ScrollView>(*root, "scrEstimateCost",
+                                                    ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
   auto price = std::make_shared<ui::View>(ui::Rect(0, 0, W, kPriceHeight));
   scrEstimateCost->addSubview(price);
   lblCarType = addLabel(*price, "lblCarType", ui::Rect(10, 5, W - 20, 24));
@@ -78,19 +81,21 @@ void EstimateCostVC::buildLayout() {
   lblAllMoney = addLabel(*price, "lblAllMoney", ui::Rect(10, 117, W - 20, 28));
 
   // Room for the two stops and the mileage row; more stops grow it.
-  tableView =
-      layout::addView<ui::TableView>(*scrEstimateCost, "tableView", ui::Rect(0, kPriceHeight, W, 3 * kRowHeight));
+  tableView = layout::addView<ui::TableView>(*scrEstimateCost, "tableView",
+                                             ui::Rect(0, kPriceHeight, W, 3 * kRowHeight));
 
-  otherInfo = std::make_shared<ui::View>(ui::Rect(0, kPriceHeight + 3 * kRowHeight + 10, W, kOtherInfoHeight));
+  otherInfo =
+      std::make_shared<ui::View>(ui::Rect(0, kPriceHeight + 3 * kRowHeight + 10, W, kOtherInfoHeight));
   otherInfo->setName("otherInfo");
   scrEstimateCost->addSubview(otherInfo);
   txvRemarks = layout::addView<ui::TextView>(*otherInfo, "txvRemarks", ui::Rect(10, 0, W - 20, 80));
   lblRemarks = addLabel(*otherInfo, "lblRemarks", ui::Rect(15, 5, W - 30, 20), "备注（选填）");
 
-  btnOK =
-      layout::addView<ui::Button>(*scrEstimateCost, "btnOK", ui::Rect(10, frameBottom(*otherInfo) + 10, W - 20, 44));
+  btnOK = layout::addView<ui::Button>(*scrEstimateCost, "btnOK",
+                                      ui::Rect(10, frameBottom(*otherInfo) + 10, W - 20, 44));
   btnOK->setTitle("确认下单");
-  btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
+  btnOK->addTarget(
+      target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
 }
 
 void EstimateCostVC::viewDidLoad() {
@@ -139,9 +144,9 @@ void EstimateCostVC::back() {
 
 void EstimateCostVC::ok() {
   if (!foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin)) {
-    auto alert = std::make_shared<ui::AlertView>(estimate_cost::kNotLoggedInTitle, estimate_cost::kNotLoggedInMessage,
-                                                 self<ui::AlertViewDelegate>(), estimate_cost::kKnowTitle,
-                                                 std::vector<std::string>{estimate_cost::kLoginTitle});
+    auto alert = std::make_shared<ui::AlertView>(
+        estimate_cost::kNotLoggedInTitle, estimate_cost::kNotLoggedInMessage, self<ui::AlertViewDelegate>(),
+        estimate_cost::kKnowTitle, std::vector<std::string>{estimate_cost::kLoginTitle});
     alert->setTag(estimate_cost::kNotLoggedInTag);
     alert->show();
     return;
@@ -156,7 +161,8 @@ void EstimateCostVC::FinishingRequestData() {
 
 void EstimateCostVC::createOrder() {
   if (!AppShell::connected()) {
-    if (auto app = sharedAppShell()) app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
+    if (auto app = sharedAppShell())
+      app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
     btnOK->setEnabled(true);
     return;
   }
@@ -165,25 +171,28 @@ void EstimateCostVC::createOrder() {
   auto& preferences = foundation::Preferences::standard();
   const Value params = estimate_cost::requestParams(
       *order, *walkerType, allAddressArray, allDistanceArray,
-      {preferences.objectForKey(UserDefaultsKeys::kUserId), preferences.objectForKey(UserDefaultsKeys::kUserToken),
+      {preferences.objectForKey(UserDefaultsKeys::kUserId),
+       preferences.objectForKey(UserDefaultsKeys::kUserToken),
        preferences.objectForKey(UserDefaultsKeys::kCityNow), txvRemarks->text()});
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       estimate_cost::kBatchOrderPath, params,
       weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         // A transport failure shows the helper's own overlay; OK stays disabled until the screen shows again.
         if (error) return;
-        ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-            reply, {RecordClass::of<Order>()}, {estimate_cost::kOrderNode},
-            [this](const std::vector<MappedNode>& nodes) { sent(estimate_cost::sentOrder(nodes)); },
-            [this](const ErrorText& failure) {
-              btnOK->setEnabled(true);
-              const bool expired = estimate_cost::failure(failure) == estimate_cost::Failure::LoginExpired;
-              auto alert = std::make_shared<ui::AlertView>(
-                  "", expired ? LoginExpiredAlert::kMessage : estimate_cost::kSendFailedMessage,
-                  self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
-              if (expired) alert->setTag(LoginExpiredAlert::kTag);
-              alert->show();
-            });
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {RecordClass::of<Order>()}, {estimate_cost::kOrderNode},
+                [this](const std::vector<MappedNode>& nodes) { sent(estimate_cost::sentOrder(nodes)); },
+                [this](const ErrorText& failure) {
+                  btnOK->setEnabled(true);
+                  const bool expired =
+                      estimate_cost::failure(failure) == estimate_cost::Failure::LoginExpired;
+                  auto alert = std::make_shared<ui::AlertView>(
+                      "", expired ? LoginExpiredAlert::kMessage : estimate_cost::kSendFailedMessage,
+                      self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
+                  if (expired) alert->setTag(LoginExpiredAlert::kTag);
+                  alert->show();
+                });
       }));
 }
 
@@ -192,15 +201,16 @@ void EstimateCostVC::sent(const std::shared_ptr<Order>& reply) {
   if (!reply) return;
   estimate_cost::takeReply(*order, *reply);
   const Value phone = allAddressArray.empty() ? Value("") : Value(allAddressArray.back().phone);
-  TLOrderManager::saveOrderWithStartAddressEndAddressPhoneOrderID(reply->starting_address, reply->destination_address,
-                                                                  phone, foundation::integerOf(reply->order_id));
+  TLOrderManager::saveOrderWithStartAddressEndAddressPhoneOrderID(
+      reply->starting_address, reply->destination_address, phone, foundation::integerOf(reply->order_id));
   using Ids = StoryboardScreenIds;
   auto waiting = ui::ScreenRegistry::shared().instantiate(Ids::kMainIPhone, Ids::kBroadcastVC);
   if (auto carrying = std::dynamic_pointer_cast<OrderCarrying>(waiting)) carrying->setOrder(order);
   auto app = sharedAppShell();
   if (!app) return;
   app->order = order;
-  if (app->mainNavigationController && waiting) app->mainNavigationController->pushViewController(waiting, true);
+  if (app->mainNavigationController && waiting)
+    app->mainNavigationController->pushViewController(waiting, true);
 }
 
 void EstimateCostVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
@@ -208,8 +218,10 @@ void EstimateCostVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int but
     OrderStatusSwitchManager::jumpToLoginWithVC(shared_from_this());
   } else if (alert.tag() == estimate_cost::kNotLoggedInTag && buttonIndex == 1) {
     auto app = sharedAppShell();
-    auto login = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone, StoryboardScreenIds::kLoginVC);
-    if (app && app->mainNavigationController && login) app->mainNavigationController->pushViewController(login, true);
+    auto login = ui::ScreenRegistry::shared().instantiate(StoryboardScreenIds::kMainIPhone,
+                                                          StoryboardScreenIds::kLoginVC);
+    if (app && app->mainNavigationController && login)
+      app->mainNavigationController->pushViewController(login, true);
   }
 }
 
@@ -218,7 +230,7 @@ int EstimateCostVC::tableViewNumberOfRowsInSection(ui::TableView&, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> EstimateCostVC::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                 const ui::IndexPath& path) {
+                                                                                  const ui::IndexPath& path) {
   const int stops = static_cast<int>(allAddressArray.size());
   if (path.row >= 0 && path.row < stops) {
     auto cell = table.dequeueReusableCell<TLEstimateCostCellOne>("estimateCostCellOne");

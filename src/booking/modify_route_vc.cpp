@@ -8,8 +8,10 @@ namespace tlvo {
 
 namespace {
 
-location::Coordinate2D singleCoordinate(const foundation::Value& latitude, const foundation::Value& longitude) {
-  return {static_cast<float>(foundation::numberOf(latitude)), static_cast<float>(foundation::numberOf(longitude))};
+location::Coordinate2D singleCoordinate(const foundation::Value& latitude,
+                                        const foundation::Value& longitude) {
+  return {static_cast<float>(foundation::numberOf(latitude)),
+          static_cast<float>(foundation::numberOf(longitude))};
 }
 
 }  // namespace
@@ -54,8 +56,8 @@ void ModifyRouteVC::modeifyRoute() {
     showAlert(*refusal, kConfirmButton);
     return;
   }
-  const RowTexts row =
-      modifiedRow(routeNameTF->text(), editedStart(startCoord, startCorrd), commonRouteTF->text(), currentUserId());
+  const RowTexts row = modifiedRow(routeNameTF->text(), editedStart(startCoord, startCorrd),
+                                   commonRouteTF->text(), currentUserId());
   if (DbFile::updateList(tables::kLocationTable, tables::kLocationColumns, row, tables::kId, routeID)) {
     dismissViewController(true);
   } else {
@@ -66,8 +68,9 @@ void ModifyRouteVC::modeifyRoute() {
 void ModifyRouteVC::back() {
   using namespace common_route;
   view()->endEditing(true);
-  auto alert = std::make_shared<ui::AlertView>(kBackAlertTitle, kBackAlertMessage, self<ui::AlertViewDelegate>(),
-                                               kBackAlertDiscard, std::vector<std::string>{kBackAlertSave});
+  auto alert =
+      std::make_shared<ui::AlertView>(kBackAlertTitle, kBackAlertMessage, self<ui::AlertViewDelegate>(),
+                                      kBackAlertDiscard, std::vector<std::string>{kBackAlertSave});
   alert->setTag(kBackAlertTag);
   alert->show();
 }

@@ -18,7 +18,8 @@ class ModifyRouteVC : public RouteEditorScreen {
 
   // The picker's answer: the start fills the address field and startCoord, the destination
   // txtEndRoute and endCoord.
-  void searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate, const std::string& address,
+  void searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
+                                                        const std::string& address,
                                                         const std::string& tag) override;
   // The Back alert: "放弃" closes without saving, "保存" saves.
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;

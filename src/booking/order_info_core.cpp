@@ -25,7 +25,8 @@ CargoStop makeStop(const std::string& address, location::Coordinate2D coordinate
 }
 
 location::Coordinate2D coordinateOf(const CargoStop& stop) {
-  return {std::strtod(stop.starting_latitude.c_str(), nullptr), std::strtod(stop.starting_longitude.c_str(), nullptr)};
+  return {std::strtod(stop.starting_latitude.c_str(), nullptr),
+          std::strtod(stop.starting_longitude.c_str(), nullptr)};
 }
 
 std::vector<CargoStop> initialStops(const std::string& startAddress, location::Coordinate2D startCoordinate,
@@ -103,7 +104,8 @@ std::shared_ptr<Order> newOrder(const WalkerType& walkerType, location::Coordina
 }
 
 std::optional<location::Coordinate2D> movedPickUp(const CargoStop& pickUp, const CargoStop& asMade) {
-  if (pickUp.starting_latitude == asMade.starting_latitude && pickUp.starting_longitude == asMade.starting_longitude)
+  if (pickUp.starting_latitude == asMade.starting_latitude &&
+      pickUp.starting_longitude == asMade.starting_longitude)
     return std::nullopt;
   const auto moved = coordinateOf(pickUp);
   return location::Coordinate2D{static_cast<float>(moved.latitude), static_cast<float>(moved.longitude)};

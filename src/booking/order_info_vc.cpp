@@ -1,11 +1,11 @@
 #include "booking/order_info_vc.h"
 
-#include "navigation/app_shell.h"
-#include "util/screen_layout.h"
 #include "booking/edit_routes_info_vc.h"
 #include "booking/estimate_cost_vc.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/map/directions.h"
 #include "platform/ui/alert.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
+#include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
 namespace tlvo {
@@ -45,30 +45,37 @@ void OrderInfoVC::buildLayout() {
   root->addSubview(topBar);
   auto backButton = addButton(*topBar, "back", ui::Rect(0, 20, 60, 44), "返回");
   backButton->setImage("back");
-  backButton->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  backButton->addTarget(
+      target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
   layout::addTitleLabel(*topBar, "title", ui::Rect(W / 2 - 60, 27, 120, 30), "填写订单");
 
-  scrOrderInfo =
-      layout::addView<ui::ScrollView>(*root, "scrOrderInfo", ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
-  backgroundView = layout::addView<ui::View>(*scrOrderInfo, "backgroundView", ui::Rect(0, 10, W, 2 * kRowHeight));
+  scrOrderInfo = layout::addView<ui::ScrollView>(*root, "scrOrderInfo",
+                                                 ui::Rect(0, kTopBarHeight, W, H - kTopBarHeight));
+  backgroundView =
+      layout::addView<ui::View>(*scrOrderInfo, "backgroundView", ui::Rect(0, 10, W, 2 * kRowHeight));
   tableView = layout::addView<ui::TableView>(*scrOrderInfo, "tableView", ui::Rect(0, 10, W, 2 * kRowHeight));
 
-  otherInfoView =
-      layout::addView<ui::View>(*scrOrderInfo, "otherInfoView", ui::Rect(0, 10 + 2 * kRowHeight, W, kOtherInfoHeight));
+  otherInfoView = layout::addView<ui::View>(*scrOrderInfo, "otherInfoView",
+                                            ui::Rect(0, 10 + 2 * kRowHeight, W, kOtherInfoHeight));
   btnAddAddress = addButton(*otherInfoView, "btnAddAddress", ui::Rect(10, 10, W - 20, 36), "添加途经地");
-  btnAddAddress->addTarget(target, [this](ui::Control&) { addMoreAddress(); }, ui::ControlEvent::TouchUpInside);
+  btnAddAddress->addTarget(
+      target, [this](ui::Control&) { addMoreAddress(); }, ui::ControlEvent::TouchUpInside);
   addLabel(*otherInfoView, "lblTip", ui::Rect(10, 60, 60, 30), "小费");
   txtTip = layout::addView<ui::TextField>(*otherInfoView, "txtTip", ui::Rect(80, 60, W - 160, 30));
   txtTip->setPlaceholder("选择小费");
   btnSelectTip = addButton(*otherInfoView, "btnSelectTip", ui::Rect(W - 70, 60, 60, 30), "选择");
-  btnSelectTip->addTarget(target, [this](ui::Control&) { showPickerView(); }, ui::ControlEvent::TouchUpInside);
+  btnSelectTip->addTarget(
+      target, [this](ui::Control&) { showPickerView(); }, ui::ControlEvent::TouchUpInside);
   btnOK = addButton(*otherInfoView, "btnOK", ui::Rect(10, 120, W - 20, 44), "确定");
-  btnOK->addTarget(target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
+  btnOK->addTarget(
+      target, [this](ui::Control&) { ok(); }, ui::ControlEvent::TouchUpInside);
 
-  btnHidePickerView = addButton(*root, "btnHidePickerView", ui::Rect(W - 70, H - kPickerHeight - 36, 60, 36), "完成");
-  btnHidePickerView->addTarget(target, [this](ui::Control&) { hidePickerView(); }, ui::ControlEvent::TouchUpInside);
-  selectTipPickerView =
-      layout::addView<ui::PickerView>(*root, "selectTipPickerView", ui::Rect(0, H - kPickerHeight, W, kPickerHeight));
+  btnHidePickerView =
+      addButton(*root, "btnHidePickerView", ui::Rect(W - 70, H - kPickerHeight - 36, 60, 36), "完成");
+  btnHidePickerView->addTarget(
+      target, [this](ui::Control&) { hidePickerView(); }, ui::ControlEvent::TouchUpInside);
+  selectTipPickerView = layout::addView<ui::PickerView>(*root, "selectTipPickerView",
+                                                        ui::Rect(0, H - kPickerHeight, W, kPickerHeight));
 }
 
 void OrderInfoVC::viewDidLoad() {
@@ -126,9 +133,10 @@ void OrderInfoVC::growStopTable(double by) {
   setFrameY(*otherInfoView, frameY(*otherInfoView) + by);
 }
 
-void OrderInfoVC::addAddress(const std::string& address, double latitude, double longitude, const std::string& name,
-                             const std::string& phone) {
-  const bool full = order_info::addStop(allAddressArray, order_info::makeStop(address, {latitude, longitude}, name, phone));
+void OrderInfoVC::addAddress(const std::string& address, double latitude, double longitude,
+                             const std::string& name, const std::string& phone) {
+  const bool full =
+      order_info::addStop(allAddressArray, order_info::makeStop(address, {latitude, longitude}, name, phone));
   if (allAddressArray.size() > 2) {
     growStopTable(kRowHeight);
     scrOrderInfo->setContentSize({frameWidth(*scrOrderInfo), frameBottom(*otherInfoView)});
@@ -157,14 +165,16 @@ void OrderInfoVC::hidePickerView() {
 
 void OrderInfoVC::ok() {
   if (!order_info::stopsComplete(allAddressArray)) {
-    std::make_shared<ui::AlertView>("", order_info::kIncompleteMessage, std::weak_ptr<ui::AlertViewDelegate>{}, "OK")
+    std::make_shared<ui::AlertView>("", order_info::kIncompleteMessage,
+                                    std::weak_ptr<ui::AlertViewDelegate>{}, "OK")
         ->show();
     return;
   }
   run_.start(static_cast<int>(allAddressArray.size()));
   order_info::startRun(*order, order_info::tipOf(txtTip->text()),
                        order_info::movedPickUp(allAddressArray.front(), pickUpAsMade_));
-  calculateDistance(order_info::coordinateOf(allAddressArray[0]), order_info::coordinateOf(allAddressArray[1]));
+  calculateDistance(order_info::coordinateOf(allAddressArray[0]),
+                    order_info::coordinateOf(allAddressArray[1]));
   if (auto app = sharedAppShell()) app->showLoadingWithTitle(order_info::kMeasuringText);
   btnOK->setEnabled(false);
 }
@@ -172,8 +182,9 @@ void OrderInfoVC::ok() {
 void OrderInfoVC::calculateDistance(location::Coordinate2D from, location::Coordinate2D to) {
   directions_ = std::make_unique<map::Directions>(
       map::DirectionsRequest{map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to), true});
-  directions_->calculateDirectionsWithCompletionHandler(weakly(
-      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+  directions_->calculateDirectionsWithCompletionHandler(
+      weakly([this](const std::optional<map::DirectionsResponse>& response,
+                    const std::optional<map::DirectionsError>& error) {
         if (error || !response || response->routes.empty()) {
           failRun(error ? error->failureReason : "");
           return;
@@ -220,7 +231,7 @@ int OrderInfoVC::tableViewNumberOfRowsInSection(ui::TableView&, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> OrderInfoVC::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                              const ui::IndexPath& path) {
+                                                                               const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCell<OrderInfoVC_Call_0>("cell0");
   if (!cell) cell = std::make_shared<OrderInfoVC_Call_0>();
   const int last = static_cast<int>(allAddressArray.size()) - 1;
@@ -252,16 +263,19 @@ void OrderInfoVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const u
   table.deselectRowAtIndexPath(path, true);
 }
 
-ui::CellEditingStyle OrderInfoVC::tableViewEditingStyleForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
-  return order_info::canDelete(path.row, static_cast<int>(allAddressArray.size())) ? ui::CellEditingStyle::Delete
-                                                                                   : ui::CellEditingStyle::None;
+ui::CellEditingStyle OrderInfoVC::tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath& path) {
+  return order_info::canDelete(path.row, static_cast<int>(allAddressArray.size()))
+             ? ui::CellEditingStyle::Delete
+             : ui::CellEditingStyle::None;
 }
 
 bool OrderInfoVC::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
   return order_info::canDelete(path.row, static_cast<int>(allAddressArray.size()));
 }
 
-void OrderInfoVC::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::CellEditingStyle style,
+void OrderInfoVC::tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table,
+                                                               ui::CellEditingStyle style,
                                                                const ui::IndexPath& path) {
   if (style != ui::CellEditingStyle::Delete) return;
   const auto showsAdd = order_info::deleteStop(allAddressArray, path.row);

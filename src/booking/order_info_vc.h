@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "booking/order_info_core.h"
 #include "navigation/base_vc.h"
 #include "navigation/booking_handover.h"
-#include "booking/order_info_core.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_input.h"
@@ -87,7 +87,8 @@ class OrderInfoVC : public BaseVC,
                                                                     const ui::IndexPath& path) override;
   double tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
   void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  ui::CellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+  ui::CellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView& table,
+                                                              const ui::IndexPath& path) override;
   bool tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
   void tableViewCommitEditingStyleForRowAtIndexPath(ui::TableView& table, ui::CellEditingStyle style,
                                                     const ui::IndexPath& path) override;

@@ -16,7 +16,8 @@ std::optional<std::string> textAt(const foundation::Value& dict, const char* key
 
 void removeAll(std::string& text, const std::string& part) {
   if (part.empty()) return;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+    text.erase(at, part.size());
 }
 
 }  // namespace

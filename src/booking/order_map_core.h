@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/value.h"
-#include "platform/location/location.h"
 #include "model/common_tools.h"
 #include "model/order_rules.h"
+#include "platform/foundation/value.h"
+#include "platform/location/location.h"
 #include "server/server_error_code.h"
 #include "store/db_file.h"
 #include "store/tl_car_type_util.h"
@@ -51,7 +51,7 @@ std::shared_ptr<WalkerType> typeAt(const std::vector<std::shared_ptr<WalkerType>
 
 // The info panel's texts for a car type.
 struct CarInfo {
-  std::string startPrice;  // "%@元(%@公里)" with base_price and base_miles
+  std::string startPrice;    // "%@元(%@公里)" with base_price and base_miles
   std::string perKilometer;  // "%@元" with price_per_kilometer
   std::string weight;
   std::string size;
@@ -79,10 +79,10 @@ inline constexpr const char* kUnpaidOrderToast = "您有未支付的订单,请�
 
 // The order button, after the in-progress check.
 enum class OrderGate {
-  Proceed,        // open the order form
-  UnpaidToast,    // "您有未支付的订单,请先支付"
-  NetworkToast,   // "网络出错"
-  LoginExpired,   // the tag-4003 alert
+  Proceed,       // open the order form
+  UnpaidToast,   // "您有未支付的订单,请先支付"
+  NetworkToast,  // "网络出错"
+  LoginExpired,  // the tag-4003 alert
 };
 inline constexpr const char* kNetworkErrorToast = "网络出错";
 using order_rules::inProgressOrders;

@@ -5,11 +5,12 @@
 
 #include <cmath>
 
-#include "navigation/app_shell.h"
 #include "booking/order_map_core.h"
 #include "booking/select_car_view.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
+#include "navigation/app_shell.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/location/geocoder.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/window.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -62,24 +62,27 @@ void OrderMapVC::buildLayout() {
   auto root = view();
   root->setBackgroundColor(ui::Color::white(1));
 
-  mapView =
-      layout::addView<map::MapView>(*root, "mapView", ui::Rect(0, kTopBarHeight, W, H - kSliderHeight - kTopBarHeight));
+  mapView = layout::addView<map::MapView>(*root, "mapView",
+                                          ui::Rect(0, kTopBarHeight, W, H - kSliderHeight - kTopBarHeight));
   // The pin's tip on the point read as the pick-up point.
-  imgDriver = std::make_shared<ui::ImageView>(ui::Rect(W / 2 - kPinWidth / 2, H / 2 - kPinHeight, kPinWidth, kPinHeight));
+  imgDriver = std::make_shared<ui::ImageView>(
+      ui::Rect(W / 2 - kPinWidth / 2, H / 2 - kPinHeight, kPinWidth, kPinHeight));
   imgDriver->setName("imgDriver");
   imgDriver->setImageName("main_driver1");
   mapView->addSubview(imgDriver);
-  driverInfoView =
-      layout::addView<ui::View>(*mapView, "driverInfoView", ui::Rect(W / 2 - 50, H / 2 - kPinHeight - 30, 100, 28));
+  driverInfoView = layout::addView<ui::View>(*mapView, "driverInfoView",
+                                             ui::Rect(W / 2 - 50, H / 2 - kPinHeight - 30, 100, 28));
 
-  btnMayLocation = layout::addView<ui::Button>(*root, "btnMayLocation", ui::Rect(10, H - kSliderHeight - 60, 40, 40));
+  btnMayLocation =
+      layout::addView<ui::Button>(*root, "btnMayLocation", ui::Rect(10, H - kSliderHeight - 60, 40, 40));
   btnMayLocation->setImage("btnMyLocation");
-  btnMayLocation->addTarget(weak_from_this(), [this](ui::Control&) { myLocatin(); }, ui::ControlEvent::TouchUpInside);
+  btnMayLocation->addTarget(
+      weak_from_this(), [this](ui::Control&) { myLocatin(); }, ui::ControlEvent::TouchUpInside);
 
   positionView = std::make_shared<ui::View>(ui::Rect(0, 0, kPositionWidth, kPositionHeight));
   positionView->setName("positionView");
-  txtPosition =
-      layout::addView<ui::TextField>(*positionView, "txtPosition", ui::Rect(0, 0, kPositionWidth, kPositionHeight));
+  txtPosition = layout::addView<ui::TextField>(*positionView, "txtPosition",
+                                               ui::Rect(0, 0, kPositionWidth, kPositionHeight));
   txtPosition->setTextAlignment(ui::TextAlignment::Center);
   root->addSubview(positionView);
 
@@ -90,7 +93,8 @@ void OrderMapVC::buildLayout() {
   topView->setName("topView");
   btnMenu = layout::addView<ui::Button>(*topView, "btnMenu", ui::Rect(10, 27, 25, 25));
   btnMenu->setImage("menuImage");
-  btnMenu->addTarget(weak_from_this(), [this](ui::Control&) { showSideMenu(); }, ui::ControlEvent::TouchUpInside);
+  btnMenu->addTarget(
+      weak_from_this(), [this](ui::Control&) { showSideMenu(); }, ui::ControlEvent::TouchUpInside);
   auto logo = std::make_shared<ui::ImageView>(ui::Rect(W / 2 - 50, 22, 100, 35));
   logo->setImageName("logo1");
   topView->addSubview(logo);
@@ -117,21 +121,23 @@ void OrderMapVC::viewDidLoad() {
   tblSideMenu->setDelegate(self<ui::TableViewDelegate>());
   tblSideMenu->setDataSource(self<ui::TableViewDataSource>());
   // 3. The location search's choice.
-  foundation::NotificationCenter::defaultCenter().addObserver(
-      self<OrderMapVC>(), kNotificationSearchLocationUpdated, nullptr, &OrderMapVC::onNotifiedSearchLocationUpdated);
+  foundation::NotificationCenter::defaultCenter().addObserver(self<OrderMapVC>(),
+                                                              kNotificationSearchLocationUpdated, nullptr,
+                                                              &OrderMapVC::onNotifiedSearchLocationUpdated);
   // 4. The menu waits off screen to the left.
   setFrameX(*tblSideMenu, -frameWidth(*tblSideMenu));
   // 5. The position bubble over the map's middle.
   const double A = frameHeight(*allCarView), T = frameHeight(*topView);
-  setFrameOrigin(*positionView, {(W - frameWidth(*positionView)) / 2,
-                                 T + (H - A - T) / 2 - frameHeight(*positionView)});
+  setFrameOrigin(*positionView,
+                 {(W - frameWidth(*positionView)) / 2, T + (H - A - T) / 2 - frameHeight(*positionView)});
   // 6. The map between the top bar and the slider.
   mapView->setFrame(ui::Rect(0, T, frameWidth(*mapView), H - A - T));
   // 7. The navigation item: no back button, the menu button, the logo.
   navigationItem().setHidesBackButton(true);
   auto menuButton = std::make_shared<ui::Button>(ui::Rect(0, 0, 25, 25));
   menuButton->setImage("menuImage");
-  menuButton->addTarget(weak_from_this(), [this](ui::Control&) { showSideMenu(); }, ui::ControlEvent::TouchUpInside);
+  menuButton->addTarget(
+      weak_from_this(), [this](ui::Control&) { showSideMenu(); }, ui::ControlEvent::TouchUpInside);
   navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(menuButton));
   auto titleView = std::make_shared<ui::View>(ui::Rect(0, -5, 100, 30));
   titleView->addSubview(std::make_shared<ui::ImageView>("logo1"));
@@ -155,7 +161,8 @@ void OrderMapVC::viewDidLoad() {
   // 12. Wait for location.
   if (!TLLocationManager::locationServicesIsOpen()) {
     m_timerLocationIsOn = foundation::RunLoop::main().schedule(
-        kLocationOnInterval, true, [screen = self<OrderMapVC>()](foundation::Timer&) { screen->timerLocationIsOn(); });
+        kLocationOnInterval, true,
+        [screen = self<OrderMapVC>()](foundation::Timer&) { screen->timerLocationIsOn(); });
   }
   // 13. The menu's gestures.
   addGesture();
@@ -219,7 +226,8 @@ void OrderMapVC::initVC() {
 void OrderMapVC::initMap() {
   if (!locationObserved_) {
     foundation::NotificationCenter::defaultCenter().addObserver(
-        self<OrderMapVC>(), kAddressAppend, nullptr, [](OrderMapVC& self, const foundation::Notification&) { self.appendAddress(); });
+        self<OrderMapVC>(), kAddressAppend, nullptr,
+        [](OrderMapVC& self, const foundation::Notification&) { self.appendAddress(); });
     locationObserved_ = true;
   }
   mapView->setDelegate(self<map::MapViewDelegate>());
@@ -255,8 +263,9 @@ bool OrderMapVC::locateSelf() {
   return true;
 }
 
-void OrderMapVC::reverseGeocode(location::Coordinate2D coordinate,
-                                std::function<void(OrderMapVC&, const std::vector<location::Placemark>&)> then) {
+void OrderMapVC::reverseGeocode(
+    location::Coordinate2D coordinate,
+    std::function<void(OrderMapVC&, const std::vector<location::Placemark>&)> then) {
   if (!geocoder) return;
   geocoder->reverseGeocodeLocation(
       location::Location(coordinate.latitude, coordinate.longitude),
@@ -269,7 +278,8 @@ void OrderMapVC::reverseGeocode(location::Coordinate2D coordinate,
 
 void OrderMapVC::getAddressFromMap() {
   if (!locateSelf()) return;
-  const auto wgs = TLLocationManager::transformFromGCJToWGS(location::Location(theCoordinate.latitude, theCoordinate.longitude));
+  const auto wgs = TLLocationManager::transformFromGCJToWGS(
+      location::Location(theCoordinate.latitude, theCoordinate.longitude));
   reverseGeocode(wgs.coordinate(), [](OrderMapVC& self, const std::vector<location::Placemark>& placemarks) {
     const auto address = placemarks.front().addressDictionary();
     self.writeCityNow(foundation::valueAt(address, "City"));
@@ -286,9 +296,11 @@ void OrderMapVC::writeCityNow(const foundation::Value& city) {
   preferences.synchronize();
 }
 
-void OrderMapVC::locationManagerDidUpdateLocations(location::LocationManager&, const std::vector<location::Location>&) {
+void OrderMapVC::locationManagerDidUpdateLocations(location::LocationManager&,
+                                                   const std::vector<location::Location>&) {
   if (!belongsToWindow() || !locateSelf()) return;
-  const auto wgs = TLLocationManager::transformFromGCJToWGS(location::Location(theCoordinate.latitude, theCoordinate.longitude));
+  const auto wgs = TLLocationManager::transformFromGCJToWGS(
+      location::Location(theCoordinate.latitude, theCoordinate.longitude));
   reverseGeocode(wgs.coordinate(), [](OrderMapVC& self, const std::vector<location::Placemark>& placemarks) {
     self.refreshTableDataWithAddress(foundation::valueAt(placemarks.front().addressDictionary(), "City"));
   });
@@ -308,7 +320,8 @@ void OrderMapVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
   setFrameY(*imgDriver, m_imgDriverH);
   driverInfoView->setHidden(false);
   const ui::Rect bounds = view()->bounds();
-  theCoordinate = mapView->convertPointToCoordinateFromView({bounds.width() / 2, bounds.height() / 2}, mapView.get());
+  theCoordinate =
+      mapView->convertPointToCoordinateFromView({bounds.width() / 2, bounds.height() / 2}, mapView.get());
   getAllWalkers();
   reverseGeocode(CoordinateConverter::gcj02ToWgs84(theCoordinate),
                  [](OrderMapVC& self, const std::vector<location::Placemark>& placemarks) {
@@ -319,7 +332,8 @@ void OrderMapVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
                      auto line = order_map::addressLine(address);
                      if (!line) continue;
                      self.currentAddress = *line;
-                     foundation::NotificationCenter::defaultCenter().post(kAddressAppend, foundation::ObjectId(&self));
+                     foundation::NotificationCenter::defaultCenter().post(kAddressAppend,
+                                                                          foundation::ObjectId(&self));
                    }
                  });
 }
@@ -329,7 +343,8 @@ void OrderMapVC::appendAddress() {
 }
 
 void OrderMapVC::onNotifiedSearchLocationUpdated(const foundation::Notification& notification) {
-  auto placemark = location::Placemark::fromValue(foundation::valueAt(notification.userInfo, kLocationUpdatedInfoKey));
+  auto placemark =
+      location::Placemark::fromValue(foundation::valueAt(notification.userInfo, kLocationUpdatedInfoKey));
   if (!placemark) return;
   const auto city = order_map::cityOfSearchPlace(placemark->locality, placemark->administrativeArea);
   // The search speaks WGS-84; the map shows GCJ-02.
@@ -355,7 +370,8 @@ bool OrderMapVC::textFieldShouldBeginEditing(ui::TextField& field) {
 }
 
 void OrderMapVC::searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
-                                                                  const std::string& address, const std::string&) {
+                                                                  const std::string& address,
+                                                                  const std::string&) {
   if (atOrigin(coordinate)) return;
   theCoordinate = coordinate;
   region = map::makeRegion(CoordinateConverter::wgs84ToGcj02(coordinate), kRegionSpan, kRegionSpan);
@@ -369,9 +385,11 @@ bool OrderMapVC::isLocation() {
   if (systemAtLeast8() && locationManager) locationManager->requestWhenInUseAuthorization();
   if (status != location::AuthorizationStatus::denied) return false;
   // Only a denial is told, with the alert of the system's generation.
-  const TLLocationAlert a = systemAtLeast8() ? TLLocationManager::servicesOffAlert() : TLLocationManager::notAuthorizedAlert();
+  const TLLocationAlert a =
+      systemAtLeast8() ? TLLocationManager::servicesOffAlert() : TLLocationManager::notAuthorizedAlert();
   auto delegate = systemAtLeast8() ? self<ui::AlertViewDelegate>() : std::shared_ptr<ui::AlertViewDelegate>();
-  auto alert = std::make_shared<ui::AlertView>(a.title, a.message, delegate, a.cancelButtonTitle, a.otherButtonTitles);
+  auto alert =
+      std::make_shared<ui::AlertView>(a.title, a.message, delegate, a.cancelButtonTitle, a.otherButtonTitles);
   alert->setTag(a.tag);
   alert->show();
   return false;
@@ -380,7 +398,8 @@ bool OrderMapVC::isLocation() {
 void OrderMapVC::myLocatin() {
   if (!isLocation()) return;
   auto fix = locationManager ? locationManager->location() : std::nullopt;
-  if (fix && std::abs(fix->coordinate().latitude) > 1 && std::abs(fix->coordinate().longitude) > 1) locateSelf();
+  if (fix && std::abs(fix->coordinate().latitude) > 1 && std::abs(fix->coordinate().longitude) > 1)
+    locateSelf();
 }
 
 }  // namespace tlvo

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "navigation/base_vc.h"
-#include "navigation/booking_handover.h"
 #include "booking/car_slider_core.h"
 #include "booking/side_menu_cells.h"
 #include "booking/side_menu_core.h"
+#include "navigation/base_vc.h"
+#include "navigation/booking_handover.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/location/location_manager.h"
 #include "platform/location/placemark.h"

@@ -1,11 +1,13 @@
 // The home map's side menu, its alerts and the order button.
 
-#include "navigation/app_shell.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/order_map_core.h"
 #include "booking/order_map_vc.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gesture.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/window.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -49,7 +49,8 @@ std::shared_ptr<ui::ViewController> screenOfClass(const char* className) {
   return ui::ScreenRegistry::shared().instantiateClass(className);
 }
 
-void push(const std::shared_ptr<ui::NavigationController>& navigation, const std::shared_ptr<ui::ViewController>& screen) {
+void push(const std::shared_ptr<ui::NavigationController>& navigation,
+          const std::shared_ptr<ui::ViewController>& screen) {
   if (navigation && screen) navigation->pushViewController(screen, true);
 }
 
@@ -225,8 +226,10 @@ void OrderMapVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui
       break;
     case A::PushOrderManager: {
       auto screen = screenOfClass("TLOrderManagerViewController");
-      if (auto carrying = std::dynamic_pointer_cast<OrderManagerModeCarrying>(screen)) carrying->setOrderStatusMode(0);
-      push(std::dynamic_pointer_cast<ui::NavigationController>(ui::Application::shared().keyWindow()->rootViewController()),
+      if (auto carrying = std::dynamic_pointer_cast<OrderManagerModeCarrying>(screen))
+        carrying->setOrderStatusMode(0);
+      push(std::dynamic_pointer_cast<ui::NavigationController>(
+               ui::Application::shared().keyWindow()->rootViewController()),
            screen);
       break;
     }
@@ -249,8 +252,8 @@ void OrderMapVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui
       break;
     }
     case A::SavedRoutesNeedLogin:
-      std::make_shared<ui::AlertView>("未登录", "未登录不能使用常用地址的功能!", std::weak_ptr<ui::AlertViewDelegate>(),
-                                      "知道了")
+      std::make_shared<ui::AlertView>("未登录", "未登录不能使用常用地址的功能!",
+                                      std::weak_ptr<ui::AlertViewDelegate>(), "知道了")
           ->show();
       break;
     case A::LocationRefused:
@@ -273,8 +276,9 @@ void OrderMapVC::menuCityButtonOnClick(TLMainSliderMenuCityCell&) {
 
 bool OrderMapVC::needToLogin() {
   if (loggedIn()) return true;
-  auto a = std::make_shared<ui::AlertView>("登录", "需要登录才能查看,是否登录?", self<ui::AlertViewDelegate>(), "取消",
-                                           std::vector<std::string>{"确定"});
+  auto a =
+      std::make_shared<ui::AlertView>("登录", "需要登录才能查看,是否登录?", self<ui::AlertViewDelegate>(),
+                                      "取消", std::vector<std::string>{"确定"});
   a->setTag(menu::kLoginNeededTag);
   a->show();
   return false;
@@ -306,7 +310,8 @@ void OrderMapVC::wantOrder() {
   TLOrderAPI::orderInProgressSuccessWithAnd(
       weakly([this](const std::vector<MappedNode>& nodes) {
         if (!belongsToWindow()) return;
-        if (order_map::orderGateAfterReply(order_map::inProgressOrders(nodes)) == order_map::OrderGate::UnpaidToast) {
+        if (order_map::orderGateAfterReply(order_map::inProgressOrders(nodes)) ==
+            order_map::OrderGate::UnpaidToast) {
           AppShell::showToastMessage(order_map::kUnpaidOrderToast);
           return;
         }
@@ -330,7 +335,8 @@ void OrderMapVC::wantOrderProcess() {
     case order_map::OrderForm::None:
       return;
     case order_map::OrderForm::WaitAddress:
-      std::make_shared<ui::AlertView>("", order_map::kWaitAddressText, std::weak_ptr<ui::AlertViewDelegate>(), "确定")
+      std::make_shared<ui::AlertView>("", order_map::kWaitAddressText, std::weak_ptr<ui::AlertViewDelegate>(),
+                                      "确定")
           ->show();
       return;
     case order_map::OrderForm::Taxi: {

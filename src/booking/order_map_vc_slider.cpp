@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "navigation/app_shell.h"
 #include "booking/order_map_core.h"
 #include "booking/order_map_vc.h"
 #include "booking/select_car_view.h"
 #include "booking/walker_annotation.h"
 #include "model/walker.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
 #include "platform/net/image_loader.h"
 #include "platform/ui/application.h"
 #include "server/afn_helper.h"
@@ -60,8 +60,8 @@ void OrderMapVC::buildSlider() {
   btnSelectCar = layout::addButton(*allCarView, "btnSelectCar", {0, kHandleY, kHandleSide, kHandleSide}, "");
   selectCarView->btnSelectCar = btnSelectCar;
 
-  btnWantOrder = layout::addButton(*allCarView, "btnWantOrder", {W / 2 - 50, 74, 100, 24}, "下单", self<OrderMapVC>(),
-                                   &OrderMapVC::wantOrder);
+  btnWantOrder = layout::addButton(*allCarView, "btnWantOrder", {W / 2 - 50, 74, 100, 24}, "下单",
+                                   self<OrderMapVC>(), &OrderMapVC::wantOrder);
   view()->addSubview(selectCarView);
 }
 
@@ -91,7 +91,8 @@ void OrderMapVC::dBLoadCartypes() {
   auto& types = sharedCarTypes();
   if (!rows.empty()) types = order_map::carTypesFromRows(rows);
   if (types.empty())
-    std::make_shared<ui::AlertView>("", kNoCarTypesText, std::weak_ptr<ui::AlertViewDelegate>(), "知道了")->show();
+    std::make_shared<ui::AlertView>("", kNoCarTypesText, std::weak_ptr<ui::AlertViewDelegate>(), "知道了")
+        ->show();
   carTypeCount = static_cast<int>(rows.size());
   waType = 2;
 }
@@ -126,10 +127,11 @@ void OrderMapVC::dynamicCreationCarSelectView(int slots) {
     m_carAllIcon.push_back(icon);
     const std::string url = foundation::textOf(type->icon);
     if (type->icon.is_string() && !url.empty()) {
-      net::ImageLoader::shared().setImage(icon, url, kDefaultCarIcon, weakly([this, slot = i + 1](bool loaded) {
-        // The handle shows the last snapped slot, or the selected one before any snap.
-        if (loaded && slot == (currentCarIndex != 0 ? currentCarIndex : waType)) showIconOfSlot(slot);
-      }));
+      net::ImageLoader::shared().setImage(
+          icon, url, kDefaultCarIcon, weakly([this, slot = i + 1](bool loaded) {
+            // The handle shows the last snapped slot, or the selected one before any snap.
+            if (loaded && slot == (currentCarIndex != 0 ? currentCarIndex : waType)) showIconOfSlot(slot);
+          }));
     }
 
     const auto look = s.label(i, waType);
@@ -284,22 +286,24 @@ void OrderMapVC::getAllWalkers() {
       order_map::kNearbyWalkersPath, order_map::nearbyWalkersParams(theCoordinate, *type),
       weakly([this](const foundation::Value& reply, const std::optional<RequestError>& error) {
         if (error || !belongsToWindow()) return;  // no reply: nothing happens
-        ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-            reply, {RecordClass::of<Walker>()}, {order_map::kWalkersNode},
-            [&](const std::vector<MappedNode>& nodes) {
-              mapView->removeAnnotations(mapView->annotations());
-              walkersArr = nodes.empty() ? std::vector<std::shared_ptr<Walker>>{} : nodes.front().records<Walker>();
-              addAnnotationsByArr(walkersArr);
-            },
-            [&](const ErrorText& failure) {
-              if (order_map::walkersFailure(failure) == order_map::WalkersFailure::LoginExpired) {
-                showLoginExpiredAlert();
-                return;
-              }
-              std::make_shared<ui::AlertView>("", order_map::kCannotLocateDriversText, self<ui::AlertViewDelegate>(),
-                                              "OK")
-                  ->show();
-            });
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {RecordClass::of<Walker>()}, {order_map::kWalkersNode},
+                [&](const std::vector<MappedNode>& nodes) {
+                  mapView->removeAnnotations(mapView->annotations());
+                  walkersArr = nodes.empty() ? std::vector<std::shared_ptr<Walker>>{}
+                                             : nodes.front().records<Walker>();
+                  addAnnotationsByArr(walkersArr);
+                },
+                [&](const ErrorText& failure) {
+                  if (order_map::walkersFailure(failure) == order_map::WalkersFailure::LoginExpired) {
+                    showLoginExpiredAlert();
+                    return;
+                  }
+                  std::make_shared<ui::AlertView>("", order_map::kCannotLocateDriversText,
+                                                  self<ui::AlertViewDelegate>(), "OK")
+                      ->show();
+                });
       }));
 }
 
@@ -322,12 +326,14 @@ void OrderMapVC::addAnnotationsByArr(const std::vector<std::shared_ptr<Walker>>&
 
 std::shared_ptr<map::AnnotationView> OrderMapVC::mapViewViewForAnnotation(
     map::MapView& map, const std::shared_ptr<map::Annotation>& annotation) {
-  auto view = std::dynamic_pointer_cast<WalkerAnnotation>(map.dequeueReusableAnnotationViewWithIdentifier(kPinReuseId));
+  auto view = std::dynamic_pointer_cast<WalkerAnnotation>(
+      map.dequeueReusableAnnotationViewWithIdentifier(kPinReuseId));
   if (!view) {
     view = std::make_shared<WalkerAnnotation>(annotation, kPinReuseId);
     view->setDraggable(true);
   }
-  if (auto pin = std::dynamic_pointer_cast<WalkerAnnotation>(annotation)) view->setCustomImage(pin->customImage());
+  if (auto pin = std::dynamic_pointer_cast<WalkerAnnotation>(annotation))
+    view->setCustomImage(pin->customImage());
   return view;
 }
 
@@ -373,7 +379,8 @@ void SelectCarView::touchEnded(ui::Point location, ui::Point previousLocation) {
   auto handle = btnSelectCar.lock();
   if (!parent || !handle) return;
   parent->setBtnSelectCarEndX(
-      touches_.ended({location.x, location.y}, {previousLocation.x, previousLocation.y}, frameX(*handle), slider_),
+      touches_.ended({location.x, location.y}, {previousLocation.x, previousLocation.y}, frameX(*handle),
+                     slider_),
       CarSlider::Mode::Release);
 }
 

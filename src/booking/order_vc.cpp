@@ -1,9 +1,11 @@
 #include "booking/order_vc.h"
 
-#include "navigation/app_shell.h"
 #include "booking/order_map_vc.h"
 #include "booking/order_vc_core.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
@@ -12,8 +14,6 @@
 #include "server/login_util.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -54,7 +54,8 @@ void OrderVC::viewDidLoad() {
   auto item = tabBarItem();
   item->setImage("tab_xiadan_normal");
   item->setSelectedImage("tab_xiadan_pressed");
-  if (auto tabs = tabBarController()) tabs->tabBar()->setSelectedImageTintColor(ui::Color::rgb(1, 120 / 255.0, 0, 1));
+  if (auto tabs = tabBarController())
+    tabs->tabBar()->setSelectedImageTintColor(ui::Color::rgb(1, 120 / 255.0, 0, 1));
   const ui::Rect bounds = ui::screenBounds();
   tblCar = layout::addView<ui::TableView>(*view(), "tblCar", ui::Rect(0, 0, bounds.width(), bounds.height()));
   tblCar->registerCell("cell0", [] { return std::make_shared<OrderVC_Call_0>(); });
@@ -76,8 +77,8 @@ void OrderVC::getWalkerType() {
 
 void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, ErrorBlock failure) {
   if (!AppShell::connected()) {
-    std::make_shared<ui::AlertView>(LoginUtil::kOfflineTitle, LoginUtil::kOfflineMessage, self<ui::AlertViewDelegate>(),
-                                    "OK")
+    std::make_shared<ui::AlertView>(LoginUtil::kOfflineTitle, LoginUtil::kOfflineMessage,
+                                    self<ui::AlertViewDelegate>(), "OK")
         ->show();
     return;
   }
@@ -85,30 +86,35 @@ void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, Er
   // The failure's alert only while this screen lives; the caller's blocks in any case.
   auto alertFailure = weakly([this](const ErrorText& text) {
     if (ServerErrorCode::isLoginExpired(text)) {
-      auto alert = std::make_shared<ui::AlertView>("", LoginExpiredAlert::kMessage, self<ui::AlertViewDelegate>(),
-                                                   ui::localizedString("OK"));
+      auto alert = std::make_shared<ui::AlertView>("", LoginExpiredAlert::kMessage,
+                                                   self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
       alert->setTag(LoginExpiredAlert::kTag);
       alert->show();
     } else {
-      std::make_shared<ui::AlertView>("", list::kCannotListText, std::weak_ptr<ui::AlertViewDelegate>(), "OK")->show();
+      std::make_shared<ui::AlertView>("", list::kCannotListText, std::weak_ptr<ui::AlertViewDelegate>(), "OK")
+          ->show();
     }
   });
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       LoginUtil::kWalkerTypesPath,
       list::walkerTypesParams(preferences.objectForKey(UserDefaultsKeys::kUserId),
                               preferences.objectForKey(UserDefaultsKeys::kUserToken)),
-      [alertFailure, success, failure](const foundation::Value& reply, const std::optional<RequestError>& error) {
+      [alertFailure, success, failure](const foundation::Value& reply,
+                                       const std::optional<RequestError>& error) {
         if (error) return;
         if (auto app = sharedAppShell()) app->hideLoadingView();
-        ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-            reply, {RecordClass::of<WalkerType>()}, {list::kWalkerTypesNode},
-            [&](const std::vector<MappedNode>& nodes) {
-              if (success) success(nodes.empty() ? std::vector<std::shared_ptr<WalkerType>>{} : nodes.front().records<WalkerType>());
-            },
-            [&](const ErrorText& text) {
-              alertFailure(text);
-              if (failure) failure(text);
-            });
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {RecordClass::of<WalkerType>()}, {list::kWalkerTypesNode},
+                [&](const std::vector<MappedNode>& nodes) {
+                  if (success)
+                    success(nodes.empty() ? std::vector<std::shared_ptr<WalkerType>>{}
+                                          : nodes.front().records<WalkerType>());
+                },
+                [&](const ErrorText& text) {
+                  alertFailure(text);
+                  if (failure) failure(text);
+                });
       });
 }
 

@@ -29,7 +29,8 @@ RowTexts rowTexts(const WalkerType& type) {
     t.info = kDeliveryText;
   } else {
     t.freeTime = textOf(type.free_loading_minute) + "分钟";
-    t.chargePrice = textOf(type.price_per_loading_time_unit) + "元/" + textOf(type.loading_time_unit) + "分钟";
+    t.chargePrice =
+        textOf(type.price_per_loading_time_unit) + "元/" + textOf(type.loading_time_unit) + "分钟";
   }
   return t;
 }

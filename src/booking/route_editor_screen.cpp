@@ -1,11 +1,11 @@
 #include "booking/route_editor_screen.h"
 
 #include "booking/common_route_core.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -43,23 +43,26 @@ void RouteEditorScreen::buildBar(const std::string& title) {
   const RouteTopBar top = makeRouteTopBar(root->bounds().size.width, title, "save", "保存");
   root->addSubview(top.bar);
   std::weak_ptr<const void> target = weak_from_this();
-  top.back->addTarget(target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
-  top.right->addTarget(target, [this](ui::Control&) { save(); }, ui::ControlEvent::TouchUpInside);
+  top.back->addTarget(
+      target, [this](ui::Control&) { back(); }, ui::ControlEvent::TouchUpInside);
+  top.right->addTarget(
+      target, [this](ui::Control&) { save(); }, ui::ControlEvent::TouchUpInside);
 }
 
-std::shared_ptr<ui::TextField> RouteEditorScreen::addField(const std::string& name, const std::string& placeholder,
-                                                           int row) {
+std::shared_ptr<ui::TextField> RouteEditorScreen::addField(const std::string& name,
+                                                           const std::string& placeholder, int row) {
   const double width = view()->bounds().size.width;
-  auto field = layout::addField(
-      *view(), name,
-      ui::Rect(kMargin, kTopBarHeight + kMargin + row * (kFieldHeight + kMargin), width - 2 * kMargin, kFieldHeight),
-      placeholder);
+  auto field = layout::addField(*view(), name,
+                                ui::Rect(kMargin, kTopBarHeight + kMargin + row * (kFieldHeight + kMargin),
+                                         width - 2 * kMargin, kFieldHeight),
+                                placeholder);
   field->setDelegate(self<ui::TextFieldDelegate>());
   return field;
 }
 
 void RouteEditorScreen::opensPicker(ui::TextField& field) {
-  field.addTarget(weak_from_this(), [this](ui::Control&) { openPicker(); }, ui::ControlEvent::AllEvents);
+  field.addTarget(
+      weak_from_this(), [this](ui::Control&) { openPicker(); }, ui::ControlEvent::AllEvents);
 }
 
 void RouteEditorScreen::openPicker() {

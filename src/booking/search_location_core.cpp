@@ -5,7 +5,8 @@
 namespace tlvo::search_location {
 
 std::optional<std::string> searchText(const std::string& fieldText) {
-  std::string trimmed = foundation::trimmingCharacters(fieldText, foundation::CharacterSet::whitespaceAndNewline);
+  std::string trimmed =
+      foundation::trimmingCharacters(fieldText, foundation::CharacterSet::whitespaceAndNewline);
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
 }

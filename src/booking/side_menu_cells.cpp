@@ -23,7 +23,8 @@ std::shared_ptr<TLMainSliderMenuCityCell> TLMainSliderMenuCityCell::cellWithTabl
   return loadFramNib<TLMainSliderMenuCityCell>(kIdentifier);
 }
 
-TLMainSliderMenuCityCell::TLMainSliderMenuCityCell() : ui::TableViewCell(ui::CellStyle::Default, kIdentifier) {
+TLMainSliderMenuCityCell::TLMainSliderMenuCityCell()
+    : ui::TableViewCell(ui::CellStyle::Default, kIdentifier) {
   setFrame(ui::Rect(0, 0, kMenuWidth, rowHeight()));
   btnCity = layout::addView<ui::Button>(*contentView(), "btnCity", ui::Rect(20, 17, 120, 36));
   btnCity->addAction([this](ui::Control&) { btnCityOnClick(); }, ui::ControlEvent::TouchUpInside);

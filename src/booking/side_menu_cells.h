@@ -32,7 +32,9 @@ class TLMainSliderMenuCityCell : public ui::TableViewCell {
 
   const std::string& cityName() const { return cityName_; }
   void setCityName(std::string name);
-  void setDelegate(std::weak_ptr<TLMainSliderMenuCityCellDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<TLMainSliderMenuCityCellDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
   void btnCityOnClick();
 
   std::shared_ptr<ui::Button> btnCity;

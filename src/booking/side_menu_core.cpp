@@ -86,7 +86,8 @@ PanStep panChanged(PanMemory& memory, State state, double x, double menuX, doubl
       memory.menuXAtHold = menuX;
       return {State::Moving, true};
     case State::Moving:
-      return {State::Moving, false, true, std::clamp(x - memory.startX + memory.menuXAtHold, -menuWidth, 0.0)};
+      return {State::Moving, false, true,
+              std::clamp(x - memory.startX + memory.menuXAtHold, -menuWidth, 0.0)};
     case State::Closed:
       if (x > memory.startX) {
         memory.menuXAtHold = menuX;

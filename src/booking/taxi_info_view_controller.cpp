@@ -1,11 +1,13 @@
 #include "booking/taxi_info_view_controller.h"
 
-#include "navigation/app_shell.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/order_map_core.h"
 #include "booking/taxi_info_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/map/directions.h"
 #include "platform/net/reachability.h"
@@ -16,8 +18,6 @@
 #include "server/server_error_code.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -37,9 +37,9 @@ constexpr int kPayButton = 1;
 constexpr int kRunningOrders = 1;
 
 // Every touch event of a control: the destination field opens the picker on any of them.
-const ui::ControlEvent kAllTouchEvents = ui::ControlEvent::TouchDown | ui::ControlEvent::TouchDragInside |
-                                             ui::ControlEvent::TouchDragOutside | ui::ControlEvent::TouchUpInside |
-                                             ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel;
+const ui::ControlEvent kAllTouchEvents =
+    ui::ControlEvent::TouchDown | ui::ControlEvent::TouchDragInside | ui::ControlEvent::TouchDragOutside |
+    ui::ControlEvent::TouchUpInside | ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel;
 
 std::shared_ptr<ui::NavigationController> mainNavigation() {
   auto app = sharedAppShell();
@@ -85,8 +85,9 @@ void TaxiInfoViewController::buildLayout() {
   endTF->setPlaceholder("目的地");
   layout::onEvent(*endTF, self<Self>(), &Self::goToMap, kAllTouchEvents);
 
-  addButton(*root, "commonAddressBtn", {W - kMargin - kRouteButtonWidth, 130, kRouteButtonWidth, kFieldHeight},
-            "常用路线", &Self::commonAddressClick);
+  addButton(*root, "commonAddressBtn",
+            {W - kMargin - kRouteButtonWidth, 130, kRouteButtonWidth, kFieldHeight}, "常用路线",
+            &Self::commonAddressClick);
 
   mileLab = layout::addLabel(*root, "mileLab", {kMargin, 180, W - 2 * kMargin, 30});
 
@@ -103,7 +104,8 @@ void TaxiInfoViewController::buildLayout() {
 
   advanceNumberLab = layout::addLabel(*root, "advanceNumberLab", {kMargin, 260, W - 2 * kMargin, 30});
 
-  callTaxi = addButton(*root, "callTaxi", {kMargin, 310, W - 2 * kMargin, 44}, "呼叫出租车", &Self::callTaxiBtnClick);
+  callTaxi = addButton(*root, "callTaxi", {kMargin, 310, W - 2 * kMargin, 44}, "呼叫出租车",
+                       &Self::callTaxiBtnClick);
 }
 
 void TaxiInfoViewController::loadInformation() {
@@ -139,12 +141,12 @@ void TaxiInfoViewController::commonAddressClick() {
   if (auto choosing = std::dynamic_pointer_cast<CommonRouteChoosing>(list))
     choosing->setChooseDelegate(self<CommonRouteChooseDelegate>());
   if (auto typed = std::dynamic_pointer_cast<RouteListTypeCarrying>(list)) typed->setType(2);
-  if (auto navigation = navigationController(); navigation && list) navigation->pushViewController(list, true);
+  if (auto navigation = navigationController(); navigation && list)
+    navigation->pushViewController(list, true);
 }
 
-void TaxiInfoViewController::searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
-                                                                             const std::string& address,
-                                                                             const std::string& tag) {
+void TaxiInfoViewController::searchAddressInMapWithCoordinateAndAddressAndTag(
+    location::Coordinate2D coordinate, const std::string& address, const std::string& tag) {
   if (tag != ti::kEndAddressTag) return;
   endAdd = address;
   endTF->setText(address);
@@ -153,7 +155,8 @@ void TaxiInfoViewController::searchAddressInMapWithCoordinateAndAddressAndTag(lo
 }
 
 void TaxiInfoViewController::commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
-    location::Coordinate2D startCoord, const std::string& address, location::Coordinate2D, const std::string&) {
+    location::Coordinate2D startCoord, const std::string& address, location::Coordinate2D,
+    const std::string&) {
   // The list hands over the chosen route's start as the place to go to.
   endAdd = address;
   endTF->setText(address);
@@ -165,14 +168,15 @@ void TaxiInfoViewController::calculateDistance() {
   if (directions_) directions_->cancel();  // its answer is dropped; the new one takes the HUD down
   directions_ = std::make_unique<map::Directions>(map::DirectionsRequest{
       map::MapItem::forCoordinate(startCoordinate), map::MapItem::forCoordinate(endCoord), true});
-  auto measured = weakly(
-      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
-        if (error || !response || response->routes.empty()) return;
-        dis = response->routes.front().distance / 1000;
-        calculateCash(dis);
-      });
+  auto measured = weakly([this](const std::optional<map::DirectionsResponse>& response,
+                                const std::optional<map::DirectionsError>& error) {
+    if (error || !response || response->routes.empty()) return;
+    dis = response->routes.front().distance / 1000;
+    calculateCash(dis);
+  });
   directions_->calculateDirectionsWithCompletionHandler(
-      [measured](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+      [measured](const std::optional<map::DirectionsResponse>& response,
+                 const std::optional<map::DirectionsError>& error) {
         // The HUD goes whatever the answer, and whether or not the form is still there.
         if (auto app = sharedAppShell()) app->hideHUDLoadingView();
         measured(response, error);
@@ -239,12 +243,14 @@ void TaxiInfoViewController::callTaxiBtnClick() {
   TLOrderAPI::orderInProgressSuccessWithAnd(
       weakly([this](const std::vector<MappedNode>& nodes) {
         if (!isOnScreen()) return;
-        if (ti::afterCheck(order_map::hasUnpaidFinishedOrder(order_map::inProgressOrders(nodes))) == ti::Next::Create) {
+        if (ti::afterCheck(order_map::hasUnpaidFinishedOrder(order_map::inProgressOrders(nodes))) ==
+            ti::Next::Create) {
           createTaxiOrder();
           return;
         }
-        auto alert = std::make_shared<ui::AlertView>("", ti::kUnpaidMessage, self<ui::AlertViewDelegate>(),
-                                                     ti::kCancelTitle, std::vector<std::string>{ti::kPayTitle});
+        auto alert =
+            std::make_shared<ui::AlertView>("", ti::kUnpaidMessage, self<ui::AlertViewDelegate>(),
+                                            ti::kCancelTitle, std::vector<std::string>{ti::kPayTitle});
         alert->setTag(ti::kUnpaidTag);
         alert->show();
       }),
@@ -267,8 +273,8 @@ void TaxiInfoViewController::createTaxiOrder() {
   if (!net::Reachability::shared().isReachable()) setCallEnabled(true);
   TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
       requestData(),
-      [form = weak_from_this(), enableCall = weakly([this] { setCallEnabled(true); })](
-          const std::vector<MappedNode>& nodes) {
+      [form = weak_from_this(),
+       enableCall = weakly([this] { setCallEnabled(true); })](const std::vector<MappedNode>& nodes) {
         auto order = nodes.empty() ? nullptr : nodes.front().record<Order>();
         if (!order) {
           // A reply without the order has made none that could be waited for.
@@ -319,7 +325,8 @@ void TaxiInfoViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
       setCallEnabled(true);
       if (buttonIndex != kPayButton) return;
       auto manager = ui::ScreenRegistry::shared().instantiateClass("TLOrderManagerViewController");
-      if (auto mode = std::dynamic_pointer_cast<OrderManagerModeCarrying>(manager)) mode->setOrderStatusMode(kRunningOrders);
+      if (auto mode = std::dynamic_pointer_cast<OrderManagerModeCarrying>(manager))
+        mode->setOrderStatusMode(kRunningOrders);
       auto root = std::dynamic_pointer_cast<ui::NavigationController>(
           ui::Application::shared().keyWindow()->rootViewController());
       if (root && manager) root->pushViewController(manager, true);

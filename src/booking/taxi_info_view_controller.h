@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "navigation/booking_handover.h"
 #include "booking/taxi_info_core.h"
+#include "navigation/booking_handover.h"
 #include "platform/location/location.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -50,12 +50,12 @@ class TaxiInfoViewController : public ui::ViewController,
   void goToMap();
   // The saved routes, opened for choosing.
   void commonAddressClick();
-  void searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate, const std::string& address,
+  void searchAddressInMapWithCoordinateAndAddressAndTag(location::Coordinate2D coordinate,
+                                                        const std::string& address,
                                                         const std::string& tag) override;
-  void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(location::Coordinate2D startCoord,
-                                                                            const std::string& startAddress,
-                                                                            location::Coordinate2D endCoord,
-                                                                            const std::string& endAddress) override;
+  void commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(
+      location::Coordinate2D startCoord, const std::string& startAddress, location::Coordinate2D endCoord,
+      const std::string& endAddress) override;
   void calculateDistance();
   void calculateCash(double km);
   void addTipClick();

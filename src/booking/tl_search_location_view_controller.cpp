@@ -1,8 +1,8 @@
 #include "booking/tl_search_location_view_controller.h"
 
-#include "navigation/booking_handover.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
+#include "navigation/booking_handover.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/map/geometry.h"
 #include "platform/ui/application.h"
@@ -31,10 +31,12 @@ ui::Color grey(double level) {
 
 // ---- TLSearchLocationCell
 
-TLSearchLocationCell::TLSearchLocationCell() : ui::TableViewCell(ui::CellStyle::Subtitle, search_location::kCellIdentifier) {}
+TLSearchLocationCell::TLSearchLocationCell()
+    : ui::TableViewCell(ui::CellStyle::Subtitle, search_location::kCellIdentifier) {}
 
 std::shared_ptr<TLSearchLocationCell> TLSearchLocationCell::cellWithTableView(ui::TableView& table) {
-  if (auto cell = table.dequeueReusableCell<TLSearchLocationCell>(search_location::kCellIdentifier)) return cell;
+  if (auto cell = table.dequeueReusableCell<TLSearchLocationCell>(search_location::kCellIdentifier))
+    return cell;
   return std::make_shared<TLSearchLocationCell>();
 }
 
@@ -97,13 +99,14 @@ void TLSearchLocationViewController::setUpDefaultUI() {
   btnDone->setBackgroundColor(ui::Color::rgb(33.0 / 255, 155.0 / 255, 1));
   btnDone->setTitle(kDoneTitle);
   btnDone->setTitleColor(ui::Color::white(1));
-  btnDone->addTarget(weak_from_this(), [this](ui::Control&) { btnDoneOnClick(); }, ui::ControlEvent::TouchUpInside);
+  btnDone->addTarget(
+      weak_from_this(), [this](ui::Control&) { btnDoneOnClick(); }, ui::ControlEvent::TouchUpInside);
 
   auto& center = foundation::NotificationCenter::defaultCenter();
   center.addObserver(self<TLSearchLocationViewController>(), ui::kTextFieldTextDidChangeNotification, nullptr,
                      &TLSearchLocationViewController::onTextFieldTextDidChangeNotification);
-  center.addObserver(self<TLSearchLocationViewController>(), ui::kKeyboardWillChangeFrameNotification, nullptr,
-                     &TLSearchLocationViewController::onNotifiedKeyboardFrameWillChange);
+  center.addObserver(self<TLSearchLocationViewController>(), ui::kKeyboardWillChangeFrameNotification,
+                     nullptr, &TLSearchLocationViewController::onNotifiedKeyboardFrameWillChange);
 }
 
 void TLSearchLocationViewController::initArguments() {
@@ -136,8 +139,7 @@ void TLSearchLocationViewController::lookUpTypedText() {
     return;
   }
   TLLocationManager::coordinateWithAddressOnSuccessOnFailure(
-      *text,
-      weakly([this](const std::vector<location::Placemark>& placemarks) {
+      *text, weakly([this](const std::vector<location::Placemark>& placemarks) {
         if (search_location::afterLookup(false, placemarks) == search_location::ListChange::Replace)
           showPlaces(placemarks);
       }),
@@ -167,10 +169,13 @@ void TLSearchLocationViewController::btnDoneOnClick() {
   if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 
-void TLSearchLocationViewController::onNotifiedKeyboardFrameWillChange(const foundation::Notification& notification) {
+void TLSearchLocationViewController::onNotifiedKeyboardFrameWillChange(
+    const foundation::Notification& notification) {
   if (auto window = view()->window()) window->setBackgroundColor(tableView->backgroundColor());
-  const ui::Rect begin = ui::rectFromValue(foundation::valueAt(notification.userInfo, ui::kKeyboardFrameBeginUserInfoKey));
-  const ui::Rect end = ui::rectFromValue(foundation::valueAt(notification.userInfo, ui::kKeyboardFrameEndUserInfoKey));
+  const ui::Rect begin =
+      ui::rectFromValue(foundation::valueAt(notification.userInfo, ui::kKeyboardFrameBeginUserInfoKey));
+  const ui::Rect end =
+      ui::rectFromValue(foundation::valueAt(notification.userInfo, ui::kKeyboardFrameEndUserInfoKey));
   const auto move = search_location::keyboardWillChange(keyboard, end.origin.y - begin.origin.y);
   setFrameY(*btnDone, frameY(*btnDone) + move.buttonDown);
   setFrameHeight(*tableView, frameHeight(*tableView) + move.tableGrowth);

@@ -31,7 +31,8 @@ void MapManagerViewController::loadView() {
 void MapManagerViewController::onValueChanged(ui::Switch& control,
                                               void (MapManagerViewController::*action)(ui::Switch&)) {
   control.addTarget(
-      weak_from_this(), [this, action](ui::Control& sender) { (this->*action)(static_cast<ui::Switch&>(sender)); },
+      weak_from_this(),
+      [this, action](ui::Control& sender) { (this->*action)(static_cast<ui::Switch&>(sender)); },
       ui::ControlEvent::ValueChanged);
 }
 

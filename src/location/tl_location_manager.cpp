@@ -62,13 +62,19 @@ std::shared_ptr<TLLocationManager> TLLocationManager::sharedManager() {
 }
 
 TLLocationAlert TLLocationManager::servicesOffAlert() {
-  return {"”塔卢沃快跑“\n要使用您当前的位置", "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!", "设置",
-          {"取消"}, kServicesOffAlertTag};
+  return {"”塔卢沃快跑“\n要使用您当前的位置",
+          "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!",
+          "设置",
+          {"取消"},
+          kServicesOffAlertTag};
 }
 
 TLLocationAlert TLLocationManager::notAuthorizedAlert() {
-  return {"定位服务已关闭", "请到设置->隐私->定位服务中开启【塔卢沃快跑】定位服务，以便司机能够更准确的获取您的位置信息",
-          "我知道了", {}, 0};
+  return {"定位服务已关闭",
+          "请到设置->隐私->定位服务中开启【塔卢沃快跑】定位服务，以便司机能够更准确的获取您的位置信息",
+          "我知道了",
+          {},
+          0};
 }
 
 bool TLLocationManager::locationServicesIsOpen() {

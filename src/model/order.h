@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "model/base_domain.h"
 #include "model/batch_order.h"
 #include "model/bill.h"
 #include "model/current_time.h"
 #include "model/owner.h"
 #include "model/walk_location.h"
 #include "model/walker.h"
-#include "model/base_domain.h"
 
 namespace tlvo {
 

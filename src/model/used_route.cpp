@@ -7,7 +7,7 @@ namespace tlvo {
 
 namespace {
 constexpr Field<UsedRoute> kFields[] = {
-    TLVO_FIELD(UsedRoute, identifier, routeID),        TLVO_FIELD(UsedRoute, text, routeName),
+    TLVO_FIELD(UsedRoute, identifier, routeID),    TLVO_FIELD(UsedRoute, text, routeName),
     TLVO_FIELD(UsedRoute, number, beginLattitude), TLVO_FIELD(UsedRoute, number, beginLongitude),
     TLVO_FIELD(UsedRoute, text, beginAddress),     TLVO_FIELD(UsedRoute, number, endLattitude),
     TLVO_FIELD(UsedRoute, number, endLongitude),   TLVO_FIELD(UsedRoute, text, endAddress),

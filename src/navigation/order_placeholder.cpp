@@ -1,7 +1,7 @@
 #include "navigation/order_placeholder.h"
 
-#include "navigation/push_payload.h"
 #include "model/order.h"
+#include "navigation/push_payload.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/views.h"
 
@@ -12,8 +12,9 @@ namespace {
 const std::string kLastEvent = "last event: ";
 
 constexpr const char* kOrderEvents[] = {
-    kNotificationWalkerCoordChange,     kNotificationOrderAcceptedOrNot,     kNotificationOrderStatusChange,
-    kNotificationDriverCancelOrder,     kNotificationTaxiWalkerCoordChange,  kNotificationTaxiOrderAcceptedOrNot,
+    kNotificationWalkerCoordChange,     kNotificationOrderAcceptedOrNot,
+    kNotificationOrderStatusChange,     kNotificationDriverCancelOrder,
+    kNotificationTaxiWalkerCoordChange, kNotificationTaxiOrderAcceptedOrNot,
     kNotificationTaxiOrderStatusChange, kNotificationTaxiDriverCancelOrder,
 };
 
@@ -56,9 +57,10 @@ void OrderPlaceholder::viewWillAppear(bool animated) {
   center.removeObserver(foundation::ObjectId(this));
   const auto observer = self<OrderPlaceholder>();
   for (const char* name : kOrderEvents) {
-    center.addObserver(observer, name, nullptr, [](OrderPlaceholder& placeholder, const foundation::Notification& n) {
-      if (placeholder.eventLabel_) placeholder.eventLabel_->setText(eventText(n));
-    });
+    center.addObserver(observer, name, nullptr,
+                       [](OrderPlaceholder& placeholder, const foundation::Notification& n) {
+                         if (placeholder.eventLabel_) placeholder.eventLabel_->setText(eventText(n));
+                       });
   }
 }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/screen_registry.h"
 #include "navigation/order_carrying.h"
+#include "platform/ui/screen_registry.h"
 
 namespace ui {
 class Label;

@@ -1,13 +1,13 @@
 #include "navigation/order_status_switch_manager.h"
 
 #include "navigation/app_shell.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/screen_registry.h"
 #include "server/login_util.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_carrying.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

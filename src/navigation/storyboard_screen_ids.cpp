@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/ui/screen_registry.h"
 #include "navigation/order_placeholder.h"
+#include "platform/ui/screen_registry.h"
 
 namespace tlvo {
 
@@ -26,7 +26,8 @@ constexpr Ids::Pair kOrderScreens[] = {
 
 bool carriesAnOrder(const Ids::Pair& pair) {
   for (const auto& screen : kOrderScreens)
-    if (std::string_view(screen.storyboard) == pair.storyboard && std::string_view(screen.identifier) == pair.identifier)
+    if (std::string_view(screen.storyboard) == pair.storyboard &&
+        std::string_view(screen.identifier) == pair.identifier)
       return true;
   return false;
 }

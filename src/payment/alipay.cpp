@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "server/service_settings.h"
 #include "model/order.h"
 #include "platform/foundation/settings.h"
 #include "server/app_server_request.h"
+#include "server/service_settings.h"
 
 namespace tlvo {
 
@@ -64,7 +64,8 @@ bool isWholeNumber(const std::string& text) {
   return true;
 }
 
-void appendPair(std::string& out, const char* key, const std::optional<std::string>& value, bool first = false) {
+void appendPair(std::string& out, const char* key, const std::optional<std::string>& value,
+                bool first = false) {
   if (!value) return;
   if (!first) out += "&";
   out += std::string(key) + "=\"" + *value + "\"";
@@ -143,14 +144,16 @@ bool RSADataVerifier::verifyStringWithSign(const std::string& text, const std::s
   EVP_PKEY_CTX* verifyCtx = nullptr;
   if (!md || EVP_DigestVerifyInit(md.get(), &verifyCtx, EVP_sha1(), nullptr, key.get()) != 1) return false;
   if (EVP_PKEY_CTX_set_rsa_padding(verifyCtx, RSA_PKCS1_PADDING) != 1) return false;
-  return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
-                          reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
+  return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(signature->data()),
+                          signature->size(), reinterpret_cast<const unsigned char*>(text.data()),
+                          text.size()) == 1;
 }
 
 std::string encodeSignatureBase64(const std::string& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  const int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<size_t>(n));
   return out;
 }
@@ -158,8 +161,9 @@ std::string encodeSignatureBase64(const std::string& bytes) {
 std::optional<std::string> decodeSignatureBase64(const std::string& text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::string out(text.size() / 4 * 3 + 1, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  const int n =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) return std::nullopt;
   size_t padding = 0;
   for (auto it = text.rbegin(); it != text.rend() && *it == '=' && padding < 2; ++it) ++padding;

@@ -44,7 +44,9 @@ class RSADataSigner {
   std::string privateKey_;
 };
 
-inline RSADataSigner newRSASigner(const std::string& privateKey) { return RSADataSigner(privateKey); }
+inline RSADataSigner newRSASigner(const std::string& privateKey) {
+  return RSADataSigner(privateKey);
+}
 
 // Checks a signature with the merchant's RSA public key (X.509 SubjectPublicKeyInfo, Base64).
 class RSADataVerifier {
@@ -94,7 +96,7 @@ std::string signedOrderString(const std::string& orderString, const std::string&
 
 // What a result status leads to.
 struct ResultEffect {
-  bool rates = false;                 // opens the rating screen first
+  bool rates = false;                  // opens the rating screen first
   std::optional<std::string> message;  // alert "支付状态" with this message
   int tag = 0;
 };

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "model/order_rules.h"
 #include "model/order.h"
+#include "model/order_rules.h"
 #include "model/walker_type.h"
 #include "platform/foundation/date_formatter.h"
 
@@ -34,18 +34,30 @@ std::vector<std::string> split(const std::string& text, char separator) {
   }
 }
 
-std::string beforeFirstBlank(const std::string& text) { return text.substr(0, text.find(' ')); }
+std::string beforeFirstBlank(const std::string& text) {
+  return text.substr(0, text.find(' '));
+}
 
-bool isYes(const std::string& flag) { return flag == kFlagYes; }
+bool isYes(const std::string& flag) {
+  return flag == kFlagYes;
+}
 
-LabelText active(std::string text) { return {std::move(text), true}; }
-LabelText grey(std::string text) { return {std::move(text), false}; }
+LabelText active(std::string text) {
+  return {std::move(text), true};
+}
+LabelText grey(std::string text) {
+  return {std::move(text), false};
+}
 
 }  // namespace
 
-float floatOf(const Value& v) { return static_cast<float>(numberOf(v)); }
+float floatOf(const Value& v) {
+  return static_cast<float>(numberOf(v));
+}
 
-std::string yuanText(float amount) { return format("%.2f元", amount); }
+std::string yuanText(float amount) {
+  return format("%.2f元", amount);
+}
 
 BillTexts billTexts(const Bill& bill) {
   const float base = floatOf(bill.base_price), other = floatOf(bill.other_fee), total = floatOf(bill.total);
@@ -68,7 +80,9 @@ bool hasBill(const Order& order) {
   return floatOf(order.bill->total) != 0 || !order_rules::isUnpaidFinishedOrder(order);
 }
 
-BillTexts shownBill(const Order& order) { return hasBill(order) ? billTexts(*order.bill) : BillTexts{}; }
+BillTexts shownBill(const Order& order) {
+  return hasBill(order) ? billTexts(*order.bill) : BillTexts{};
+}
 
 BillStep billStep(BillEvent event, const Order& held, const Order* loaded) {
   BillStep step;
@@ -91,7 +105,9 @@ BillStep billStep(BillEvent event, const Order& held, const Order* loaded) {
   return step;
 }
 
-bool isTaxi(const Order& order) { return foundation::integerOf(order.type) == TLCarTypeTaxi; }
+bool isTaxi(const Order& order) {
+  return foundation::integerOf(order.type) == TLCarTypeTaxi;
+}
 
 std::vector<std::string> addressList(const Order& order) {
   std::vector<std::string> list;
@@ -135,15 +151,23 @@ std::string countText(const Order& order, size_t addresses) {
   return format("途经站点:%d个", static_cast<int>(addresses) - 2);
 }
 
-std::string showMoreLabel(bool collapsed) { return collapsed ? "展示全部" : "收起"; }
-std::string showMoreIcon(bool collapsed) { return collapsed ? "payDownIcon" : "payDownIcon2"; }
+std::string showMoreLabel(bool collapsed) {
+  return collapsed ? "展示全部" : "收起";
+}
+std::string showMoreIcon(bool collapsed) {
+  return collapsed ? "payDownIcon" : "payDownIcon2";
+}
 
 double showMoreDelta(size_t addresses) {
   return addresses < 3 ? 0 : (static_cast<double>(addresses) - 2) * kAddressRowHeight;
 }
 
-std::string chooserTitle(int kind) { return kind == TLCouponKindCash ? kCashTitle : kDiscountTitle; }
-std::string chooserRule(int kind) { return kind == TLCouponKindCash ? kCashRule : kDiscountRule; }
+std::string chooserTitle(int kind) {
+  return kind == TLCouponKindCash ? kCashTitle : kDiscountTitle;
+}
+std::string chooserRule(int kind) {
+  return kind == TLCouponKindCash ? kCashRule : kDiscountRule;
+}
 
 bool convertDateFromString(const std::string& start, const std::string& end, double now) {
   const auto seconds = [](const std::string& text) {
@@ -167,7 +191,8 @@ std::vector<Value> offeredCoupons(const Value& reply, int kind, const Order& ord
   const std::string orderType = textOf(order.type);
   for (const auto& coupon : coupons) {
     if (foundation::integerOf(valueAt(coupon, "type")) != kind) continue;
-    if (!convertDateFromString(textOf(valueAt(coupon, "start_time")), textOf(valueAt(coupon, "end_time")), now))
+    if (!convertDateFromString(textOf(valueAt(coupon, "start_time")), textOf(valueAt(coupon, "end_time")),
+                               now))
       continue;
     if (foundation::integerOf(valueAt(coupon, "status")) != 1) continue;
     for (const auto& part : split(textOf(valueAt(coupon, "walker_type")), ','))
@@ -267,7 +292,9 @@ CouponApplied applyCoupons(int kind, const std::vector<Value>& offered, const st
   return a;
 }
 
-bool reportsCoupons(float couponValue, float cashCouponValue) { return couponValue < 1 || cashCouponValue > 0; }
+bool reportsCoupons(float couponValue, float cashCouponValue) {
+  return couponValue < 1 || cashCouponValue > 0;
+}
 
 Value useCouponParams(const Value& identity, const std::vector<Value>& offered,
                       const std::vector<std::string>& flags, const Order& order, int kind) {

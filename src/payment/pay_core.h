@@ -115,8 +115,8 @@ foundation::Value couponListParams(const foundation::Value& identity, const std:
 
 // The offered coupons of a list reply for the open kind: type, validity and status 1; a coupon is
 // offered once for every part of its "walker_type" equal to the order's type.
-std::vector<foundation::Value> offeredCoupons(const foundation::Value& reply, int kind,
-                                              const Order& order, double now);
+std::vector<foundation::Value> offeredCoupons(const foundation::Value& reply, int kind, const Order& order,
+                                              double now);
 
 struct CouponRow {
   std::string cellId;  // "payCouponCellOne" (cash), "payCouponCellTwo" (discount), "payCouponCellThree"

@@ -1,8 +1,8 @@
 #include "payment/payment_screens.h"
 
+#include "navigation/storyboard_screen_ids.h"
 #include "payment/tl_pay_view_controller.h"
 #include "platform/ui/screen_registry.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace tlvo {
 

@@ -1,8 +1,10 @@
 #include "payment/tl_pay_view_controller.h"
 
-#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "payment/alipay.h"
 #include "payment/pay_cells.h"
 #include "payment/pay_core.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -30,7 +30,6 @@ TLPayViewController::~TLPayViewController() {
   foundation::NotificationCenter::defaultCenter().removeObserver(foundation::ObjectId(this));
 }
 
-
 void TLPayViewController::buildLayout() {
   const auto addButton = layout::buttonsOf(self<TLPayViewController>());
   const auto root = view();
@@ -43,7 +42,8 @@ void TLPayViewController::buildLayout() {
   const double tableHeight = 3 * pay::kAddressRowHeight;
   allView = layout::addView<ui::View>(*scrPay, "allView", ui::Rect(0, 0, W, tableHeight + 28 + kBillHeight));
   tableView = layout::addView<ui::TableView>(*allView, "tableView", ui::Rect(0, kTableTop, W, tableHeight));
-  lblShowAll = layout::addLabel(*allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
+  lblShowAll =
+      layout::addLabel(*allView, "lblShowAll", ui::Rect(W - 110, tableHeight + 2, 70, 24), "展示全部");
   imgShowAllIcon =
       layout::addView<ui::ImageView>(*allView, "imgShowAllIcon", ui::Rect(W - 36, tableHeight + 4, 20, 20));
   addButton(*allView, "btnShowMore", ui::Rect(W - 120, tableHeight, 120, 28), "",
@@ -63,8 +63,7 @@ void TLPayViewController::buildLayout() {
   lblMileageCharge = billRow(otherInfoView, 2, "里程费", "lblMileageCharge");
   lblTip = billRow(otherInfoView, 3, "小费", "lblTip");
   lblCoupon = billRow(otherInfoView, 4, "优惠券", "lblCoupon");
-  addButton(*otherInfoView, "btnCoupon", ui::Rect(0, 4 + 4 * 26, W, 22), "",
-            &TLPayViewController::btnCoupon);
+  addButton(*otherInfoView, "btnCoupon", ui::Rect(0, 4 + 4 * 26, W, 22), "", &TLPayViewController::btnCoupon);
   lblCashCoupon = billRow(otherInfoView, 5, "现金券", "lblCashCoupon");
   addButton(*otherInfoView, "btnCashCoupon", ui::Rect(0, 4 + 5 * 26, W, 22), "",
             &TLPayViewController::btnCashCoupon);
@@ -96,20 +95,20 @@ void TLPayViewController::buildLayout() {
   imgSelectPayState2 =
       layout::addView<ui::ImageView>(*payWay, "imgSelectPayState2", ui::Rect(W - 40, 65, 20, 20));
   for (const auto& check : {imgSelectPayState1, imgSelectPayState2}) check->setImageName("paySelectIcon");
-  btnPayment =
-      addButton(*root, "btnPayment", ui::Rect(0, H - kPayButtonHeight, W, kPayButtonHeight), "确认支付",
-                &TLPayViewController::Payment);
+  btnPayment = addButton(*root, "btnPayment", ui::Rect(0, H - kPayButtonHeight, W, kPayButtonHeight),
+                         "确认支付", &TLPayViewController::Payment);
 
   // The coupon chooser comes up over the bottom.
-  couponView =
-      layout::addView<ui::View>(*root, "couponView", ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
+  couponView = layout::addView<ui::View>(*root, "couponView",
+                                         ui::Rect(0, H - kCouponPanelHeight, W, kCouponPanelHeight));
   couponView->setBackgroundColor(ui::Color::white(1));
   lblCouponType = layout::addLabel(*couponView, "lblCouponType", ui::Rect(10, 8, 120, 24));
   lblCouponState = layout::addLabel(*couponView, "lblCouponState", ui::Rect(130, 8, 120, 24));
   couponTableView = layout::addView<ui::TableView>(
       *couponView, "couponTableView", ui::Rect(0, 40, W, kCouponPanelHeight - 40 - kPayButtonHeight));
-  addButton(*couponView, "btnCouponOK", ui::Rect(0, kCouponPanelHeight - kPayButtonHeight, W, kPayButtonHeight),
-            "确定", &TLPayViewController::btnCouponOK);
+  addButton(*couponView, "btnCouponOK",
+            ui::Rect(0, kCouponPanelHeight - kPayButtonHeight, W, kPayButtonHeight), "确定",
+            &TLPayViewController::btnCouponOK);
 
   for (const auto& table : {tableView, couponTableView}) {
     registerPayCells(*table);
@@ -142,7 +141,6 @@ void TLPayViewController::viewDidLoad() {
   fillBill();
   showCarType();
   m_IsAddressDefaultState = true;
-
 }
 
 void TLPayViewController::showBillBlock() {
@@ -172,7 +170,8 @@ void TLPayViewController::takeBillStep(const pay::BillStep& step, const std::sha
   if (step.takesLoaded && loaded) takeOrder(loaded);
   btnPayment->setEnabled(step.buttonEnabled);
   if (step.failureAlert) {
-    auto alert = std::make_shared<ui::AlertView>("", pay::kBillFailedText, self<ui::AlertViewDelegate>(), "确定");
+    auto alert =
+        std::make_shared<ui::AlertView>("", pay::kBillFailedText, self<ui::AlertViewDelegate>(), "确定");
     alert->setTag(pay::kBillFailedAlertTag);
     alert->show();
   }
@@ -183,8 +182,7 @@ void TLPayViewController::askForBill() {
   if (m_billAsked) return;
   m_billAsked = true;
   TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
-      foundation::integerOf(requestOrderID(*order)),
-      weakly([this](const std::vector<MappedNode>& nodes) {
+      foundation::integerOf(requestOrderID(*order)), weakly([this](const std::vector<MappedNode>& nodes) {
         m_billAsked = false;
         auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
         takeBillStep(pay::billStep(pay::BillEvent::DetailLoaded, *order, loaded.get()), loaded);
@@ -317,8 +315,7 @@ void TLPayViewController::startPayment() {
     useCoupon();
     return;
   }
-  if (auto app = sharedAppShell())
-    app->payMoney = pay::floatOf(order->bill ? order->bill->total : nullptr);
+  if (auto app = sharedAppShell()) app->payMoney = pay::floatOf(order->bill ? order->bill->total : nullptr);
   payByChosenWay();
 }
 
@@ -394,7 +391,8 @@ void TLPayViewController::attemptReturned(pay::PayEvent event, int way, std::fun
       [answered](const ErrorText&) { answered(pay::ServerPayState::Unknown); });
 }
 
-void TLPayViewController::takeStep(const pay::PayStep& step, int way, const std::function<void()>& walletMessage) {
+void TLPayViewController::takeStep(const pay::PayStep& step, int way,
+                                   const std::function<void()>& walletMessage) {
   if (!step.asksServer) m_attemptOpen = step.checksFirst;
   if (step.walletMessage && walletMessage) walletMessage();
   if (step.rates) return goOnAsPaid(way);

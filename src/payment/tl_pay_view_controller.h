@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "navigation/base_vc.h"
+#include "navigation/order_carrying.h"
 #include "payment/pay_core.h"
 #include "payment/wechat_pay.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/table_view.h"
-#include "navigation/order_carrying.h"
 
 namespace ui {
 class Button;

@@ -1,6 +1,6 @@
 // The pay screen's coupon choosers and the report of the applied coupons.
-#include "navigation/app_shell.h"
 #include "model/order.h"
+#include "navigation/app_shell.h"
 #include "payment/pay_core.h"
 #include "payment/tl_pay_view_controller.h"
 #include "platform/foundation/preferences.h"
@@ -50,8 +50,7 @@ void TLPayViewController::getCoupon() {
   const auto phone = foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kPhoneNumber);
   const auto params = pay::couponListParams(TLOrderAPI::identityParams(), phone.value_or(""));
   TLPayAPI::queryCouponRequestAndWithSuccessBlockAndRequestErrorBlock(
-      params,
-      weakly([this](const foundation::Value& reply) {
+      params, weakly([this](const foundation::Value& reply) {
         m_CouponData = pay::offeredCoupons(reply, m_couponState, *order, foundation::RunLoop::main().now());
         m_couponSelectArray.assign(m_CouponData.size(), pay::kFlagNo);
         couponTableView->reloadData();
@@ -79,8 +78,7 @@ void TLPayViewController::useCoupon() {
   const auto params = pay::useCouponParams(TLOrderAPI::identityParams(), m_CouponData, m_couponSelectArray,
                                            *order, m_couponState);
   TLPayAPI::useCouponRequestAndWithSuccessBlockAndRequestErrorBlock(
-      params,
-      weakly([this](const foundation::Value& reply) {
+      params, weakly([this](const foundation::Value& reply) {
         const auto outcome = pay::couponUsedOutcome(reply);
         switch (outcome.kind) {
           case pay::CouponUsedOutcome::Pay:

@@ -26,18 +26,31 @@ std::string xmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
-bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool digit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // The run of digits at i as its value's digits (leading zeros dropped), and where it ends.
 std::string digitRun(const std::string& s, size_t& i) {
@@ -168,9 +181,9 @@ std::optional<WXFields> payRequsestHandler::sendPay_demo(const Context& c) {
     return std::nullopt;
   }
   const std::string timestamp = std::to_string(c.now);
-  WXFields pay = {{"appid", appid_},           {"noncestr", WXUtil::md5(timestamp)},
-                  {"package", "Sign=WXPay"},    {"partnerid", mchid_},
-                  {"timestamp", timestamp},     {"prepayid", *prepayId}};
+  WXFields pay = {{"appid", appid_},         {"noncestr", WXUtil::md5(timestamp)},
+                  {"package", "Sign=WXPay"}, {"partnerid", mchid_},
+                  {"timestamp", timestamp},  {"prepayid", *prepayId}};
   pay["sign"] = createMd5Sign(pay);
   debugInfo_ += "第二步签名成功，sign＝" + pay["sign"] + "\n";
   return pay;
@@ -200,13 +213,14 @@ std::string nonce() {
 std::optional<Alert> requestAlert(RequestKind kind, const ShowMessageContent& content) {
   switch (kind) {
     case RequestKind::GetMessage:
-      return Alert{"微信请求App提供内容", "微信请求App提供内容，App要调用sendResp:GetMessageFromWXResp返回给微信", 1000};
+      return Alert{"微信请求App提供内容",
+                   "微信请求App提供内容，App要调用sendResp:GetMessageFromWXResp返回给微信", 1000};
     case RequestKind::ShowMessage: {
       char thumb[64];
       std::snprintf(thumb, sizeof thumb, "%lu", static_cast<unsigned long>(content.thumbBytes));
       return Alert{"微信请求App显示内容",
-                   "标题：" + content.title + " \n内容：" + content.description + " \n附带信息：" + content.extInfo +
-                       " \n缩略图:" + thumb + " bytes\n\n",
+                   "标题：" + content.title + " \n内容：" + content.description + " \n附带信息：" +
+                       content.extInfo + " \n缩略图:" + thumb + " bytes\n\n",
                    0};
     }
     case RequestKind::LaunchFromWX:

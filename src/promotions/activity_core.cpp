@@ -60,8 +60,8 @@ std::optional<ActivityCore::ShareContent> ActivityCore::shareContent(const Share
   return content;
 }
 
-std::optional<ActivityCore::StateAlert> ActivityCore::alertForShareState(services::ShareResponseState state,
-                                                                        const std::optional<std::string>& error) {
+std::optional<ActivityCore::StateAlert> ActivityCore::alertForShareState(
+    services::ShareResponseState state, const std::optional<std::string>& error) {
   switch (state) {
     case services::ShareResponseState::Success:
       return StateAlert{"", "分享成功", "确定"};

@@ -1,7 +1,7 @@
 #include "promotions/activity_detail_view_controller.h"
 
-#include "navigation/app_shell.h"
 #include "model/share_list_model.h"
+#include "navigation/app_shell.h"
 #include "platform/services/share_sdk.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
@@ -28,10 +28,11 @@ std::shared_ptr<ActivityDetailViewController> ActivityDetailViewController::init
 void ActivityDetailViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
-  backButton = layout::addButton(*view(), "backBtn", {10, 27, 50, 30}, "返回", self<ActivityDetailViewController>(),
-                                 &ActivityDetailViewController::back);
-  shareButton = layout::addButton(*view(), "shareBtn", {screen.width() - 60, 27, 50, 30}, "分享",
-                                  self<ActivityDetailViewController>(), &ActivityDetailViewController::shareBtnClick);
+  backButton = layout::addButton(*view(), "backBtn", {10, 27, 50, 30}, "返回",
+                                 self<ActivityDetailViewController>(), &ActivityDetailViewController::back);
+  shareButton =
+      layout::addButton(*view(), "shareBtn", {screen.width() - 60, 27, 50, 30}, "分享",
+                        self<ActivityDetailViewController>(), &ActivityDetailViewController::shareBtnClick);
   shareWeb = layout::addView<ui::WebView>(*view(), "shareWeb", {0, 64, screen.width(), screen.height() - 64});
 }
 

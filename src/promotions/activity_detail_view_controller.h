@@ -17,7 +17,8 @@ struct ShareListModel;
 // promotion through the share sheet.
 class ActivityDetailViewController : public ui::ViewController, public ui::WebViewDelegate {
  public:
-  static std::shared_ptr<ActivityDetailViewController> initWithPromotions(std::shared_ptr<ShareListModel> promotion);
+  static std::shared_ptr<ActivityDetailViewController> initWithPromotions(
+      std::shared_ptr<ShareListModel> promotion);
 
   void loadView() override;
   void viewDidLoad() override;

@@ -1,8 +1,8 @@
 #include "promotions/activity_view_controller.h"
 
+#include "model/share_list_model.h"
 #include "navigation/app_shell.h"
 #include "navigation/tl_navigation_view_controller.h"
-#include "model/share_list_model.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/navigation_controller.h"
 #include "promotions/activity_cell.h"
@@ -18,9 +18,10 @@ void ActivityViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
   layout::addTitleLabel(*view(), "titleLabel", {70, 27, screen.width() - 140, 30}, "活动中心");
-  backButton = layout::addButton(*view(), "backHomeBtn", {10, 27, 50, 30}, "返回", self<ActivityViewController>(),
-                                 &ActivityViewController::backHomeClick);
-  activityListTableView = std::make_shared<ui::TableView>(ui::Rect(0, 64, screen.width(), screen.height() - 64));
+  backButton = layout::addButton(*view(), "backHomeBtn", {10, 27, 50, 30}, "返回",
+                                 self<ActivityViewController>(), &ActivityViewController::backHomeClick);
+  activityListTableView =
+      std::make_shared<ui::TableView>(ui::Rect(0, 64, screen.width(), screen.height() - 64));
   activityListTableView->setName("activityListTableView");
   activityListTableView->setRowHeight(160);
   view()->addSubview(activityListTableView);
@@ -35,7 +36,8 @@ void ActivityViewController::viewDidLoad() {
 
 void ActivityViewController::loadNav() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
-  activityListTableView->registerCell("cell", [] { return loadFramNib<ActivityCell>(ActivityCell::kNibName); });
+  activityListTableView->registerCell("cell",
+                                      [] { return loadFramNib<ActivityCell>(ActivityCell::kNibName); });
   activityListTableView->setTableFooterView(std::make_shared<ui::View>());
   activityListArr.clear();
 }
@@ -85,7 +87,8 @@ std::shared_ptr<ui::TableViewCell> ActivityViewController::tableViewCellForRowAt
   return activityCell;
 }
 
-void ActivityViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+void ActivityViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
+                                                              const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, true);
   if (path.row < 0 || static_cast<size_t>(path.row) >= activityListArr.size()) return;
   presentViewController(ActivityDetailViewController::initWithPromotions(activityListArr[path.row]), true);

@@ -17,10 +17,12 @@ void DisableTicketViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
   layout::addTitleLabel(*view(), "titleLabel", {70, 27, screen.width() - 140, 30}, "过期优惠券");
-  backBtn = layout::addButton(*view(), "backBtn", {10, 27, 50, 30}, "返回", self<DisableTicketViewController>(),
-                              &DisableTicketViewController::backBtnClick);
-  howToUseBtn = layout::addButton(*view(), "howToUseBtn", {screen.width() - 80, 27, 70, 30}, "使用规则",
-                                  self<DisableTicketViewController>(), &DisableTicketViewController::howToUseBtnClick);
+  backBtn =
+      layout::addButton(*view(), "backBtn", {10, 27, 50, 30}, "返回", self<DisableTicketViewController>(),
+                        &DisableTicketViewController::backBtnClick);
+  howToUseBtn =
+      layout::addButton(*view(), "howToUseBtn", {screen.width() - 80, 27, 70, 30}, "使用规则",
+                        self<DisableTicketViewController>(), &DisableTicketViewController::howToUseBtnClick);
   ticketTypeSegment = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"货运券", "打车券"});
   ticketTypeSegment->setFrame({20, 69, screen.width() - 40, 30});
   ticketTypeSegment->setName("ticketTypeSegment");
@@ -42,19 +44,21 @@ void DisableTicketViewController::viewDidLoad() {
 void DisableTicketViewController::loadNavBar() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
   ticketTypeSegment->setSelectedSegmentIndex(0);
-  layout::onEvent(*ticketTypeSegment, self<DisableTicketViewController>(), &DisableTicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
+  layout::onEvent(*ticketTypeSegment, self<DisableTicketViewController>(),
+                  &DisableTicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
   disableTableView->registerCell(DiscountTableViewCell::kReuseIdentifier, [] {
     return loadFramNib<DiscountTableViewCell>(DiscountTableViewCell::kNibName);
   });
-  foundation::NotificationCenter::defaultCenter().addObserver(
-      self<DisableTicketViewController>(), TicketCore::kHandOverNotification, nullptr,
-      &DisableTicketViewController::receivedData);
+  foundation::NotificationCenter::defaultCenter().addObserver(self<DisableTicketViewController>(),
+                                                              TicketCore::kHandOverNotification, nullptr,
+                                                              &DisableTicketViewController::receivedData);
   tableArr = trainArr ? *trainArr : CouponList();
   disableTableView->reloadData();
 }
 
 void DisableTicketViewController::receivedData(const foundation::Notification& notification) {
-  trainArr = CouponListHandles::listFor(foundation::valueAt(notification.userInfo, TicketCore::kTrainListKey));
+  trainArr =
+      CouponListHandles::listFor(foundation::valueAt(notification.userInfo, TicketCore::kTrainListKey));
   taxiArr = CouponListHandles::listFor(foundation::valueAt(notification.userInfo, TicketCore::kTaxiListKey));
   // The lists arrive after this screen has loaded: show the selected one now.
   segmentClick();
@@ -63,7 +67,9 @@ void DisableTicketViewController::receivedData(const foundation::Notification& n
 void DisableTicketViewController::segmentClick() {
   tableArr.clear();
   const auto& list =
-      TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex()) == CouponListKind::Cargo ? trainArr : taxiArr;
+      TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex()) == CouponListKind::Cargo
+          ? trainArr
+          : taxiArr;
   disposeArr(list);
   if (list) tableArr = *list;
   disableTableView->reloadData();
@@ -92,8 +98,9 @@ std::shared_ptr<ui::TableViewCell> DisableTicketViewController::tableViewCellFor
   table.setSeparatorStyle(ui::SeparatorStyle::None);
   auto cell = table.dequeueReusableCell<DiscountTableViewCell>(DiscountTableViewCell::kReuseIdentifier);
   cell->setSelectionStyle(ui::CellSelectionStyle::None);
-  showCouponRow(*cell, TicketCore::row(*tableArr.at(static_cast<size_t>(path.row)),
-                                       TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex())));
+  showCouponRow(*cell,
+                TicketCore::row(*tableArr.at(static_cast<size_t>(path.row)),
+                                TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex())));
   cell->numberLabel->setTextColor(ui::Color::gray());
   return cell;
 }

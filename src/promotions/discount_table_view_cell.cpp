@@ -23,7 +23,8 @@ DiscountTableViewCell::DiscountTableViewCell() : ui::TableViewCell(ui::CellStyle
 }
 
 void DiscountTableViewCell::registerNib() {
-  ui::ScreenRegistry::shared().registerNib(kNibName, [] { return std::make_shared<DiscountTableViewCell>(); });
+  ui::ScreenRegistry::shared().registerNib(kNibName,
+                                           [] { return std::make_shared<DiscountTableViewCell>(); });
 }
 
 void showCouponRow(DiscountTableViewCell& cell, const TicketCore::Row& row) {

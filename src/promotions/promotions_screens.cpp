@@ -26,8 +26,9 @@ void registerPromotionsScreens() {
   registerClass<UseRulesViewController>("UseRulesViewController");
   registerClass<ActivityViewController>("ActivityViewController");
   // Made for one promotion; opened by its class alone it has none, and shows no page.
-  ui::ScreenRegistry::shared().registerClass("ActivityDetailViewController",
-                                             [] { return ActivityDetailViewController::initWithPromotions(nullptr); });
+  ui::ScreenRegistry::shared().registerClass("ActivityDetailViewController", [] {
+    return ActivityDetailViewController::initWithPromotions(nullptr);
+  });
   DiscountTableViewCell::registerNib();
   HeaderView::registerNib();
   ActivityCell::registerNib();

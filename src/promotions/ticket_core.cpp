@@ -78,7 +78,9 @@ void TicketCore::sortReply(const CouponList& reply, CouponList& usable, CouponLi
 }
 
 void TicketCore::disposeArr(CouponList& list) {
-  std::erase_if(list, [](const auto& coupon) { return coupon && coupon->status == static_cast<double>(TLCouponStatusUnusable); });
+  std::erase_if(list, [](const auto& coupon) {
+    return coupon && coupon->status == static_cast<double>(TLCouponStatusUnusable);
+  });
 }
 
 std::string TicketCore::formatDate(const foundation::Value& text) {

@@ -46,7 +46,9 @@ class TicketCore {
   static constexpr const char* kTrainListKey = "disableTrainArr";
   static constexpr const char* kTaxiListKey = "disableTaxiArr";
 
-  static CouponListKind kindForSegment(int index) { return index == 0 ? CouponListKind::Cargo : CouponListKind::Ride; }
+  static CouponListKind kindForSegment(int index) {
+    return index == 0 ? CouponListKind::Cargo : CouponListKind::Ride;
+  }
   static CouponListKind kindForTableTag(int tag) {
     return tag == kCargoTableTag ? CouponListKind::Cargo : CouponListKind::Ride;
   }

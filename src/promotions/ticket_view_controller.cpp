@@ -1,14 +1,14 @@
 #include "promotions/ticket_view_controller.h"
 
+#include "model/coupon_ticket.h"
 #include "navigation/app_shell.h"
 #include "navigation/tl_navigation_view_controller.h"
-#include "model/coupon_ticket.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/navigation_controller.h"
-#include "promotions/discount_table_view_cell.h"
 #include "promotions/disable_ticket_view_controller.h"
+#include "promotions/discount_table_view_cell.h"
 #include "promotions/use_rules_view_controller.h"
 #include "server/tl_order_api.h"
 #include "util/screen_layout.h"
@@ -36,8 +36,8 @@ void TicketViewController::loadView() {
   const ui::Rect screen = ui::screenBounds();
   navView = layout::addView<ui::View>(*view(), "navView", ui::Rect(0, 0, screen.width(), 64));
   layout::addTitleLabel(*navView, "titleLabel", {70, 27, screen.width() - 140, 30}, "优惠券");
-  backButton = layout::addButton(*navView, "backButton", {10, 27, 50, 30}, "返回", self<TicketViewController>(),
-                                 &TicketViewController::backButtonClick);
+  backButton = layout::addButton(*navView, "backButton", {10, 27, 50, 30}, "返回",
+                                 self<TicketViewController>(), &TicketViewController::backButtonClick);
   useButton = layout::addButton(*navView, "useButton", {screen.width() - 80, 27, 70, 30}, "使用规则",
                                 self<TicketViewController>(), &TicketViewController::useButtonClick);
   ticketTypeSegment = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"货运券", "打车券"});
@@ -48,9 +48,9 @@ void TicketViewController::loadView() {
   view()->addSubview(ticketListTableView);
   ridingTicketTableView = makeCouponTable("ridingTicketTableView", kRideTableTag);
   view()->addSubview(ridingTicketTableView);
-  moreTicketButton = layout::addButton(*view(), "moreTicketButton", {0, screen.height() - 44, screen.width(), 44},
-                                       "查看过期优惠券", self<TicketViewController>(),
-                                       &TicketViewController::moreTicketClick);
+  moreTicketButton = layout::addButton(*view(), "moreTicketButton",
+                                       {0, screen.height() - 44, screen.width(), 44}, "查看过期优惠券",
+                                       self<TicketViewController>(), &TicketViewController::moreTicketClick);
 }
 
 void TicketViewController::viewDidLoad() {
@@ -64,24 +64,26 @@ void TicketViewController::viewDidLoad() {
 void TicketViewController::loadNavBar() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
   ticketTypeSegment->setSelectedSegmentIndex(0);
-  layout::onEvent(*ticketTypeSegment, self<TicketViewController>(), &TicketViewController::segmentClick, ui::ControlEvent::ValueChanged);
+  layout::onEvent(*ticketTypeSegment, self<TicketViewController>(), &TicketViewController::segmentClick,
+                  ui::ControlEvent::ValueChanged);
   trainViableArr = std::make_shared<CouponList>();
   taxiViableArr = std::make_shared<CouponList>();
   disableTrainArr = std::make_shared<CouponList>();
   disableTaxiArr = std::make_shared<CouponList>();
   for (const auto& table : {ticketListTableView, ridingTicketTableView}) {
-    table->registerCell(DiscountTableViewCell::kReuseIdentifier, [] {
-      return loadFramNib<DiscountTableViewCell>(DiscountTableViewCell::kNibName);
-    });
+    table->registerCell(DiscountTableViewCell::kReuseIdentifier,
+                        [] { return loadFramNib<DiscountTableViewCell>(DiscountTableViewCell::kNibName); });
   }
   ridingTicketTableView->setHidden(true);
-  loadCouponDataViableTableViewDisable(TLRunningType::Train, trainViableArr, ticketListTableView, disableTrainArr);
-  loadCouponDataViableTableViewDisable(TLRunningType::Taxi, taxiViableArr, ridingTicketTableView, disableTaxiArr);
+  loadCouponDataViableTableViewDisable(TLRunningType::Train, trainViableArr, ticketListTableView,
+                                       disableTrainArr);
+  loadCouponDataViableTableViewDisable(TLRunningType::Taxi, taxiViableArr, ridingTicketTableView,
+                                       disableTaxiArr);
 }
 
-void TicketViewController::loadCouponDataViableTableViewDisable(TLRunningType type, const SharedCouponList& viable,
-                                                               const std::shared_ptr<ui::TableView>& tableView,
-                                                               const SharedCouponList& disable) {
+void TicketViewController::loadCouponDataViableTableViewDisable(
+    TLRunningType type, const SharedCouponList& viable, const std::shared_ptr<ui::TableView>& tableView,
+    const SharedCouponList& disable) {
   if (auto app = sharedAppShell()) app->showHUDLoadingView(TicketCore::kLoadingText);
   std::weak_ptr<ui::TableView> weakTable = tableView;
   // The lists are held by the request until it answers; the table only while it is there.
@@ -110,7 +112,8 @@ void TicketViewController::viewWillDisappear(bool) {
 }
 
 void TicketViewController::segmentClick() {
-  const bool cargo = TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex()) == CouponListKind::Cargo;
+  const bool cargo =
+      TicketCore::kindForSegment(ticketTypeSegment->selectedSegmentIndex()) == CouponListKind::Cargo;
   ticketListTableView->setHidden(!cargo);
   ridingTicketTableView->setHidden(cargo);
 }
@@ -130,7 +133,8 @@ void TicketViewController::backButtonClick() {
 
 const CouponList& TicketViewController::viableListFor(const ui::TableView& table) const {
   static const CouponList none;
-  const auto& list = TicketCore::kindForTableTag(table.tag()) == CouponListKind::Cargo ? trainViableArr : taxiViableArr;
+  const auto& list =
+      TicketCore::kindForTableTag(table.tag()) == CouponListKind::Cargo ? trainViableArr : taxiViableArr;
   return list ? *list : none;
 }
 
@@ -140,8 +144,8 @@ int TicketViewController::tableViewNumberOfRowsInSection(ui::TableView& table, i
   return count;
 }
 
-std::shared_ptr<ui::TableViewCell> TicketViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                      const ui::IndexPath& path) {
+std::shared_ptr<ui::TableViewCell> TicketViewController::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
   table.setSeparatorStyle(ui::SeparatorStyle::None);
   auto cell = table.dequeueReusableCell<DiscountTableViewCell>(DiscountTableViewCell::kReuseIdentifier);
   cell->setSelectionStyle(ui::CellSelectionStyle::None);

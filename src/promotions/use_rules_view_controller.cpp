@@ -15,9 +15,10 @@ void UseRulesViewController::loadView() {
   ui::ViewController::loadView();
   const ui::Rect screen = ui::screenBounds();
   layout::addTitleLabel(*view(), "titleLabel", {70, 27, screen.width() - 140, 30}, "使用规则");
-  backButton = layout::addButton(*view(), "backButton", {10, 27, 50, 30}, "返回", self<UseRulesViewController>(),
-                                 &UseRulesViewController::backButtonClick);
-  useRulesWeb = layout::addView<ui::WebView>(*view(), "useRulesWeb", {0, 64, screen.width(), screen.height() - 64});
+  backButton = layout::addButton(*view(), "backButton", {10, 27, 50, 30}, "返回",
+                                 self<UseRulesViewController>(), &UseRulesViewController::backButtonClick);
+  useRulesWeb =
+      layout::addView<ui::WebView>(*view(), "useRulesWeb", {0, 64, screen.width(), screen.height() - 64});
 }
 
 void UseRulesViewController::viewDidLoad() {

@@ -90,8 +90,8 @@ class AFNHelper : public std::enable_shared_from_this<AFNHelper> {
   // the reply and the error, as the plain callback would get them. `map` runs on another thread: it
   // must hold nothing the main thread owns. Mapped is copyable.
   template <class Mapped>
-  using MappedBlock = std::function<void(const foundation::Value& reply, const std::optional<RequestError>& error,
-                                         Mapped& mapped)>;
+  using MappedBlock = std::function<void(const foundation::Value& reply,
+                                         const std::optional<RequestError>& error, Mapped& mapped)>;
   template <class Mapped>
   void getDataFromPathWithParamDataMappingWithBlock(const std::string& path, const foundation::Value& params,
                                                     std::function<Mapped(const Result& reading)> map,
@@ -111,8 +111,8 @@ class AFNHelper : public std::enable_shared_from_this<AFNHelper> {
   using Mapper = std::function<std::any(const Result& reading)>;
   explicit AFNHelper(std::string method) : strReqMethod_(std::move(method)) {}
   void sendMapped(const std::string& path, const foundation::Value& params, Mapper map);
-  void start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml, bool overlayOnFailure,
-             Mapper map);
+  void start(net::HttpRequest request, const foundation::Value& params, bool acceptHtml,
+             bool overlayOnFailure, Mapper map);
 
   std::string strReqMethod_;
   DataBlock dataBlock_;

@@ -45,8 +45,9 @@ std::string maskedQuery(const std::string& query) {
     const std::string pair = query.substr(start, end - start);
     const size_t equals = pair.find('=');
     if (start > 0) out += '&';
-    out += equals != std::string::npos && isMaskedName(pair.substr(0, equals)) ? pair.substr(0, equals) + "=***"
-                                                                                 : pair;
+    out += equals != std::string::npos && isMaskedName(pair.substr(0, equals))
+               ? pair.substr(0, equals) + "=***"
+               : pair;
     start = end + 1;
   }
   return out;

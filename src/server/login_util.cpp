@@ -8,9 +8,9 @@
 #include "model/walker_type.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/location_manager.h"
-#include "platform/ui/application.h"
 #include "platform/net/reachability.h"
 #include "platform/services/backend_service.h"
+#include "platform/ui/application.h"
 #include "server/afn_helper.h"
 #include "server/app_hooks.h"
 #include "server/response_model.h"
@@ -75,8 +75,9 @@ void saveInstallation() {
 // rows, which are written once it goes (or as soon as something reads them). It runs before the
 // login is stored, so that the car-type request is on its way meanwhile; its reply comes on a later
 // turn, when all of this is done.
-bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows orderRows, const Value& reply,
-                    const Value& params, const std::function<void(DbFile::Hold)>& fetchCarTypes) {
+bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows orderRows,
+                    const Value& reply, const Value& params,
+                    const std::function<void(DbFile::Hold)>& fetchCarTypes) {
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
   const Value& ownerId =
       foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
@@ -120,8 +121,8 @@ struct LoginReading {
 LoginReading readLogin(const AFNHelper::Result& reading) {
   LoginReading login;
   if (reading.error) return login;
-  login.nodes =
-      ResponseModel::mapNodes(reading.reply, {RecordClass::of<Order>(), RecordClass::of<Owner>()}, {"orders", "owner"});
+  login.nodes = ResponseModel::mapNodes(reading.reply, {RecordClass::of<Order>(), RecordClass::of<Owner>()},
+                                        {"orders", "owner"});
   if (login.nodes.succeeded && !login.nodes.nodes.empty())
     login.orderRows = LocalTables::loginOrderRows(login.nodes.nodes[0].records<Order>());
   return login;
@@ -193,9 +194,10 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
               // The car types the next screen reads are written before the order rows, which go once
               // the car-type request has ended. From the splash, lost car types still go on to the
               // home map.
-              refused = !loginSucceeded(nodes, std::move(login.orderRows), reply, params, [&](DbFile::Hold rows) {
-                loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
-              });
+              refused =
+                  !loginSucceeded(nodes, std::move(login.orderRows), reply, params, [&](DbFile::Hold rows) {
+                    loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
+                  });
               if (refused) return;
               hideLoadingView();
             },

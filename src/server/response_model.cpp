@@ -86,7 +86,8 @@ ResponseModel::MappedNodes ResponseModel::mapNodes(const foundation::Value& repl
   return mapped;
 }
 
-bool ResponseModel::deliverNodes(const MappedNodes& mapped, const NodesBlock& success, const ErrorBlock& failure) {
+bool ResponseModel::deliverNodes(const MappedNodes& mapped, const NodesBlock& success,
+                                 const ErrorBlock& failure) {
   if (!mapped.succeeded) {
     if (failure) failure(mapped.error);
     return false;

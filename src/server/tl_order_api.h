@@ -66,7 +66,8 @@ class TLOrderAPI {
   // What a screen says when the order's detail does not come.
   static constexpr const char* kOrderDetailFailedText = "网络故障，请稍候再试...";
   // "owner/order-detail" with "owner_id", "token", "order_id" (a number); node "order" as Order.
-  static void orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success, ErrorBlock failure);
+  static void orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success,
+                                                       ErrorBlock failure);
   // "owner/order-in-progress" with "owner_id", "token"; node "order" as Order (a list of orders when
   // the node is a list).
   static void orderInProgressSuccessWithAnd(NodesBlock success, ErrorBlock failure);
@@ -74,10 +75,11 @@ class TLOrderAPI {
   static void orderHistoryWithAnd(NodesBlock success, ErrorBlock failure);
   // "owner/order-cancelled" with "owner_id", "token", "order_id"; plain. Order id 0: nothing at all.
   // Offline: the toast only.
-  static void orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success, ErrorBlock failure);
+  static void orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
+                                                       ErrorBlock failure);
   // "owner/order-terminated" with "owner_id", "token", "order_id", "remark"; plain.
-  static void terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark, ReplyBlock success,
-                                                  ErrorBlock failure);
+  static void terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark,
+                                                  ReplyBlock success, ErrorBlock failure);
   // "owner/owner-confirmed" with "owner_id", "token" and "order_id" sent as given; node "order" as
   // Order. Offline: nothing at all (no toast).
   static void ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBlock(

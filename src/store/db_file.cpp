@@ -411,7 +411,8 @@ void DbFile::waitForWorkOn(std::optional<SqlName> table, bool changes) {
   {
     std::lock_guard lock(worker.pendingMutex);
     const uint64_t finished = worker.queue.finished();
-    std::erase_if(worker.pending, [&](const auto& work) { return work.ticket != 0 && work.ticket <= finished; });
+    std::erase_if(worker.pending,
+                  [&](const auto& work) { return work.ticket != 0 && work.ticket <= finished; });
     worker.releaseHeld(table);
     // A reader waits for the work on its table; a writer for every queued work as well, since the file
     // takes one writer at a time.
@@ -464,12 +465,14 @@ std::optional<std::string> DbFile::setAsideIfUnreadable(const std::string& path)
   std::error_code error;
   if (!fs::exists(fs::symlink_status(path, error)) || readsWell(path)) return std::nullopt;
   std::string aside = path + ".damaged";
-  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n) aside = path + ".damaged-" + std::to_string(n);
+  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
+    aside = path + ".damaged-" + std::to_string(n);
   fs::rename(path, aside, error);
   if (error) return std::nullopt;
   // The log and its index go with the file, under the names SQLite looks for next to the new one.
   for (const char* suffix : {"-wal", "-shm"}) {
-    if (fs::exists(fs::symlink_status(path + suffix, error))) fs::rename(path + suffix, aside + suffix, error);
+    if (fs::exists(fs::symlink_status(path + suffix, error)))
+      fs::rename(path + suffix, aside + suffix, error);
   }
   return aside;
 }
@@ -482,9 +485,9 @@ std::optional<std::vector<ListRow>> DbFile::rowsOfFileSetAside(const std::string
   }
   DbSession session(db);
   const std::string name(table.text());
-  auto tables = session.rows<ListRow>("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                      std::span<const std::string>(&name, 1),
-                                      [](sqlite3_stmt*) { return ListRow{}; });
+  auto tables =
+      session.rows<ListRow>("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
+                            std::span<const std::string>(&name, 1), [](sqlite3_stmt*) { return ListRow{}; });
   if (!tables) return std::nullopt;
   if (tables->empty()) return std::vector<ListRow>{};
   return session.getAllList(table);
@@ -504,8 +507,9 @@ bool DbFile::insertList(SqlName table, std::span<const SqlName> columns,
 bool DbFile::updateList(SqlName table, std::span<const SqlName> columns, std::span<const std::string> values,
                         SqlName keyColumn, const std::string& keyValue) {
   if (table.empty() || !sameNonEmptyLength(columns, values)) return false;
-  return withOpenFile(
-      table, true, false, [&](DbSession& s) { return s.updateList(table, columns, values, keyColumn, keyValue); });
+  return withOpenFile(table, true, false, [&](DbSession& s) {
+    return s.updateList(table, columns, values, keyColumn, keyValue);
+  });
 }
 
 bool DbFile::deleteList(SqlName table, const Condition& condition) {
@@ -514,7 +518,8 @@ bool DbFile::deleteList(SqlName table, const Condition& condition) {
 
 std::optional<int> DbFile::deleteRows(SqlName table, const Condition& condition) {
   if (table.empty()) return std::nullopt;
-  return withOpenFile(table, true, std::optional<int>(), [&](DbSession& s) { return s.deleteRows(table, condition); });
+  return withOpenFile(table, true, std::optional<int>(),
+                      [&](DbSession& s) { return s.deleteRows(table, condition); });
 }
 
 bool DbFile::dropTableWithTableName(SqlName table) {
@@ -622,7 +627,8 @@ DbFile::Hold DbFile::addBackgroundWork(std::optional<std::vector<SqlName>> table
   // Held work on the same tables goes first, so that works on one table run in the order they came.
   if (!tables) worker.releaseHeld(std::nullopt);
   for (SqlName table : tables.value_or(std::vector<SqlName>{})) worker.releaseHeld(table);
-  auto& added = worker.pending.emplace_back(StoreWorker::Pending{worker.nextId++, std::move(tables), 0, std::move(job)});
+  auto& added = worker.pending.emplace_back(
+      StoreWorker::Pending{worker.nextId++, std::move(tables), 0, std::move(job)});
   if (!held) {
     worker.queueJob(added);
     return nullptr;
@@ -643,7 +649,8 @@ void DbFile::transactionInBackground(std::vector<SqlName> tables, std::function<
   addBackgroundWork(std::move(tables), transactionJob(std::move(work)), std::move(done), false);
 }
 
-DbFile::Hold DbFile::heldTransactionInBackground(std::vector<SqlName> tables, std::function<void(DbSession&)> work,
+DbFile::Hold DbFile::heldTransactionInBackground(std::vector<SqlName> tables,
+                                                 std::function<void(DbSession&)> work,
                                                  std::function<void(bool)> done) {
   return addBackgroundWork(std::move(tables), transactionJob(std::move(work)), std::move(done), true);
 }

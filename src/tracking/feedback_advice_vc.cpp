@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "navigation/app_shell.h"
 #include "model/order.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/image_loader.h"
 #include "platform/ui/application.h"
@@ -14,7 +15,6 @@
 #include "store/user_defaults_keys.h"
 #include "tracking/feedback_core.h"
 #include "tracking/order_progress_core.h"
-#include "navigation/order_status_switch_manager.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -30,11 +30,13 @@ using layout::labelText;
 // The identity both requests carry, as stored.
 std::pair<Value, Value> identity() {
   auto& preferences = foundation::Preferences::standard();
-  return {preferences.objectForKey(UserDefaultsKeys::kUserId), preferences.objectForKey(UserDefaultsKeys::kUserToken)};
+  return {preferences.objectForKey(UserDefaultsKeys::kUserId),
+          preferences.objectForKey(UserDefaultsKeys::kUserToken)};
 }
 
 void postTo(const char* path, const Value& params, AFNHelper::DataBlock done) {
-  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(path, params, std::move(done));
+  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(path, params,
+                                                                                  std::move(done));
 }
 
 }  // namespace
@@ -58,7 +60,8 @@ void FeedbackAdviceVC::buildLayout() {
   lblDriverName = addLabel(*scrFeedbackAdvice, "lblDriverName", ui::Rect(20, 95, W / 2 - 30, 20));
   lblDriverScore = addLabel(*scrFeedbackAdvice, "lblDriverScore", ui::Rect(W / 2 + 10, 95, W / 2 - 30, 20));
   lblOrderTime = addLabel(*scrFeedbackAdvice, "lblOrderTime", ui::Rect(20, 125, W / 2 - 30, 20), "0分钟");
-  lblOrdermiles = addLabel(*scrFeedbackAdvice, "lblOrdermiles", ui::Rect(W / 2 + 10, 125, W / 2 - 30, 20), "0公里");
+  lblOrdermiles =
+      addLabel(*scrFeedbackAdvice, "lblOrdermiles", ui::Rect(W / 2 + 10, 125, W / 2 - 30, 20), "0公里");
 
   static constexpr void (Self::*kStars[])() = {&Self::selectStar1, &Self::selectStar2, &Self::selectStar3,
                                                &Self::selectStar4, &Self::selectStar5};
@@ -71,7 +74,8 @@ void FeedbackAdviceVC::buildLayout() {
 
   txvFeedback = addView<ui::TextView>(*scrFeedbackAdvice, "txvFeedback", ui::Rect(20, 215, W - 40, 100));
   txvFeedback->setDelegate(self<ui::TextViewDelegate>());
-  lblFeedback = addLabel(*scrFeedbackAdvice, "lblFeedback", ui::Rect(25, 220, W - 50, 20), "请输入您的评价（选填）");
+  lblFeedback =
+      addLabel(*scrFeedbackAdvice, "lblFeedback", ui::Rect(25, 220, W - 50, 20), "请输入您的评价（选填）");
   btnOk = addButton(*scrFeedbackAdvice, "btnOk", ui::Rect(20, 335, W - 40, 44), "提交评价", &Self::ok);
 }
 
@@ -96,20 +100,21 @@ void FeedbackAdviceVC::viewDidAppear(bool animated) {
 }
 
 void FeedbackAdviceVC::getOrderDetail() {
-  getOrderDetailWithAnd(
-      weakly([this](const std::vector<MappedNode>& nodes) {
-        if (auto loaded = order_progress::replyOrder(nodes)) orderLoaded(loaded);
-      }),
-      [](const ErrorText&) {});
+  getOrderDetailWithAnd(weakly([this](const std::vector<MappedNode>& nodes) {
+                          if (auto loaded = order_progress::replyOrder(nodes)) orderLoaded(loaded);
+                        }),
+                        [](const ErrorText&) {});
 }
 
-void FeedbackAdviceVC::getOrderDetailWithAnd(ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure) {
+void FeedbackAdviceVC::getOrderDetailWithAnd(ResponseModel::NodesBlock success,
+                                             ResponseModel::ErrorBlock failure) {
   const auto [ownerId, token] = identity();
   postTo(feedback::kOrderDetailPath, feedback::detailParams(*order, ownerId, token),
          [success = std::move(success), failure = std::move(failure)](const Value& reply,
                                                                       const std::optional<RequestError>&) {
-           ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-               reply, {RecordClass::of<Order>()}, {feedback::kOrderNode}, success, failure);
+           ResponseModel::
+               initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                   reply, {RecordClass::of<Order>()}, {feedback::kOrderNode}, success, failure);
          });
 }
 
@@ -126,10 +131,12 @@ void FeedbackAdviceVC::orderLoaded(const std::shared_ptr<Order>& loaded) {
   // The portrait loads asynchronously over http(s) and shows in a white ring once it is there.
   if (walker && !walker->portrait.is_null()) {
     std::weak_ptr<ui::ImageView> photo = imgPhoto;
-    net::ImageLoader::shared().setImage(imgPhoto, foundation::textOf(walker->portrait), "", [photo](bool loaded) {
-      auto view = photo.lock();
-      if (view && loaded) applyRoundedCornersFullWithColor(*view, ui::Color::white(1));
-    });
+    net::ImageLoader::shared().setImage(imgPhoto, foundation::textOf(walker->portrait), "",
+                                        [photo](bool loaded) {
+                                          auto view = photo.lock();
+                                          if (view && loaded)
+                                            applyRoundedCornersFullWithColor(*view, ui::Color::white(1));
+                                        });
   }
 }
 
@@ -153,9 +160,11 @@ void FeedbackAdviceVC::ok() {
   submitFeedBackWithSuccessBlockAndRequestErrorBlock(weakly([this](const Value& reply) { rated(reply); }));
 }
 
-void FeedbackAdviceVC::submitFeedBackWithSuccessBlockAndRequestErrorBlock(std::function<void(const Value&)> done) {
+void FeedbackAdviceVC::submitFeedBackWithSuccessBlockAndRequestErrorBlock(
+    std::function<void(const Value&)> done) {
   const auto [ownerId, token] = identity();
-  postTo(feedback::kRatingPath, feedback::ratingParams(*order, ownerId, token, ratingNum, txvFeedback->text()),
+  postTo(feedback::kRatingPath,
+         feedback::ratingParams(*order, ownerId, token, ratingNum, txvFeedback->text()),
          [done = std::move(done)](const Value& reply, const std::optional<RequestError>& error) {
            done(error ? Value() : reply);
          });
@@ -177,7 +186,8 @@ void FeedbackAdviceVC::rated(const Value& reply) {
 }
 
 void FeedbackAdviceVC::showAlert(int tag, const std::string& title, const std::string& message) {
-  auto alert = std::make_shared<ui::AlertView>(title, message, self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
+  auto alert = std::make_shared<ui::AlertView>(title, message, self<ui::AlertViewDelegate>(),
+                                               ui::localizedString("OK"));
   alert->setTag(tag);
   alert->show();
 }

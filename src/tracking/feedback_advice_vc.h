@@ -5,10 +5,10 @@
 #include <string>
 
 #include "navigation/base_vc.h"
+#include "navigation/order_carrying.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/text_input.h"
 #include "server/response_model.h"
-#include "navigation/order_carrying.h"
 
 namespace ui {
 class Button;
@@ -39,7 +39,8 @@ class FeedbackAdviceVC : public BaseVC,
   void getOrderDetail();
   void getOrderDetailWithAnd(ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure);
   // The callback gets the reply, or null after a transport failure.
-  void submitFeedBackWithSuccessBlockAndRequestErrorBlock(std::function<void(const foundation::Value& reply)> done);
+  void submitFeedBackWithSuccessBlockAndRequestErrorBlock(
+      std::function<void(const foundation::Value& reply)> done);
 
   // Actions of the layout.
   void selectStar1() { selectStar(1); }

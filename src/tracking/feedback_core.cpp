@@ -62,7 +62,8 @@ const char* starImage(int index, int rating) {
 
 Alert ratingAnswer(bool succeeded, const ErrorText& error) {
   if (succeeded) return {kRatedTag, "", kRatedText};
-  if (ServerErrorCode::isLoginExpired(error)) return {LoginExpiredAlert::kTag, "", LoginExpiredAlert::kMessage};
+  if (ServerErrorCode::isLoginExpired(error))
+    return {LoginExpiredAlert::kTag, "", LoginExpiredAlert::kMessage};
   return {0, "", kNotRatedText};
 }
 

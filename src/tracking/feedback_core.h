@@ -35,14 +35,16 @@ inline constexpr const char* kOfflineText = "网络繁忙，请稍后再试.";
 // its id; the number as the order holds it.
 const foundation::Value& requestOrderId(const Order& order);
 // "owner/order-detail": "owner_id", "token" (left out when absent), "order_id".
-foundation::Value detailParams(const Order& order, const foundation::Value& ownerId, const foundation::Value& token);
+foundation::Value detailParams(const Order& order, const foundation::Value& ownerId,
+                               const foundation::Value& token);
 // "owner/set-walker-rating": "owner_id", "token", "order_id", "rating" (0 without a star), "comment".
-foundation::Value ratingParams(const Order& order, const foundation::Value& ownerId, const foundation::Value& token,
-                               int rating, const std::string& comment);
+foundation::Value ratingParams(const Order& order, const foundation::Value& ownerId,
+                               const foundation::Value& token, int rating, const std::string& comment);
 
 // "%.0f分钟" of the trip's minutes, |(started - completed) / 60| in single precision, the seconds cut
 // to a whole number first; nothing unless both times parse.
-std::optional<std::string> tripMinutesText(const foundation::Value& startedAt, const foundation::Value& completedAt);
+std::optional<std::string> tripMinutesText(const foundation::Value& startedAt,
+                                           const foundation::Value& completedAt);
 // "%.2f公里" of the bill's distance.
 std::string tripDistanceText(const Order& order);
 

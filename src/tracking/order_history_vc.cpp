@@ -1,10 +1,12 @@
 #include "tracking/order_history_vc.h"
 
-#include "navigation/app_shell.h"
-#include "navigation/tl_navigation_view_controller.h"
-#include "model/order_rules.h"
 #include "model/bill.h"
 #include "model/order.h"
+#include "model/order_rules.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -15,9 +17,7 @@
 #include "server/response_model.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
 
@@ -29,7 +29,8 @@ namespace {
 
 constexpr double kMargin = 10;
 
-std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
+std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name,
+                                    ui::Rect frame) {
   auto label = layout::addLabel(*parent, name, frame);
   label->setFont(ui::Font::system(14));
   return label;
@@ -68,19 +69,23 @@ void OrderHistoryVC_Call_1::showOrder(const Order& o) {
   lblEnd->setText(foundation::textOf(o.destination_address));
   lblFees->setText(foundation::textOf(o.bill ? o.bill->total : foundation::Value()));
   const auto& walker = o.walker;
-  const std::string portrait = walker && walker->portrait.is_string() ? walker->portrait.get<std::string>() : "";
+  const std::string portrait =
+      walker && walker->portrait.is_string() ? walker->portrait.get<std::string>() : "";
   downloadFromURLWithPlaceholder(imgDriverPhoto, portrait, "");
   lblDriverName->setText(walker ? foundation::textOf(walker->name) : "");
   lblDriverScore->setText(foundation::textOf(o.rating));
 }
 
 void registerOrderHistoryCellNib() {
-  ui::ScreenRegistry::shared().registerNib(oh::kCellNib, [] { return std::make_shared<OrderHistoryVC_Call_1>(); });
+  ui::ScreenRegistry::shared().registerNib(oh::kCellNib,
+                                           [] { return std::make_shared<OrderHistoryVC_Call_1>(); });
 }
 
 // ---- screen
 
-bool OrderHistoryVC::loggedIn() { return foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin); }
+bool OrderHistoryVC::loggedIn() {
+  return foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin);
+}
 
 void OrderHistoryVC::viewDidLoad() {
   auto root = view();
@@ -114,7 +119,8 @@ void OrderHistoryVC::viewWillAppear(bool) {
 
 void OrderHistoryVC::getAllHistoryOrder() {
   if (!AppShell::connected()) {
-    std::make_shared<ui::AlertView>("网路状态", TLOrderAPI::kOfflineText, self<ui::AlertViewDelegate>(), "OK")->show();
+    std::make_shared<ui::AlertView>("网路状态", TLOrderAPI::kOfflineText, self<ui::AlertViewDelegate>(), "OK")
+        ->show();
     return;
   }
   TLOrderAPI::orderHistoryWithAnd(
@@ -132,7 +138,8 @@ void OrderHistoryVC::failed(const ErrorText& error) {
   if (auto app = sharedAppShell()) app->hideLoadingView();
   if (!error) return;  // no reply: the request layer's overlay told
   if (ResponseModel::showLoginExpiredAlert(error, shared_from_this())) return;
-  std::make_shared<ui::AlertView>("", oh::kLoadFailedText, self<ui::AlertViewDelegate>(), ui::localizedString("OK"))
+  std::make_shared<ui::AlertView>("", oh::kLoadFailedText, self<ui::AlertViewDelegate>(),
+                                  ui::localizedString("OK"))
       ->show();
 }
 
@@ -149,12 +156,15 @@ std::shared_ptr<ui::TableViewCell> OrderHistoryVC::tableViewCellForRowAtIndexPat
                                                                                   const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCell<OrderHistoryVC_Call_1>(oh::kCellNib);
   if (!cell) cell = loadFramNib<OrderHistoryVC_Call_1>(oh::kCellNib);
-  if (path.row >= 0 && static_cast<size_t>(path.row) < orderArray.size() && orderArray[static_cast<size_t>(path.row)])
+  if (path.row >= 0 && static_cast<size_t>(path.row) < orderArray.size() &&
+      orderArray[static_cast<size_t>(path.row)])
     cell->showOrder(*orderArray[static_cast<size_t>(path.row)]);
   return cell;
 }
 
-double OrderHistoryVC::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return oh::kRowHeight; }
+double OrderHistoryVC::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return oh::kRowHeight;
+}
 
 void OrderHistoryVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   if (!loggedIn() || path.row < 0 || static_cast<size_t>(path.row) >= orderArray.size()) return;

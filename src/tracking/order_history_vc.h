@@ -25,8 +25,8 @@ class OrderHistoryVC_Call_1 : public ui::TableViewCell {
   // Fills the row from the order.
   void showOrder(const Order& order);
 
-  std::shared_ptr<ui::Label> lblDate, lblPaymentTerms, lblTime, lblState, lblStart, lblEnd, lblFees, lblDriverName,
-      lblDriverScore;
+  std::shared_ptr<ui::Label> lblDate, lblPaymentTerms, lblTime, lblState, lblStart, lblEnd, lblFees,
+      lblDriverName, lblDriverScore;
   std::shared_ptr<ui::ImageView> imgPaymentTerms, imgDriverPhoto;
 };
 

@@ -1,8 +1,8 @@
 #include "tracking/order_manager_cells.h"
 
-#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/app_shell.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -29,7 +29,9 @@ constexpr double kButtonWidth = 80;
 constexpr double kButtonHeight = 30;
 constexpr const char* kPlaceholderPhoto = "default_user";
 
-double cardWidth() { return ui::screenBounds().width() - 2 * kInset; }
+double cardWidth() {
+  return ui::screenBounds().width() - 2 * kInset;
+}
 
 std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame,
                                     double size = 14) {
@@ -39,7 +41,8 @@ std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, con
 }
 
 // The blue action button with rounded corners and a white title.
-std::shared_ptr<ui::Button> addActionButton(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
+std::shared_ptr<ui::Button> addActionButton(const std::shared_ptr<ui::View>& parent, const char* name,
+                                            ui::Rect frame) {
   auto button = layout::addView<ui::Button>(*parent, name, frame);
   button->setBackgroundColor(ui::Color::rgb(1 / 255.0, 174 / 255.0, 1));
   button->setCornerRadius(3);
@@ -49,7 +52,8 @@ std::shared_ptr<ui::Button> addActionButton(const std::shared_ptr<ui::View>& par
 }
 
 // A round driver photo.
-std::shared_ptr<ui::ImageView> addPhoto(const std::shared_ptr<ui::View>& parent, const char* name, ui::Rect frame) {
+std::shared_ptr<ui::ImageView> addPhoto(const std::shared_ptr<ui::View>& parent, const char* name,
+                                        ui::Rect frame) {
   auto photo = layout::addView<ui::ImageView>(*parent, name, frame);
   photo->setCornerRadius(frame.height() / 2);
   photo->setClipsToBounds(true);
@@ -59,7 +63,8 @@ std::shared_ptr<ui::ImageView> addPhoto(const std::shared_ptr<ui::View>& parent,
 // The car type's name from walkerTypesTable (empty when the type is not there) and its background.
 void showCarType(const Order& order, ui::Label& label, ui::ImageView& background) {
   const auto rows = DbFile::searchListByValue(
-      tables::kWalkerTypesTable, Condition::where("typeId", std::to_string(foundation::integerOf(order.type))));
+      tables::kWalkerTypesTable,
+      Condition::where("typeId", std::to_string(foundation::integerOf(order.type))));
   const auto type = TLCarTypeUtil::carTypeFromArrayToObjectWithArray(rows.value_or(std::vector<ListRow>{}));
   label.setText(type && type->name.is_string() ? type->name.get<std::string>() : "");
   background.setImageName(om::carTypeBackgroundImage(order));
@@ -73,7 +78,8 @@ void showAddresses(const Order& order, ui::Label& start, ui::Label& end) {
 // The driver's photo (over http(s), in the background) and name.
 void showDriver(const Order& order, const std::shared_ptr<ui::ImageView>& photo, ui::Label& name) {
   const auto& walker = order.walker;
-  const std::string portrait = walker && walker->portrait.is_string() ? walker->portrait.get<std::string>() : "";
+  const std::string portrait =
+      walker && walker->portrait.is_string() ? walker->portrait.get<std::string>() : "";
   downloadFromURLWithPlaceholder(photo, portrait, kPlaceholderPhoto);
   name.setText(walker ? foundation::textOf(walker->name) : "");
 }
@@ -87,34 +93,40 @@ ui::Rect OrderManagerCardCell::frameInRow(const ui::Rect& slot) const {
 }
 
 std::shared_ptr<ui::TableViewCell> OrderManagerCardCell::cellWithTableview(ui::TableView& table,
-                                                                          const std::string& identifier,
-                                                                          const std::string& nibName) {
+                                                                           const std::string& identifier,
+                                                                           const std::string& nibName) {
   if (auto cell = table.dequeueReusableCell(identifier)) return cell;
   return loadFramNib<ui::TableViewCell>(nibName);
 }
 
 // ---- sending
 
-TLOrderManagerSendingCell::TLOrderManagerSendingCell() : OrderManagerCardCell(ui::CellStyle::Default, kIdentifier) {
+TLOrderManagerSendingCell::TLOrderManagerSendingCell()
+    : OrderManagerCardCell(ui::CellStyle::Default, kIdentifier) {
   const double w = cardWidth();
   setFrame({0, 0, w, kRowHeight - kInset});
   const auto content = contentView();
   content->setBackgroundColor(ui::Color::white(1));
-  carTypeBackgroundImage = layout::addView<ui::ImageView>(*content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
+  carTypeBackgroundImage =
+      layout::addView<ui::ImageView>(*content, "carTypeBackgroundImage", {kMargin, kMargin, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, kMargin, 70, 22}, 12);
   // The layout tints this label red; a label's tint leaves its text in the label's own colour.
   lblWaitName = addLabel(content, "lblWaitName", {w - 150, kMargin, 60, 22}, 12);
   lblWaitTime = addLabel(content, "lblWaitTime", {w - 90, kMargin, 80, 22});
   lblStartAddress = addLabel(content, "lblStartAddress", {kMargin, 36, w - kButtonWidth - 3 * kMargin, 20});
   lblEndAddress = addLabel(content, "lblEndAddress", {kMargin, 60, w - kButtonWidth - 3 * kMargin, 20});
-  btnCancel = addActionButton(content, "btnCancel", {w - kButtonWidth - kMargin, 44, kButtonWidth, kButtonHeight});
+  btnCancel =
+      addActionButton(content, "btnCancel", {w - kButtonWidth - kMargin, 44, kButtonWidth, kButtonHeight});
   btnCancel->setTitle("取消订单");
   btnCancel->addAction([this](ui::Control&) { btnCancelOnClick(); }, ui::ControlEvent::TouchUpInside);
 }
 
-TLOrderManagerSendingCell::~TLOrderManagerSendingCell() { stopCountdown(); }
+TLOrderManagerSendingCell::~TLOrderManagerSendingCell() {
+  stopCountdown();
+}
 
-std::shared_ptr<TLOrderManagerSendingCell> TLOrderManagerSendingCell::cellWithTableview(ui::TableView& table) {
+std::shared_ptr<TLOrderManagerSendingCell> TLOrderManagerSendingCell::cellWithTableview(
+    ui::TableView& table) {
   return std::dynamic_pointer_cast<TLOrderManagerSendingCell>(
       OrderManagerCardCell::cellWithTableview(table, kIdentifier, kNibName));
 }
@@ -185,12 +197,15 @@ OrderManagerRunningRow::OrderManagerRunningRow(const std::string& identifier, bo
   photo_ = addPhoto(content, taxi ? "potraitImage" : "imgPhoto", {kMargin, kMargin, kPhotoSize, kPhotoSize});
   nameLabel_ = addLabel(content, taxi ? "driverNameLabel" : "lblDriverName", {70, kMargin, w - 170, 20});
   statusLabel_ = addLabel(content, taxi ? "orderStatusLabel" : "lblOrderStatus", {70, 34, w - 170, 20});
-  btnCall = addActionButton(content, "btnCall", {w - kButtonWidth - kMargin, kMargin, kButtonWidth, kButtonHeight});
+  btnCall =
+      addActionButton(content, "btnCall", {w - kButtonWidth - kMargin, kMargin, kButtonWidth, kButtonHeight});
   btnCall->setTitle("联系司机");
-  startLabel_ = addLabel(content, taxi ? "startAddressLabel" : "lblStartAddress", {kMargin, 70, w - 2 * kMargin, 20});
-  endLabel_ = addLabel(content, taxi ? "endAddressLabel" : "lblEndAddress", {kMargin, 94, w - 2 * kMargin, 20});
-  btnCancel = addActionButton(content, "btnCancel",
-                              {w - kButtonWidth - kMargin, 108, kButtonWidth, kButtonHeight});
+  startLabel_ =
+      addLabel(content, taxi ? "startAddressLabel" : "lblStartAddress", {kMargin, 70, w - 2 * kMargin, 20});
+  endLabel_ =
+      addLabel(content, taxi ? "endAddressLabel" : "lblEndAddress", {kMargin, 94, w - 2 * kMargin, 20});
+  btnCancel =
+      addActionButton(content, "btnCancel", {w - kButtonWidth - kMargin, 108, kButtonWidth, kButtonHeight});
   btnCancel->addAction([this](ui::Control&) { btnOrderOnClick(); }, ui::ControlEvent::TouchUpInside);
   btnCall->addAction([this](ui::Control&) { btnCallOnClick(); }, ui::ControlEvent::TouchUpInside);
 }
@@ -230,13 +245,16 @@ TLOrderManagerRunningCell::TLOrderManagerRunningCell() : OrderManagerRunningRow(
   lblOrderStatus = statusLabel_;
   lblStartAddress = startLabel_;
   lblEndAddress = endLabel_;
-  carTypeBackgroundImage = layout::addView<ui::ImageView>(*contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
+  carTypeBackgroundImage =
+      layout::addView<ui::ImageView>(*contentView(), "carTypeBackgroundImage", {kMargin, 114, 70, 22});
   carTypeLabel = addLabel(contentView(), "carTypeLabel", {kMargin, 114, 70, 22}, 12);
-  btnAction = layout::addView<ui::Button>(*contentView(), "btnAction", {w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
+  btnAction = layout::addView<ui::Button>(*contentView(), "btnAction",
+                                          {w - 2 * kButtonWidth - 2 * kMargin, 108, 0, 0});
   btnAction->setHidden(true);
 }
 
-std::shared_ptr<TLOrderManagerRunningCell> TLOrderManagerRunningCell::cellWithTableview(ui::TableView& table) {
+std::shared_ptr<TLOrderManagerRunningCell> TLOrderManagerRunningCell::cellWithTableview(
+    ui::TableView& table) {
   return std::dynamic_pointer_cast<TLOrderManagerRunningCell>(
       OrderManagerCardCell::cellWithTableview(table, kIdentifier, kNibName));
 }
@@ -282,11 +300,13 @@ TLOrderManagerCompletedCell::TLOrderManagerCompletedCell()
   lblStatus = addLabel(content, "lblStatus", {w - 90, kMargin, 80, 20});
   lblStartAddress = addLabel(content, "lblStartAddress", {kMargin, 70, w - 2 * kMargin, 20});
   lblEndAddress = addLabel(content, "lblEndAddress", {kMargin, 94, w - 2 * kMargin, 20});
-  carTypeBackgroundImage = layout::addView<ui::ImageView>(*content, "carTypeBackgroundImage", {kMargin, 114, 70, 22});
+  carTypeBackgroundImage =
+      layout::addView<ui::ImageView>(*content, "carTypeBackgroundImage", {kMargin, 114, 70, 22});
   carTypeLabel = addLabel(content, "carTypeLabel", {kMargin, 114, 70, 22}, 12);
 }
 
-std::shared_ptr<TLOrderManagerCompletedCell> TLOrderManagerCompletedCell::cellWithTableview(ui::TableView& table) {
+std::shared_ptr<TLOrderManagerCompletedCell> TLOrderManagerCompletedCell::cellWithTableview(
+    ui::TableView& table) {
   return std::dynamic_pointer_cast<TLOrderManagerCompletedCell>(
       OrderManagerCardCell::cellWithTableview(table, kIdentifier, kNibName));
 }
@@ -302,13 +322,16 @@ void TLOrderManagerCompletedCell::setOrder(std::shared_ptr<Order> newOrder) {
   lblStatus->setText(row.status);
   if (row.colour == om::RowColour::Untouched) return;
   const ui::Color colour = row.colour == om::RowColour::Orange ? ui::Color::orange() : ui::Color::gray();
-  for (auto* label : {lblStatus.get(), lblStartAddress.get(), lblEndAddress.get()}) label->setTextColor(colour);
+  for (auto* label : {lblStatus.get(), lblStartAddress.get(), lblEndAddress.get()})
+    label->setTextColor(colour);
 }
 
 void registerOrderManagerCellNibs() {
   auto& registry = ui::ScreenRegistry::shared();
-  registry.registerNib(TLOrderManagerSendingCell::kNibName, [] { return std::make_shared<TLOrderManagerSendingCell>(); });
-  registry.registerNib(TLOrderManagerRunningCell::kNibName, [] { return std::make_shared<TLOrderManagerRunningCell>(); });
+  registry.registerNib(TLOrderManagerSendingCell::kNibName,
+                       [] { return std::make_shared<TLOrderManagerSendingCell>(); });
+  registry.registerNib(TLOrderManagerRunningCell::kNibName,
+                       [] { return std::make_shared<TLOrderManagerRunningCell>(); });
   registry.registerNib(TLOrderManagerTaxiRunningCell::kNibName,
                        [] { return std::make_shared<TLOrderManagerTaxiRunningCell>(); });
   registry.registerNib(TLOrderManagerCompletedCell::kNibName,

@@ -41,7 +41,8 @@ class OrderManagerCardCell : public ui::TableViewCell {
   using ui::TableViewCell::TableViewCell;
   ui::Rect frameInRow(const ui::Rect& slot) const override;
   // A cell of the table with the identifier, else a new one from the nib.
-  static std::shared_ptr<ui::TableViewCell> cellWithTableview(ui::TableView& table, const std::string& identifier,
+  static std::shared_ptr<ui::TableViewCell> cellWithTableview(ui::TableView& table,
+                                                              const std::string& identifier,
                                                               const std::string& nibName);
   std::shared_ptr<Order> order;
 };
@@ -137,7 +138,8 @@ class TLOrderManagerCompletedCell : public OrderManagerCardCell {
   static double rowHeight() { return kRowHeight; }
   void setOrder(std::shared_ptr<Order> order);
 
-  std::shared_ptr<ui::Label> lblStartAddress, lblEndAddress, lblStatus, lblDriverName, lblWalkerPhone, carTypeLabel;
+  std::shared_ptr<ui::Label> lblStartAddress, lblEndAddress, lblStatus, lblDriverName, lblWalkerPhone,
+      carTypeLabel;
   std::shared_ptr<ui::ImageView> imgPhoto, carTypeBackgroundImage;
 };
 

@@ -10,7 +10,9 @@ namespace order_manager {
 
 namespace {
 
-int32_t int32Of(const foundation::Value& v) { return static_cast<int32_t>(foundation::integerOf(v)); }
+int32_t int32Of(const foundation::Value& v) {
+  return static_cast<int32_t>(foundation::integerOf(v));
+}
 
 constexpr const char* kWaitDriver = "等待司机到达";
 constexpr const char* kToPay = "待支付";
@@ -42,7 +44,9 @@ std::vector<std::shared_ptr<Order>> rowsFor(int mode, const std::vector<std::sha
   return rows;
 }
 
-bool isTaxi(const Order& order) { return foundation::integerOf(order.type) == kTaxiType; }
+bool isTaxi(const Order& order) {
+  return foundation::integerOf(order.type) == kTaxiType;
+}
 
 const char* carTypeBackgroundImage(const Order& order) {
   return isTaxi(order) ? "cartype_bakground_image1.png" : "cartype_bakground_image2.png";
@@ -139,7 +143,9 @@ bool dialablePhone(const std::string& phone) {
 namespace {
 constexpr int kTabs = 3;
 constexpr int kDividers = 2;
-double buttonWidth(double width) { return (width - kDividers) / kTabs; }
+double buttonWidth(double width) {
+  return (width - kDividers) / kTabs;
+}
 }  // namespace
 
 std::vector<BarFrame> toolBarButtons(double width) {

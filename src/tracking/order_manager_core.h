@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/tl_order_api.h"
 #include "platform/foundation/value.h"
+#include "server/tl_order_api.h"
 
 namespace tlvo {
 
@@ -55,7 +55,9 @@ bool keeps(int mode, const Order& order);
 std::vector<std::shared_ptr<Order>> rowsFor(int mode, const std::vector<std::shared_ptr<Order>>& orders);
 // A reply asked for in `requestedMode` is applied only while that tab is still shown, so that no tab
 // ever holds another tab's orders (a sending row would cancel them).
-inline bool acceptsReply(int requestedMode, int shownMode) { return requestedMode == shownMode; }
+inline bool acceptsReply(int requestedMode, int shownMode) {
+  return requestedMode == shownMode;
+}
 
 // ---- rows ----
 
@@ -116,7 +118,9 @@ enum class RowTarget {
 RowTarget rowTarget(int mode, const Order& order);
 
 // The reason alert's OK: an empty text asks again; any other (a blank too) is sent unchanged.
-inline bool reasonAcceptable(const std::string& text) { return !text.empty(); }
+inline bool reasonAcceptable(const std::string& text) {
+  return !text.empty();
+}
 
 // A phone the call button may dial: digits, "+" and "-" only, at least one digit.
 bool dialablePhone(const std::string& phone);

@@ -129,12 +129,9 @@ const StatusTables& cargoTables() {
   static const StatusTables tables = [] {
     StatusTables t;
     t.steps = {
-        {std::nullopt, 2, 2, {light(1)}},
-        {std::nullopt, 3, 3, {light(2)}},
-        {std::nullopt, 4, 4, {light(3)}},
-        {std::nullopt, 5, 5, {light(4)}},
-        {std::nullopt, 6, 6, {light(5)}},
-        {std::nullopt, -2, -2, {driverCancelAlert()}},
+        {std::nullopt, 2, 2, {light(1)}}, {std::nullopt, 3, 3, {light(2)}},
+        {std::nullopt, 4, 4, {light(3)}}, {std::nullopt, 5, 5, {light(4)}},
+        {std::nullopt, 6, 6, {light(5)}}, {std::nullopt, -2, -2, {driverCancelAlert()}},
     };
     std::vector<Op> loading = loadingLayout();
     std::vector<Op> loadingStarted = loadingLayout();
@@ -145,8 +142,8 @@ const StatusTables& cargoTables() {
         {1,
          5,
          5,
-         {hide(kBtnCancel), shrinkCard(), placeKeepingX(kTimeAndMilesView, {.H = 1, .l = -1}), hide(kLoadTimeView),
-          stop(Timer::Loading)}},
+         {hide(kBtnCancel), shrinkCard(), placeKeepingX(kTimeAndMilesView, {.H = 1, .l = -1}),
+          hide(kLoadTimeView), stop(Timer::Loading)}},
         {2,
          5,
          5,
@@ -171,8 +168,8 @@ const StatusTables& taxiTables() {
         {std::nullopt,
          1,
          3,
-         {just(Op::Kind::CalculateDistance), show(kDriverDistanceView), hide(kDriverEachedView), hide(kRunningView),
-          hide(kAllMoneyView), show(kBtnCancel), settlementOff}},
+         {just(Op::Kind::CalculateDistance), show(kDriverDistanceView), hide(kDriverEachedView),
+          hide(kRunningView), hide(kAllMoneyView), show(kBtnCancel), settlementOff}},
         {std::nullopt,
          4,
          4,
@@ -222,7 +219,9 @@ const std::vector<Row>& cargoPayModeLayout() {
 }
 
 Context contextOf(const Order& order) {
-  auto text = [](const Value& v) { return v.is_null() ? std::nullopt : std::optional<std::string>(foundation::textOf(v)); };
+  auto text = [](const Value& v) {
+    return v.is_null() ? std::nullopt : std::optional<std::string>(foundation::textOf(v));
+  };
   return {order.id,
           order.order_id,
           static_cast<int>(foundation::integerOf(order.payment_mode)),
@@ -270,7 +269,8 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
         out.push_back(SetHidden{op.view, op.kind == Op::Kind::Hide});
         break;
       case Op::Kind::Place:
-        out.push_back(MoveView{op.view, op.keepX ? std::nullopt : std::optional<double>(0), op.top.of(state.layout)});
+        out.push_back(
+            MoveView{op.view, op.keepX ? std::nullopt : std::optional<double>(0), op.top.of(state.layout)});
         break;
       case Op::Kind::SetImage:
         out.push_back(SetImage{op.view, op.image});
@@ -341,7 +341,8 @@ Effects runRow(State& state, const Row& row, const StatusEvent& event, const Con
   return out;
 }
 
-Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent& event, const Context& context) {
+Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent& event,
+                     const Context& context) {
   if (!concernsOrder(event.orderId, context)) return {};
   const Gate g = gate(state.stateNow, event.s, state.floor);
   if (g == Gate::Ignored) return {};
@@ -433,7 +434,8 @@ std::optional<map::CoordinateRegion> regionAround(location::Coordinate2D point) 
   return map::CoordinateRegion{point, {kRegionSpan, kRegionSpan}};
 }
 
-map::CoordinateRegion zoomed(const map::CoordinateRegion& region, location::Coordinate2D pickUp, double delta) {
+map::CoordinateRegion zoomed(const map::CoordinateRegion& region, location::Coordinate2D pickUp,
+                             double delta) {
   return {pickUp, {region.span.latitudeDelta + delta, region.span.longitudeDelta + delta}};
 }
 
@@ -445,7 +447,8 @@ bool drawsTrack(const std::vector<std::shared_ptr<WalkLocation>>& track) {
 DrawPlan drawPlan(const std::vector<std::shared_ptr<WalkLocation>>& track, location::Coordinate2D pickUp) {
   DrawPlan plan{pickUp, std::nullopt, {}};
   for (const auto& point : track)
-    if (point) plan.line.push_back({foundation::numberOf(point->latitude), foundation::numberOf(point->longitude)});
+    if (point)
+      plan.line.push_back({foundation::numberOf(point->latitude), foundation::numberOf(point->longitude)});
   if (!track.empty() && track.back())
     plan.driver = location::Coordinate2D{asFloat(track.back()->latitude), asFloat(track.back()->longitude)};
   return plan;
@@ -488,7 +491,8 @@ double serverDate(const std::optional<std::string>& text) {
   return TLTimeUtil::dateFromString(t).value_or(0);
 }
 
-int waitingSeconds(const std::optional<std::string>& arrivedAt, const std::optional<std::string>& serverTime) {
+int waitingSeconds(const std::optional<std::string>& arrivedAt,
+                   const std::optional<std::string>& serverTime) {
   const double seconds = std::trunc(serverDate(serverTime) - serverDate(arrivedAt));
   // Kept within the counter's range, whatever year a text names.
   return static_cast<int>(std::clamp<double>(seconds, INT_MIN + 1.0, INT_MAX - 1.0));

@@ -6,10 +6,10 @@
 #include <variant>
 #include <vector>
 
+#include "model/common_tools.h"
 #include "platform/foundation/value.h"
 #include "platform/location/location.h"
 #include "platform/map/geometry.h"
-#include "model/common_tools.h"
 #include "server/server_error_code.h"
 
 namespace tlvo {
@@ -36,7 +36,7 @@ inline constexpr const char* kTaxiUserPinImage = "map_taxi_user";
 inline constexpr const char* kTaxiDriverPinImage = "map_taxi_driver";
 
 inline constexpr int kCancelReasonTag = 1002;
-inline constexpr int kDriverCancelledTag = 2002;  // the poll or a push said -2
+inline constexpr int kDriverCancelledTag = 2002;   // the poll or a push said -2
 inline constexpr int kDriverCancelPushTag = 1007;  // "DriverCancelOrder"
 inline constexpr int kConfirmTag = 10011;
 
@@ -57,8 +57,8 @@ inline constexpr double kLoadingInterval = 1;
 inline constexpr double kWaitingInterval = 1;  // the taxi's waiting counter
 inline constexpr double kConfirmSlideSeconds = 0.4;
 inline constexpr double kRouteFadeSeconds = 0.25;
-inline constexpr double kRegionSpan = 0.005;  // degrees, both ways
-inline constexpr double kZoomStep = 0.00001;  // degrees per zoom tap
+inline constexpr double kRegionSpan = 0.005;            // degrees, both ways
+inline constexpr double kZoomStep = 0.00001;            // degrees per zoom tap
 inline constexpr double kLocationDistanceFilter = 200;  // metres
 
 // The card shrinks by kCardShrink while it is taller than kCardFloor.
@@ -230,9 +230,9 @@ struct ShowAlert {
   bool operator==(const ShowAlert&) const = default;
 };
 
-using Effect =
-    std::variant<LightSteps, SetHidden, MoveView, ResizeView, SetImage, StartTimer, StopTimer, SlideConfirmIn,
-                 RemoveConfirm, FetchOrderDetail, ShowAlert, SetText, CalculateDistance, FetchRideDetail, ReloadOrder, SetSettlement>;
+using Effect = std::variant<LightSteps, SetHidden, MoveView, ResizeView, SetImage, StartTimer, StopTimer,
+                            SlideConfirmIn, RemoveConfirm, FetchOrderDetail, ShowAlert, SetText,
+                            CalculateDistance, FetchRideDetail, ReloadOrder, SetSettlement>;
 using Effects = std::vector<Effect>;
 
 // ---- State, context, events ----
@@ -249,14 +249,14 @@ struct WaitingCounter {
 };
 
 struct State {
-  int stateNow = 0;                 // the order's status at load or the last appearance
-  bool flag = false;                // a driver-cancel alert has shown
-  int floor = 0;                    // kSettlementState once such a state has been handled
-  bool pollRunning = false;         // the 10 s order-detail and track poll
-  bool loadingRunning = false;      // the 1 s loading counter
-  bool waitingRunning = false;      // the taxi's 1 s waiting counter
+  int stateNow = 0;             // the order's status at load or the last appearance
+  bool flag = false;            // a driver-cancel alert has shown
+  int floor = 0;                // kSettlementState once such a state has been handled
+  bool pollRunning = false;     // the 10 s order-detail and track poll
+  bool loadingRunning = false;  // the 1 s loading counter
+  bool waitingRunning = false;  // the taxi's 1 s waiting counter
   WaitingCounter waiting;
-  bool confirmViewThere = true;     // until a confirmation succeeds or the order is past confirming
+  bool confirmViewThere = true;  // until a confirmation succeeds or the order is past confirming
   Layout layout;
 };
 
@@ -294,7 +294,8 @@ Gate gate(int stateNow, int s, int floor = 0);
 
 // A status event for the screen's order: the gate, then the tables. Events of another order
 // change nothing.
-Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent& event, const Context& context);
+Effects handleStatus(State& state, const StatusTables& tables, const StatusEvent& event,
+                     const Context& context);
 // The rows' ops for one state (no gate), as handleStatus runs them.
 Effects runRow(State& state, const Row& row, const StatusEvent& event, const Context& context);
 // The layout of the opener's payment mode.
@@ -334,8 +335,8 @@ inline constexpr const char* kLocationsNode = "locations";
 enum class IdForm { Integer, AsStored };
 // Detail and track: "owner_id" and "token" as stored (left out when absent), "order_id" the
 // order's order_id first (else id).
-foundation::Value detailParams(const Order& order, const foundation::Value& ownerId, const foundation::Value& token,
-                               IdForm form = IdForm::Integer);
+foundation::Value detailParams(const Order& order, const foundation::Value& ownerId,
+                               const foundation::Value& token, IdForm form = IdForm::Integer);
 // Cancel: the order's id first (else order_id), as an integer.
 long long cancelOrderId(const Order& order);
 // Confirmation: the "%@" text of the order's id, or of its order_id when it has no id.
@@ -354,7 +355,8 @@ std::optional<std::string> callURL(const foundation::Value& phone);
 // are both above 1.
 std::optional<map::CoordinateRegion> regionAround(location::Coordinate2D point);
 // The zoom taps: the region recentred on the pick-up point, both spans widened by `delta`.
-map::CoordinateRegion zoomed(const map::CoordinateRegion& region, location::Coordinate2D pickUp, double delta);
+map::CoordinateRegion zoomed(const map::CoordinateRegion& region, location::Coordinate2D pickUp,
+                             double delta);
 
 // A track reply is drawn (all pins cleared first) only when its last point's latitude and
 // longitude, read as floats, are both above 1.

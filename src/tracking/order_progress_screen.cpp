@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "navigation/app_shell.h"
 #include "model/order.h"
 #include "model/walk_location.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
 
 namespace tlvo {
 
@@ -36,7 +36,8 @@ void OrderProgressScreen::prepareLoad(double cancelHeight, double timeAndMilesHe
   if (!order) order = std::make_shared<Order>();
   mapView->setDelegate(self<map::MapViewDelegate>());
   progress.flag = false;
-  progress.layout = {ui::screenBounds().height(), cancelHeight, timeAndMilesHeight, loadTimeHeight, cardHeight};
+  progress.layout = {ui::screenBounds().height(), cancelHeight, timeAndMilesHeight, loadTimeHeight,
+                     cardHeight};
 }
 
 void OrderProgressScreen::viewWillAppear(bool animated) {
@@ -84,12 +85,13 @@ void OrderProgressScreen::inValideProgressCheckTimer() {
 
 void OrderProgressScreen::startLoadingTimer() {
   auto weak = weakSelf();
-  loadGoodsTimer = foundation::RunLoop::main().schedule(op::kLoadingInterval, true, [weak](foundation::Timer& timer) {
-    if (auto self = weak.lock())
-      self->loadGoodsChangeTime();
-    else
-      timer.invalidate();
-  });
+  loadGoodsTimer =
+      foundation::RunLoop::main().schedule(op::kLoadingInterval, true, [weak](foundation::Timer& timer) {
+        if (auto self = weak.lock())
+          self->loadGoodsChangeTime();
+        else
+          timer.invalidate();
+      });
   progress.loadingRunning = true;
 }
 
@@ -105,8 +107,8 @@ void OrderProgressScreen::loadGoodsChangeTime() {
 
 // ---- Requests ----
 
-void OrderProgressScreen::post(const char* path, RecordClass cls, const char* node, ResponseModel::NodesBlock success,
-                               ResponseModel::ErrorBlock failure) {
+void OrderProgressScreen::post(const char* path, RecordClass cls, const char* node,
+                               ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure) {
   auto& preferences = foundation::Preferences::standard();
   const Value params = op::detailParams(*order, preferences.objectForKey(UserDefaultsKeys::kUserId),
                                         preferences.objectForKey(UserDefaultsKeys::kUserToken), kind_.idForm);
@@ -114,18 +116,22 @@ void OrderProgressScreen::post(const char* path, RecordClass cls, const char* no
       path, params,
       [cls, node = std::string(node), success = std::move(success), failure = std::move(failure)](
           const Value& reply, const std::optional<RequestError>&) {
-        ResponseModel::initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-            reply, {cls}, {node}, success, failure);
+        ResponseModel::
+            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
+                reply, {cls}, {node}, success, failure);
       });
 }
 
-void OrderProgressScreen::getOrderDetailWithAnd(ResponseModel::NodesBlock success, ResponseModel::ErrorBlock failure) {
-  post(op::kOrderDetailPath, RecordClass::of<Order>(), op::kOrderNode, std::move(success), std::move(failure));
+void OrderProgressScreen::getOrderDetailWithAnd(ResponseModel::NodesBlock success,
+                                                ResponseModel::ErrorBlock failure) {
+  post(op::kOrderDetailPath, RecordClass::of<Order>(), op::kOrderNode, std::move(success),
+       std::move(failure));
 }
 
 void OrderProgressScreen::getWalkerLocationWithAnd(ResponseModel::NodesBlock success,
                                                    ResponseModel::ErrorBlock failure) {
-  post(op::kTrackPath, RecordClass::of<WalkLocation>(), op::kLocationsNode, std::move(success), std::move(failure));
+  post(op::kTrackPath, RecordClass::of<WalkLocation>(), op::kLocationsNode, std::move(success),
+       std::move(failure));
 }
 
 void OrderProgressScreen::showAlert(int tag, const std::string& title, const std::string& message) {
@@ -137,7 +143,8 @@ void OrderProgressScreen::showAlert(int tag, const std::string& title, const std
 }
 
 void OrderProgressScreen::showLoginExpiredAlertFor(const ErrorText& error) {
-  if (ServerErrorCode::isLoginExpired(error)) showAlert(LoginExpiredAlert::kTag, "", LoginExpiredAlert::kMessage);
+  if (ServerErrorCode::isLoginExpired(error))
+    showAlert(LoginExpiredAlert::kTag, "", LoginExpiredAlert::kMessage);
 }
 
 void OrderProgressScreen::checkOrderProgress() {
@@ -146,14 +153,13 @@ void OrderProgressScreen::checkOrderProgress() {
 }
 
 void OrderProgressScreen::requestDetail(void (OrderProgressScreen::*then)(const std::shared_ptr<Order>&)) {
-  getOrderDetailWithAnd(
-      weakly([this, then](const std::vector<MappedNode>& nodes) {
-        if (inert_) return;
-        if (auto reply = op::replyOrder(nodes)) (this->*then)(reply);
-      }),
-      weakly([this](const ErrorText& error) {
-        if (!inert_) showLoginExpiredAlertFor(error);
-      }));
+  getOrderDetailWithAnd(weakly([this, then](const std::vector<MappedNode>& nodes) {
+                          if (inert_) return;
+                          if (auto reply = op::replyOrder(nodes)) (this->*then)(reply);
+                        }),
+                        weakly([this](const ErrorText& error) {
+                          if (!inert_) showLoginExpiredAlertFor(error);
+                        }));
 }
 
 void OrderProgressScreen::getOrderDetail() {
@@ -180,16 +186,15 @@ void OrderProgressScreen::locateWalker() {
     failure = weakly([this](const ErrorText& error) {
       if (!inert_) showLoginExpiredAlertFor(error);
     });
-  getWalkerLocationWithAnd(
-      weakly([this](const std::vector<MappedNode>& nodes) {
-        if (inert_) return;
-        walkerTrack =
-            nodes.empty() ? std::vector<std::shared_ptr<WalkLocation>>{} : nodes.front().records<WalkLocation>();
-        if (!op::drawsTrack(*walkerTrack)) return;
-        mapView->removeAnnotations(mapView->annotations());
-        drawRoute();
-      }),
-      std::move(failure));
+  getWalkerLocationWithAnd(weakly([this](const std::vector<MappedNode>& nodes) {
+                             if (inert_) return;
+                             walkerTrack = nodes.empty() ? std::vector<std::shared_ptr<WalkLocation>>{}
+                                                         : nodes.front().records<WalkLocation>();
+                             if (!op::drawsTrack(*walkerTrack)) return;
+                             mapView->removeAnnotations(mapView->annotations());
+                             drawRoute();
+                           }),
+                           std::move(failure));
 }
 
 // ---- Status and positions ----
@@ -204,7 +209,8 @@ void OrderProgressScreen::driverCancelled(const foundation::Notification& notifi
   apply(op::handleDriverCancel(progress, op::StatusEvent::from(notification.userInfo), context()));
 }
 
-std::shared_ptr<WalkLocation> OrderProgressScreen::followPosition(const foundation::Notification& notification) {
+std::shared_ptr<WalkLocation> OrderProgressScreen::followPosition(
+    const foundation::Notification& notification) {
   if (!op::concernsOrder(op::eventOrderId(notification.userInfo), context())) return nullptr;
   auto point = op::positionPoint(notification.userInfo);
   if (!point || !walkerTrack) return point;
@@ -231,7 +237,8 @@ void OrderProgressScreen::apply(const op::Effects& effects) {
       if (auto button = view()->viewNamed<ui::Button>(image->view)) button->setImage(image->image);
     } else if (auto* text = std::get_if<op::SetText>(&effect)) {
       if (auto label = view()->viewNamed<ui::Label>(text->view)) label->setText(text->text);
-    } else if (auto* start = std::get_if<op::StartTimer>(&effect); start && start->timer == op::Timer::Loading) {
+    } else if (auto* start = std::get_if<op::StartTimer>(&effect);
+               start && start->timer == op::Timer::Loading) {
       startLoadingTimer();
     } else if (auto* stop = std::get_if<op::StopTimer>(&effect); stop && stop->timer != op::Timer::Waiting) {
       if (stop->timer == op::Timer::Poll)
@@ -249,8 +256,8 @@ void OrderProgressScreen::apply(const op::Effects& effects) {
 // ---- Alerts, cancel, call ----
 
 void OrderProgressScreen::cancelOrder() {
-  auto alert = std::make_shared<ui::AlertView>(op::kCancelReasonTitle, "", self<ui::AlertViewDelegate>(), "取消",
-                                               std::vector<std::string>{"OK"});
+  auto alert = std::make_shared<ui::AlertView>(op::kCancelReasonTitle, "", self<ui::AlertViewDelegate>(),
+                                               "取消", std::vector<std::string>{"OK"});
   alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
   alert->setTag(op::kCancelReasonTag);
   alert->show();

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "navigation/base_vc.h"
+#include "navigation/order_carrying.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/location/location_manager.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/alert.h"
 #include "server/response_model.h"
-#include "navigation/order_carrying.h"
 #include "tracking/order_progress_core.h"
 
 namespace foundation {
@@ -91,8 +91,8 @@ class OrderProgressScreen : public BaseVC,
   // map::MapViewDelegate
   std::shared_ptr<map::AnnotationView> mapViewViewForAnnotation(
       map::MapView& mapView, const std::shared_ptr<map::Annotation>& annotation) override;
-  std::shared_ptr<map::OverlayRenderer> mapViewViewForOverlay(map::MapView& mapView,
-                                                              const std::shared_ptr<map::Overlay>& overlay) override;
+  std::shared_ptr<map::OverlayRenderer> mapViewViewForOverlay(
+      map::MapView& mapView, const std::shared_ptr<map::Overlay>& overlay) override;
 
   // State.
   std::shared_ptr<Order> order;
@@ -100,7 +100,8 @@ class OrderProgressScreen : public BaseVC,
   order_progress::LoadingCounter loading;
   location::Coordinate2D ownerCoordinate;
   map::CoordinateRegion region;
-  std::optional<std::vector<std::shared_ptr<WalkLocation>>> walkerTrack;  // absent until the first track reply
+  std::optional<std::vector<std::shared_ptr<WalkLocation>>>
+      walkerTrack;  // absent until the first track reply
   std::shared_ptr<map::Polyline> routeLine;
   std::shared_ptr<map::PolylineRenderer> routeLineView;
   std::shared_ptr<foundation::Timer> checkOrderProgressTimer;
@@ -137,7 +138,7 @@ class OrderProgressScreen : public BaseVC,
   // The detail request: `then` gets the reply's order while the screen is live; a reply without
   // one does nothing; a failure gets the login-expiry handling.
   void requestDetail(void (OrderProgressScreen::*then)(const std::shared_ptr<Order>&));
-  void detailPolled(const std::shared_ptr<Order>& reply);  // replaces the order, re-posts it
+  void detailPolled(const std::shared_ptr<Order>& reply);             // replaces the order, re-posts it
   virtual void firstDetail(const std::shared_ptr<Order>& reply) = 0;  // the labels, the map
   // The login-expired alert (tag 4003, the screen as delegate) for "4003" and "4004"; else nothing.
   void showLoginExpiredAlertFor(const ErrorText& error);

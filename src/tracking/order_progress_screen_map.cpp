@@ -39,7 +39,8 @@ void OrderProgressScreen::locatePoint(location::Coordinate2D point) {
 void OrderProgressScreen::drawRoute() {
   static const std::vector<std::shared_ptr<WalkLocation>> kNoTrack;
   const op::DrawPlan plan = op::drawPlan(walkerTrack ? *walkerTrack : kNoTrack, ownerCoordinate);
-  std::vector<std::shared_ptr<map::Annotation>> pins{std::make_shared<ReuseAnnotation>(plan.pickUp, kind_.userPin)};
+  std::vector<std::shared_ptr<map::Annotation>> pins{
+      std::make_shared<ReuseAnnotation>(plan.pickUp, kind_.userPin)};
   if (plan.driver) pins.push_back(std::make_shared<ReuseAnnotation>(*plan.driver, kind_.driverPin));
   mapView->addAnnotations(pins);
   setMapRoutes(plan.line);

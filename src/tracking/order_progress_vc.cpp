@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "navigation/app_shell.h"
-#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "model/walk_location.h"
+#include "navigation/app_shell.h"
+#include "navigation/push_payload.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/net/image_loader.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gesture.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -31,13 +31,17 @@ constexpr const char* kStepCaptions[] = {"司机接单", "司机出发", "到达
 constexpr const char* kStepUnlitImage = "uncheck_box";
 const ui::Color kStepLitColor = ui::Color::orange();
 
-const OrderProgressScreen::Kind kCargo{kNotificationOrderStatusChange, &op::cargoTables, op::kUserPinImage,
-                                       op::kDriverPinImage, op::IdForm::Integer, false, false};
+const OrderProgressScreen::Kind kCargo{kNotificationOrderStatusChange,
+                                       &op::cargoTables,
+                                       op::kUserPinImage,
+                                       op::kDriverPinImage,
+                                       op::IdForm::Integer,
+                                       false,
+                                       false};
 
 }  // namespace
 
 OrderProgressVC::OrderProgressVC() : OrderProgressScreen(kCargo) {}
-
 
 void OrderProgressVC::buildLayout() {
   const auto addButton = layout::buttonsOf(self<OrderProgressVC>());
@@ -55,7 +59,8 @@ void OrderProgressVC::buildLayout() {
   lblDriverName = addLabel(*driverInfoView, "lblDriverName", ui::Rect(80, 8, 140, 20));
   lblDriverCarNum = addLabel(*driverInfoView, "lblDriverCarNum", ui::Rect(80, 30, 140, 20));
   lblDriverScore = addLabel(*driverInfoView, "lblDriverScore", ui::Rect(80, 52, 60, 20));
-  addButton(*driverInfoView, "btnCall", ui::Rect(W - 90, 20, 80, 40), "联系司机", &OrderProgressVC::callPhone);
+  addButton(*driverInfoView, "btnCall", ui::Rect(W - 90, 20, 80, 40), "联系司机",
+            &OrderProgressVC::callPhone);
   orderProgressView = addView<ui::View>(*driverInfoView, "orderProgressView", ui::Rect(0, 80, W, 64));
   const double stepWidth = W / 5;
   for (int i = 0; i < 5; ++i) {
@@ -63,31 +68,36 @@ void OrderProgressVC::buildLayout() {
     imgOrderProgress[i] = layout::addImage(*orderProgressView, "imgOrderProgress" + n,
                                            ui::Rect(i * stepWidth + stepWidth / 2 - 10, 8, 20, 20));
     imgOrderProgress[i]->setImageName(kStepUnlitImage);
-    lblOrderProgress[i] = addLabel(*orderProgressView, "lblOrderProgress" + n, ui::Rect(i * stepWidth, 34, stepWidth, 20),
-                                   kStepCaptions[i]);
+    lblOrderProgress[i] = addLabel(*orderProgressView, "lblOrderProgress" + n,
+                                   ui::Rect(i * stepWidth, 34, stepWidth, 20), kStepCaptions[i]);
     lblOrderProgress[i]->setTextColor(ui::Color::gray());
   }
   btnOrderState = addButton(*driverInfoView, "btnOrderState", ui::Rect(10, 150, W - 20, 40), "",
                             &OrderProgressVC::orderProgress);
   lblRemark = addLabel(*driverInfoView, "lblRemark", ui::Rect(10, 200, W - 20, 30));
-  addButton(*root, "btnShowRoutes", ui::Rect(W - 60, 20 + kCardHeight + 10, 50, 30), "路线", &OrderProgressVC::showRoutes);
+  addButton(*root, "btnShowRoutes", ui::Rect(W - 60, 20 + kCardHeight + 10, 50, 30), "路线",
+            &OrderProgressVC::showRoutes);
   addButton(*root, "btnZoomAdd", ui::Rect(W - 50, 330, 40, 40), "+", &OrderProgressVC::zoomAdd);
   addButton(*root, "btnZoomMinus", ui::Rect(W - 50, 375, 40, 40), "-", &OrderProgressVC::zoomMinus);
 
   // Bottom panel, as the layout places it before the payment mode moves it.
-  loadTimeView = addView<ui::View>(*root, "loadTimeView",
-                                   ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight - kLoadTimeHeight, W, kLoadTimeHeight));
+  loadTimeView = addView<ui::View>(
+      *root, "loadTimeView",
+      ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight - kLoadTimeHeight, W, kLoadTimeHeight));
   lblLoadTime = addLabel(*loadTimeView, "lblLoadTime", ui::Rect(10, 5, W - 20, 30));
-  timeAndMilesView = addView<ui::View>(*root, "timeAndMilesView",
-                                       ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight, W, kTimeAndMilesHeight));
+  timeAndMilesView =
+      addView<ui::View>(*root, "timeAndMilesView",
+                        ui::Rect(0, H - kCancelHeight - kTimeAndMilesHeight, W, kTimeAndMilesHeight));
   lblOrderTime = addLabel(*timeAndMilesView, "lblOrderTime", ui::Rect(10, 5, W / 2 - 10, 40));
   lblOrdermiles = addLabel(*timeAndMilesView, "lblOrdermiles", ui::Rect(W / 2, 5, W / 2 - 10, 40));
   btnCancel = addButton(*root, "btnCancel", ui::Rect(0, H - kCancelHeight, W, kCancelHeight), "取消订单",
                         &OrderProgressVC::cancelOrder);
   payView = addView<ui::View>(*root, "payView", ui::Rect(0, H - kPayViewHeight, W, kPayViewHeight));
   addButton(*payView, "btnPay", ui::Rect(10, 8, W - 20, 44), "去支付", &OrderProgressVC::startPay);
-  confirmView = addView<ui::View>(*root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
-  addButton(*confirmView, "btnConfirm", ui::Rect(10, 8, W - 20, 44), "确认发货", &OrderProgressVC::confirmBtnClick);
+  confirmView =
+      addView<ui::View>(*root, "confirmView", ui::Rect(0, H - kConfirmViewHeight, W, kConfirmViewHeight));
+  addButton(*confirmView, "btnConfirm", ui::Rect(10, 8, W - 20, 44), "确认发货",
+            &OrderProgressVC::confirmBtnClick);
 
   // Route panel.
   RoutesView = addView<ui::View>(*root, "RoutesView", ui::Rect(0, 0, W, H));
@@ -98,7 +108,8 @@ void OrderProgressVC::buildLayout() {
   lblStartRoute = addLabel(*orderInfo, "lblStartRoute", ui::Rect(55, 10, W - 105, 40));
   lblEnd = addLabel(*orderInfo, "lblEnd", ui::Rect(10, 60, 40, 20), "终点");
   lblEndRoute = addLabel(*orderInfo, "lblEndRoute", ui::Rect(55, 60, W - 105, 40));
-  addButton(*orderInfo, "btnHiddenOrderInfo", ui::Rect(W - 100, 100, 50, 25), "关闭", &OrderProgressVC::hiddenOrderInfo);
+  addButton(*orderInfo, "btnHiddenOrderInfo", ui::Rect(W - 100, 100, 50, 25), "关闭",
+            &OrderProgressVC::hiddenOrderInfo);
 
   btnBack = addButton(*root, "btnBack", ui::Rect(10, 26, 30, 30), "", &OrderProgressVC::btnBackOnClick);
   btnBack->setImage("back");
@@ -123,7 +134,8 @@ void OrderProgressVC::viewDidLoad() {
   const auto observer = self<OrderProgressVC>();
   center.addObserver(observer, kNotificationOrderStatusChange, nullptr, &OrderProgressVC::orderStatusChange);
   center.addObserver(observer, kNotificationWalkerCoordChange, nullptr, &OrderProgressVC::walkerCoordChange);
-  center.addObserver(observer, kNotificationDriverCancelOrder, nullptr, &OrderProgressVC::driverCancelOrderFromPush);
+  center.addObserver(observer, kNotificationDriverCancelOrder, nullptr,
+                     &OrderProgressVC::driverCancelOrderFromPush);
 
   startPoll();
 
@@ -132,7 +144,8 @@ void OrderProgressVC::viewDidLoad() {
 
   payView->setHidden(true);
   const ui::Rect confirm = confirmView->frame();
-  confirmView->setFrame(ui::Rect(0, ui::screenBounds().height() + confirm.height(), confirm.width(), confirm.height()));
+  confirmView->setFrame(
+      ui::Rect(0, ui::screenBounds().height() + confirm.height(), confirm.width(), confirm.height()));
   if (auto app = sharedAppShell()) app->strCurrentVC_name = kScreenName;
 }
 
@@ -210,16 +223,15 @@ void OrderProgressVC::ownerConfirmed() {
 }
 
 void OrderProgressVC::confirmBtnClick() {
-  auto alert = std::make_shared<ui::AlertView>("", op::kConfirmQuestion, self<ui::AlertViewDelegate>(), "取消",
-                                               std::vector<std::string>{"确定"});
+  auto alert = std::make_shared<ui::AlertView>("", op::kConfirmQuestion, self<ui::AlertViewDelegate>(),
+                                               "取消", std::vector<std::string>{"确定"});
   alert->setTag(op::kConfirmTag);
   alert->show();
 }
 
 void OrderProgressVC::sendConfirmation() {
   TLOrderAPI::ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBlock(
-      op::confirmationOrderId(*order),
-      weakly([this](const std::vector<MappedNode>& nodes) {
+      op::confirmationOrderId(*order), weakly([this](const std::vector<MappedNode>& nodes) {
         if (inert_) return;
         auto reply = op::replyOrder(nodes);
         if (!reply) return;

@@ -1,6 +1,5 @@
 #include "tracking/taxi_progress_core.h"
 
-
 #include "model/order.h"
 #include "util/number_text.h"
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "navigation/app_shell.h"
-#include "model/order_rules.h"
 #include "model/order.h"
+#include "model/order_rules.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/navigation_controller.h"
@@ -12,9 +14,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "server/tl_order_api.h"
-#include "navigation/order_carrying.h"
 #include "tracking/order_manager_core.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -32,9 +32,13 @@ const ui::Color kGrey = ui::Color::rgb(242 / 255.0, 242 / 255.0, 242 / 255.0);
 
 // ---- tool bar
 
-TLOrderManagerToolBarView::TLOrderManagerToolBarView() { build(); }
+TLOrderManagerToolBarView::TLOrderManagerToolBarView() {
+  build();
+}
 
-TLOrderManagerToolBarView::TLOrderManagerToolBarView(const ui::Rect& frame) : ui::View(frame) { build(); }
+TLOrderManagerToolBarView::TLOrderManagerToolBarView(const ui::Rect& frame) : ui::View(frame) {
+  build();
+}
 
 void TLOrderManagerToolBarView::build() {
   setName("orderToolBar");
@@ -95,9 +99,13 @@ void TLOrderManagerToolBarView::btnToolBarOnClick(ui::Button& button) {
 
 // ---- screen
 
-TLOrderManagerViewController::~TLOrderManagerViewController() { stopPolling(); }
+TLOrderManagerViewController::~TLOrderManagerViewController() {
+  stopPolling();
+}
 
-void TLOrderManagerViewController::viewDidLoad() { setUpDefaultUI(); }
+void TLOrderManagerViewController::viewDidLoad() {
+  setUpDefaultUI();
+}
 
 void TLOrderManagerViewController::setUpDefaultUI() {
   setTitle(om::kTitle);
@@ -131,12 +139,13 @@ void TLOrderManagerViewController::viewWillAppear(bool animated) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
   stopPolling();
   std::weak_ptr<TLOrderManagerViewController> weak = self<TLOrderManagerViewController>();
-  pollingTime = foundation::RunLoop::main().schedule(om::kRefreshSeconds, true, [weak](foundation::Timer& timer) {
-    if (auto self = weak.lock())
-      self->pollingRequestOrderStatus();
-    else
-      timer.invalidate();
-  });
+  pollingTime =
+      foundation::RunLoop::main().schedule(om::kRefreshSeconds, true, [weak](foundation::Timer& timer) {
+        if (auto self = weak.lock())
+          self->pollingRequestOrderStatus();
+        else
+          timer.invalidate();
+      });
   pollingTime->fire();
 }
 
@@ -220,8 +229,9 @@ void TLOrderManagerViewController::runingTerminateOrder(const std::shared_ptr<Or
 }
 
 void TLOrderManagerViewController::showReasonAlert() {
-  auto alert = std::make_shared<ui::AlertView>(om::kReasonAlertTitle, "", self<ui::AlertViewDelegate>(),
-                                               om::kAlertCancel, std::vector<std::string>{om::kReasonAlertOk});
+  auto alert =
+      std::make_shared<ui::AlertView>(om::kReasonAlertTitle, "", self<ui::AlertViewDelegate>(),
+                                      om::kAlertCancel, std::vector<std::string>{om::kReasonAlertOk});
   alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
   alert->setTag(om::kReasonAlertTag);
   alert->show();
@@ -267,7 +277,8 @@ void TLOrderManagerViewController::orderTaxiRunningClickButton(const std::shared
 void TLOrderManagerViewController::actOnButton(const std::shared_ptr<Order>& order) {
   if (!order) return;
   using Ids = StoryboardScreenIds;
-  switch (om::buttonAction(foundation::integerOf(order->status), foundation::integerOf(order->payment_status))) {
+  switch (
+      om::buttonAction(foundation::integerOf(order->status), foundation::integerOf(order->payment_status))) {
     case om::ButtonAction::AskReason:
       runingTerminateOrder(order);
       break;
@@ -276,8 +287,7 @@ void TLOrderManagerViewController::actOnButton(const std::shared_ptr<Order>& ord
       break;
     case om::ButtonAction::Pay: {
       TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
-          om::detailOrderId(*order),
-          weakly([this](const std::vector<MappedNode>& nodes) {
+          om::detailOrderId(*order), weakly([this](const std::vector<MappedNode>& nodes) {
             auto loaded = nodes.empty() ? nullptr : nodes.front().record<Order>();
             if (!loaded) return;
             if (auto app = sharedAppShell()) app->order = loaded;
@@ -330,7 +340,8 @@ std::shared_ptr<ui::TableViewCell> TLOrderManagerViewController::tableViewCellFo
   return cell;
 }
 
-double TLOrderManagerViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
+double TLOrderManagerViewController::tableViewHeightForRowAtIndexPath(ui::TableView&,
+                                                                      const ui::IndexPath& path) {
   switch (orderStatusMode) {
     case om::ModeSending:
       return TLOrderManagerSendingCell::rowHeight();
@@ -343,7 +354,7 @@ double TLOrderManagerViewController::tableViewHeightForRowAtIndexPath(ui::TableV
 }
 
 void TLOrderManagerViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table,
-                                                                   const ui::IndexPath& path) {
+                                                                    const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, true);
   auto order = orderAt(path.row);
   if (!order) return;

@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "navigation/app_shell.h"
-#include "navigation/push_payload.h"
 #include "model/order.h"
 #include "model/walk_location.h"
+#include "navigation/app_shell.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/push_payload.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/map/directions.h"
@@ -15,7 +16,6 @@
 #include "server/afn_helper.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
 #include "tracking/taxi_progress_core.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
@@ -31,8 +31,13 @@ using layout::addLabel;
 using layout::addView;
 using layout::labelText;
 
-const OrderProgressScreen::Kind kTaxi{kNotificationTaxiOrderStatusChange, &op::taxiTables, op::kTaxiUserPinImage,
-                                      op::kTaxiDriverPinImage, op::IdForm::AsStored, true, true};
+const OrderProgressScreen::Kind kTaxi{kNotificationTaxiOrderStatusChange,
+                                      &op::taxiTables,
+                                      op::kTaxiUserPinImage,
+                                      op::kTaxiDriverPinImage,
+                                      op::IdForm::AsStored,
+                                      true,
+                                      true};
 
 ui::Color colorOf(taxi::Rgb rgb) {
   return ui::Color::rgb(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0);
@@ -40,7 +45,8 @@ ui::Color colorOf(taxi::Rgb rgb) {
 
 }  // namespace
 
-TLPassengerCarProgressOrderViewController::TLPassengerCarProgressOrderViewController() : OrderProgressScreen(kTaxi) {}
+TLPassengerCarProgressOrderViewController::TLPassengerCarProgressOrderViewController()
+    : OrderProgressScreen(kTaxi) {}
 
 TLPassengerCarProgressOrderViewController::~TLPassengerCarProgressOrderViewController() {
   if (m_timingTimer) m_timingTimer->invalidate();
@@ -63,7 +69,8 @@ void TLPassengerCarProgressOrderViewController::buildLayout() {
   lblDriverName = addLabel(*card, "lblDriverName", ui::Rect(80, 12, 120, 20));
   lblDriverCarNum = addLabel(*card, "lblDriverCarNum", ui::Rect(80, 36, 120, 20));
   for (int i = 0; i < taxi::kStarCount; ++i) {
-    imgStar[i] = layout::addImage(*card, "imgStar" + std::to_string(i + 1), ui::Rect(80 + i * 18, 62, 16, 16));
+    imgStar[i] =
+        layout::addImage(*card, "imgStar" + std::to_string(i + 1), ui::Rect(80 + i * 18, 62, 16, 16));
     imgStar[i]->setImageName(taxi::kStarDarkImage);
   }
   addButton(*card, "btnCall", ui::Rect(W - 90, 25, 80, 40), "联系司机", &Self::callPhone);
@@ -86,15 +93,16 @@ void TLPassengerCarProgressOrderViewController::buildLayout() {
   lblRunningDistance = addLabel(*runningView, "lblRunningDistance", ui::Rect(10, 30, 90, 25));
   addLabel(*runningView, "lblRunningTimeCaption", ui::Rect(W / 2, 5, 90, 20), "用时(分钟)");
   lblRunningTime = addLabel(*runningView, "lblRunningTime", ui::Rect(W / 2, 30, 90, 25));
-  allMoneyView = addView<ui::View>(*root, "allMoneyView", ui::Rect(0, panel.minY() - kMoneyHeight, W, kMoneyHeight));
+  allMoneyView =
+      addView<ui::View>(*root, "allMoneyView", ui::Rect(0, panel.minY() - kMoneyHeight, W, kMoneyHeight));
   addLabel(*allMoneyView, "lblMoneyCaption", ui::Rect(10, 10, 60, 20), "车费(元)");
   lblMoney = addLabel(*allMoneyView, "lblMoney", ui::Rect(80, 10, 100, 20));
   allMoneyView->setHidden(true);
 
   btnCancel = addButton(*root, "btnCancel", ui::Rect(0, H - kButtonHeight, W / 2, kButtonHeight), "取消订单",
                         &Self::cancelOrder);
-  btnSettlement = addButton(*root, "btnSettlement", ui::Rect(W / 2, H - kButtonHeight, W / 2, kButtonHeight), "结算",
-                            &Self::settlement);
+  btnSettlement = addButton(*root, "btnSettlement", ui::Rect(W / 2, H - kButtonHeight, W / 2, kButtonHeight),
+                            "结算", &Self::settlement);
   setSettlement(false);
 
   btnBack = addButton(*root, "btnBack", ui::Rect(10, 26, 30, 30), "", &Self::btnBackOnClick);
@@ -150,7 +158,8 @@ void TLPassengerCarProgressOrderViewController::firstDetail(const std::shared_pt
 
 void TLPassengerCarProgressOrderViewController::initScore(double rating) {
   const int lit = taxi::litStars(rating);
-  for (int i = 0; i < taxi::kStarCount; ++i) imgStar[i]->setImageName(i < lit ? taxi::kStarLitImage : taxi::kStarDarkImage);
+  for (int i = 0; i < taxi::kStarCount; ++i)
+    imgStar[i]->setImageName(i < lit ? taxi::kStarLitImage : taxi::kStarDarkImage);
 }
 
 void TLPassengerCarProgressOrderViewController::setImage() {
@@ -161,7 +170,8 @@ void TLPassengerCarProgressOrderViewController::setImage() {
 
 // ---- Status ----
 
-void TLPassengerCarProgressOrderViewController::taxiOrderStatusChange(const foundation::Notification& notification) {
+void TLPassengerCarProgressOrderViewController::taxiOrderStatusChange(
+    const foundation::Notification& notification) {
   statusChanged(notification);
 }
 
@@ -170,8 +180,10 @@ void TLPassengerCarProgressOrderViewController::taxiDriverCancelOrderFromPush(
   driverCancelled(notification);
 }
 
-void TLPassengerCarProgressOrderViewController::taxiWalkerCoordChange(const foundation::Notification& notification) {
-  if (auto point = followPosition(notification)) lblRunningDistance->setText(taxi::positionDistanceText(point->distance));
+void TLPassengerCarProgressOrderViewController::taxiWalkerCoordChange(
+    const foundation::Notification& notification) {
+  if (auto point = followPosition(notification))
+    lblRunningDistance->setText(taxi::positionDistanceText(point->distance));
 }
 
 void TLPassengerCarProgressOrderViewController::applyOwn(const op::Effect& effect) {
@@ -183,14 +195,16 @@ void TLPassengerCarProgressOrderViewController::applyOwn(const op::Effect& effec
     getCurrentOrderAllDetail();
   } else if (auto* settle = std::get_if<op::SetSettlement>(&effect)) {
     setSettlement(settle->enabled);
-  } else if (auto* start = std::get_if<op::StartTimer>(&effect); start && start->timer == op::Timer::Waiting) {
+  } else if (auto* start = std::get_if<op::StartTimer>(&effect);
+             start && start->timer == op::Timer::Waiting) {
     auto weak = weakSelf<TLPassengerCarProgressOrderViewController>();
-    m_timingTimer = foundation::RunLoop::main().schedule(op::kWaitingInterval, true, [weak](foundation::Timer& timer) {
-      if (auto self = weak.lock())
-        self->timingAdd();
-      else
-        timer.invalidate();
-    });
+    m_timingTimer =
+        foundation::RunLoop::main().schedule(op::kWaitingInterval, true, [weak](foundation::Timer& timer) {
+          if (auto self = weak.lock())
+            self->timingAdd();
+          else
+            timer.invalidate();
+        });
   } else if (auto* stop = std::get_if<op::StopTimer>(&effect); stop && stop->timer == op::Timer::Waiting) {
     stopTiming();
   }
@@ -222,8 +236,9 @@ void TLPassengerCarProgressOrderViewController::inValideProgressCheckTimer() {
 void TLPassengerCarProgressOrderViewController::calculateDistance() {
   map::Directions directions({map::MapItem::forCoordinate(ownerCoordinate),
                               map::MapItem::forCoordinate(taxi::driverPosition(*order)), true});
-  directions.calculateDirectionsWithCompletionHandler(weakly(
-      [this](const std::optional<map::DirectionsResponse>& response, const std::optional<map::DirectionsError>& error) {
+  directions.calculateDirectionsWithCompletionHandler(
+      weakly([this](const std::optional<map::DirectionsResponse>& response,
+                    const std::optional<map::DirectionsError>& error) {
         if (inert_ || error || !response || response->routes.empty()) return;
         const map::Route& route = response->routes.front();
         const auto texts = taxi::driverDistanceTexts(route.distance, route.expectedTravelTime);
@@ -234,8 +249,7 @@ void TLPassengerCarProgressOrderViewController::calculateDistance() {
 
 void TLPassengerCarProgressOrderViewController::runningTaxiDataUpdate() {
   TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(
-      taxi::rideDetailParams(*order, ownerCoordinate),
-      weakly([this](const Value& reply) {
+      taxi::rideDetailParams(*order, ownerCoordinate), weakly([this](const Value& reply) {
         if (inert_) return;
         const auto figures = taxi::rideFigures(reply);
         lblRunningDistance->setText(figures.distance);

@@ -54,8 +54,9 @@ void onEvent(ui::Control& control, std::weak_ptr<const void> target, std::functi
 template <class Screen>
 void onEvent(ui::Control& control, const std::shared_ptr<Screen>& screen, void (Screen::*action)(),
              ui::ControlEvent events = ui::ControlEvent::TouchUpInside) {
-  onEvent(control, std::weak_ptr<const void>(screen), [target = screen.get(), action] { (target->*action)(); },
-          events);
+  onEvent(
+      control, std::weak_ptr<const void>(screen), [target = screen.get(), action] { (target->*action)(); },
+      events);
 }
 
 // A button with the title (none when empty); with a target and action, a tap (touch up inside)
@@ -78,7 +79,9 @@ std::shared_ptr<ui::Button> addButton(ui::View& parent, std::string name, const 
 template <class Screen>
 auto buttonsOf(const std::shared_ptr<Screen>& screen) {
   return [screen](ui::View& parent, std::string name, const ui::Rect& frame, const std::string& title,
-                  void (Screen::*action)()) { return addButton(parent, std::move(name), frame, title, screen, action); };
+                  void (Screen::*action)()) {
+    return addButton(parent, std::move(name), frame, title, screen, action);
+  };
 }
 
 // The root view takes the whole screen; its bounds.

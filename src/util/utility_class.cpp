@@ -129,7 +129,8 @@ bool UtilityClass::isValidEmailAddress(const std::string& text) const {
 
 bool UtilityClass::isvalidPassword(const std::string& text) const {
   using foundation::CharacterSet;
-  if (foundation::utf16Length(text) < 8 || !foundation::containsCharacterFrom(text, CharacterSet::uppercaseLetter) ||
+  if (foundation::utf16Length(text) < 8 ||
+      !foundation::containsCharacterFrom(text, CharacterSet::uppercaseLetter) ||
       foundation::containsCharacterFrom(text, CharacterSet::whitespaceAndNewline) ||
       !foundation::containsCharacterFrom(text, CharacterSet::decimalDigit)) {
     return false;

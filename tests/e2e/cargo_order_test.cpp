@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
@@ -17,6 +16,8 @@
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
@@ -25,7 +26,6 @@
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -37,16 +37,25 @@ struct Place {
   const char* address;
   double latitude, longitude;
 };
-const Place kPlaces[] = {{"福田区福中三路2012号", 22.5433, 114.0577}, {"福田区红荔路6030号", 22.5558, 114.0551},
-                         {"福田区福华三路111号", 22.5335, 114.0556}, {"福田区华强北路", 22.5441, 114.0855},
-                         {"福田区笋岗西路3001号", 22.5596, 114.0910},
-                         // The form's most stops (11) with long addresses: a body far over 8 KB.
-                         {"深圳市福田区福田街道福华三路与金田路交汇处东南侧卓越世纪中心一号楼二十八层东侧电梯厅出来左转第三间", 22.5362, 114.0602},
-                         {"深圳市福田区华富街道深南中路与彩田路交汇处西北侧新世界商务中心大厦十九层北区货运电梯旁边的仓库", 22.5412, 114.0701},
-                         {"深圳市福田区莲花街道红荔西路与景田路交汇处东北侧景田综合市场一楼水产区往里走到底右手边第五个档口", 22.5553, 114.0398},
-                         {"深圳市福田区沙头街道滨河大道与新洲路交汇处西南侧中央西谷大厦地下二层停车场电梯口等候收货人过来", 22.5269, 114.0469},
-                         {"深圳市福田区园岭街道八卦路与上步北路交汇处八卦岭工业区第四百二十一栋三楼印刷厂门口卸货区请联系", 22.5581, 114.0953},
-                         {"深圳市福田区香蜜湖街道农林路与侨香路交汇处东侧香蜜湖一号花园第七栋二单元一楼大堂门卫处代为签收", 22.5487, 114.0235}};
+const Place kPlaces[] = {
+    {"福田区福中三路2012号", 22.5433, 114.0577},
+    {"福田区红荔路6030号", 22.5558, 114.0551},
+    {"福田区福华三路111号", 22.5335, 114.0556},
+    {"福田区华强北路", 22.5441, 114.0855},
+    {"福田区笋岗西路3001号", 22.5596, 114.0910},
+    // The form's most stops (11) with long addresses: a body far over 8 KB.
+    {"深圳市福田区福田街道福华三路与金田路交汇处东南侧卓越世纪中心一号楼二十八层东侧电梯厅出来左转第三间",
+     22.5362, 114.0602},
+    {"深圳市福田区华富街道深南中路与彩田路交汇处西北侧新世界商务中心大厦十九层北区货运电梯旁边的仓库",
+     22.5412, 114.0701},
+    {"深圳市福田区莲花街道红荔西路与景田路交汇处东北侧景田综合市场一楼水产区往里走到底右手边第五个档口",
+     22.5553, 114.0398},
+    {"深圳市福田区沙头街道滨河大道与新洲路交汇处西南侧中央西谷大厦地下二层停车场电梯口等候收货人过来",
+     22.5269, 114.0469},
+    {"深圳市福田区园岭街道八卦路与上步北路交汇处八卦岭工业区第四百二十一栋三楼印刷厂门口卸货区请联系",
+     22.5581, 114.0953},
+    {"深圳市福田区香蜜湖街道农林路与侨香路交汇处东侧香蜜湖一号花园第七栋二单元一楼大堂门卫处代为签收",
+     22.5487, 114.0235}};
 
 class CargoOrderEndToEnd : public testsupport::SandboxAppTest {
  protected:
@@ -86,12 +95,14 @@ class CargoOrderEndToEnd : public testsupport::SandboxAppTest {
     for (int i = 2; i < count; ++i) form->addMoreAddress();
     for (int i = 1; i < count; ++i) {
       const std::string n = std::to_string(i);
-      form->allAddressArray[i] = tlvo::order_info::makeStop(kPlaces[i].address, {kPlaces[i].latitude, kPlaces[i].longitude},
-                                                            "收货人" + n, phoneOf(i));
+      form->allAddressArray[i] = tlvo::order_info::makeStop(
+          kPlaces[i].address, {kPlaces[i].latitude, kPlaces[i].longitude}, "收货人" + n, phoneOf(i));
     }
   }
   // The receivers' phones; the fourth stop's carries quotes, which the order row keeps whole.
-  static std::string phoneOf(int stop) { return stop == 3 ? "137'0000\"0003" : "1370000000" + std::to_string(stop); }
+  static std::string phoneOf(int stop) {
+    return stop == 3 ? "137'0000\"0003" : "1370000000" + std::to_string(stop);
+  }
   // OK on the form, then on the estimate.
   std::shared_ptr<tlvo::EstimateCostVC> estimate() {
     driver.tap("btnOK");
@@ -104,7 +115,8 @@ class CargoOrderEndToEnd : public testsupport::SandboxAppTest {
     return n;
   }
   std::optional<tlvo::DictRow> orderRow(long long orderId) {
-    for (const auto& row : tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable).value_or(std::vector<tlvo::DictRow>{}))
+    for (const auto& row :
+         tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable).value_or(std::vector<tlvo::DictRow>{}))
       if (row.count("order_id") && row.at("order_id") == std::to_string(orderId)) return row;
     return std::nullopt;
   }
@@ -164,7 +176,8 @@ TEST_F(CargoOrderEndToEnd, TheOrderReachesTheServerOrIsRefused) {
       alert->dismissWithClickedButtonIndex(0, false);
     } else {
       ASSERT_EQ(window()->topPanel(), nullptr);
-      auto waiting = std::dynamic_pointer_cast<tlvo::BroadcastViewController>(window()->visibleViewController());
+      auto waiting =
+          std::dynamic_pointer_cast<tlvo::BroadcastViewController>(window()->visibleViewController());
       ASSERT_NE(waiting, nullptr);
       EXPECT_EQ(waiting->order, form->order);
       EXPECT_EQ(delegate->order, form->order);
@@ -214,8 +227,8 @@ TEST_F(CargoOrderEndToEnd, TheOrderReachesTheServerOrIsRefused) {
 // The pick-up point moved in the stop editor: the order starts there, not where the home map had it.
 TEST_F(CargoOrderEndToEnd, AMovedPickUpIsWhereTheOrderStarts) {
   openForm(2);
-  form->allAddressArray[0] =
-      tlvo::order_info::makeStop(kPlaces[3].address, {kPlaces[3].latitude, kPlaces[3].longitude}, "寄件人", "13900000000");
+  form->allAddressArray[0] = tlvo::order_info::makeStop(
+      kPlaces[3].address, {kPlaces[3].latitude, kPlaces[3].longitude}, "寄件人", "13900000000");
   auto screen = estimate();
   ASSERT_NE(screen, nullptr);
   driver.tap("btnOK");

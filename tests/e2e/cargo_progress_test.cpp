@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/tl_navigation_view_controller.h"
+#include "e2e/sandbox_app_test.h"
 #include "model/order.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "sandbox/server.h"
 #include "server/afn_helper.h"
-#include "e2e/sandbox_app_test.h"
 #include "src/tracking/tracking_screen_fixture.h"
 #include "support/sent_cargo_order.h"
 #include "tracking/order_progress_vc.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -35,10 +35,13 @@ class CargoProgressEndToEnd : public testsupport::TrackingScreens<testsupport::S
     // The sandbox's pushes to this customer reach the app as remote notifications.
     server->outbox().setListener([this](long long owner, const Value& payload) {
       if (owner != kCustomer) return;
-      loop().post([this, payload] { delegate->applicationDidReceiveRemoteNotification(ui::Application::shared(), payload); });
+      loop().post([this, payload] {
+        delegate->applicationDidReceiveRemoteNotification(ui::Application::shared(), payload);
+      });
     });
 
-    Value login = post("owner/login", {{"phone", "13900000000"}, {"password", "654321"}, {"device_type", "ios"}});
+    Value login =
+        post("owner/login", {{"phone", "13900000000"}, {"password", "654321"}, {"device_type", "ios"}});
     ASSERT_EQ(login["success"], 1) << login;
     signIn(kCustomer, login["data"]["owner"]["token"]);
   }
@@ -59,11 +62,14 @@ class CargoProgressEndToEnd : public testsupport::TrackingScreens<testsupport::S
   void open(long long id) {
     auto order = tlvo::Order::initWithAttribute(*server->store().order(id));
     tlvo::OrderStatusSwitchManager::jumpToInprogressfromViewAndOrder(nullptr, order);
-    screen = std::dynamic_pointer_cast<tlvo::OrderProgressVC>(delegate->mainNavigationController->topViewController());
+    screen = std::dynamic_pointer_cast<tlvo::OrderProgressVC>(
+        delegate->mainNavigationController->topViewController());
     ASSERT_NE(screen, nullptr);
     settle();
   }
-  int status(long long id) { return static_cast<int>(foundation::integerOf((*server->store().order(id))["status"])); }
+  int status(long long id) {
+    return static_cast<int>(foundation::integerOf((*server->store().order(id))["status"]));
+  }
   std::string rootIdentifier() { return topScreen()->storyboardIdentifier(); }
 
   std::shared_ptr<tlvo::OrderProgressVC> screen;

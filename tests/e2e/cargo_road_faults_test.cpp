@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "server/service_settings.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
@@ -24,6 +22,8 @@
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "payment/tl_pay_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
@@ -37,13 +37,13 @@
 #include "sandbox/server.h"
 #include "sandbox/wallet_services.h"
 #include "server/afn_helper.h"
+#include "server/service_settings.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
 #include "support/fault_front.h"
 #include "tracking/order_progress_vc.h"
 #include "tracking/tl_order_manager_view_controller.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -58,11 +58,16 @@ enum class Step { login, order, waiting, progress, pay };
 
 const char* stepName(Step step) {
   switch (step) {
-    case Step::login: return "login";
-    case Step::order: return "order";
-    case Step::waiting: return "waiting";
-    case Step::progress: return "in progress";
-    case Step::pay: return "pay";
+    case Step::login:
+      return "login";
+    case Step::order:
+      return "order";
+    case Step::waiting:
+      return "waiting";
+    case Step::progress:
+      return "in progress";
+    case Step::pay:
+      return "pay";
   }
   return "?";
 }
@@ -99,10 +104,11 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
       delegate->order = nullptr;
     }
     using S = tlvo::ServiceSettings;
-    for (const char* key : {services::kWalletOutcomeSetting, "sandbox.alipay.public_key", S::kAlipayPartner,
-                            S::kAlipaySeller, S::kAlipayPrivateKey, S::kWeChatAppId, S::kWeChatPayMchId,
-                            S::kWeChatPayKey, S::kWeChatPayUnifiedOrderUrl, services::kAlipayServiceUrlSetting,
-                            services::kWeChatPayServiceUrlSetting, net::kTimeoutSetting})
+    for (const char* key :
+         {services::kWalletOutcomeSetting, "sandbox.alipay.public_key", S::kAlipayPartner, S::kAlipaySeller,
+          S::kAlipayPrivateKey, S::kWeChatAppId, S::kWeChatPayMchId, S::kWeChatPayKey,
+          S::kWeChatPayUnifiedOrderUrl, services::kAlipayServiceUrlSetting,
+          services::kWeChatPayServiceUrlSetting, net::kTimeoutSetting})
       foundation::Settings::shared().remove(key);
     SandboxAppTest::TearDown();
     front.reset();
@@ -114,11 +120,16 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
   // The steps of the road, each from the screen the one before left; true once its next screen shows.
   bool runStep(Step step) {
     switch (step) {
-      case Step::login: return login();
-      case Step::order: return sendOrder();
-      case Step::waiting: return waitForDriver();
-      case Step::progress: return ride();
-      case Step::pay: return payOrder();
+      case Step::login:
+        return login();
+      case Step::order:
+        return sendOrder();
+      case Step::waiting:
+        return waitForDriver();
+      case Step::progress:
+        return ride();
+      case Step::pay:
+        return payOrder();
     }
     return false;
   }
@@ -127,17 +138,19 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
     freshStart();
     ui::Application::shared().launch();
     // What the failure overlay says is kept too: a step runs on past the 2 s it shows.
-    tlvo::AFNHelper::showFailureOverlay = [this, shown = tlvo::AFNHelper::showFailureOverlay](const std::string& text) {
-      overlays.push_back(text);
-      if (shown) shown(text);
-    };
+    tlvo::AFNHelper::showFailureOverlay =
+        [this, shown = tlvo::AFNHelper::showFailureOverlay](const std::string& text) {
+          overlays.push_back(text);
+          if (shown) shown(text);
+        };
     settle();
     return foundation::Preferences::standard().boolForKey(Keys::kIsLogin);
   }
 
   // The form for a van with three stops over the home map, OK on it and on the estimate.
   bool sendOrder() {
-    if (std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController())) return retrySend();
+    if (std::dynamic_pointer_cast<tlvo::EstimateCostVC>(window()->visibleViewController()))
+      return retrySend();
     delegate->mainNavigationController->popToRootViewController(false);
     settle();
     auto van = std::make_shared<tlvo::WalkerType>();
@@ -178,7 +191,8 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
         settle();
       }
     }
-    auto waiting = std::dynamic_pointer_cast<tlvo::BroadcastViewController>(window()->visibleViewController());
+    auto waiting =
+        std::dynamic_pointer_cast<tlvo::BroadcastViewController>(window()->visibleViewController());
     if (!waiting || !waiting->order) return false;
     orderId = foundation::integerOf(waiting->order->order_id);
     return orderId != 0;
@@ -257,7 +271,8 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
       const long long id = foundation::integerOf(order["id"]);
       const int state = static_cast<int>(foundation::integerOf(order["status"]));
       // Its driver set free for the next order.
-      if (state >= 2 && state < 10 && !server->dispatcher().driverCancel(id, "").empty()) server->dispatcher().advance(id, 10);
+      if (state >= 2 && state < 10 && !server->dispatcher().driverCancel(id, "").empty())
+        server->dispatcher().advance(id, 10);
       server->store().updateOrder(id, [](Value& o) {
         if (foundation::integerOf(o["status"]) == 1) o["status"] = -3;
         return true;
@@ -322,59 +337,61 @@ class CargoRoadFaults : public testsupport::SandboxAppTest {
   // One case: the road up to the step, the step with the fault, what follows, the step again.
   void faultCase(Step step, const char* path, Fault fault) {
     const std::vector<Step> road = {Step::login, Step::order, Step::waiting, Step::progress, Step::pay};
-  SCOPED_TRACE(std::string(stepName(step)) + " " + path + ": " + testsupport::faultName(fault));
-  for (Step before : road) {
-    if (before == step) break;
-    ASSERT_TRUE(runStep(before)) << stepName(before) << "\n" << driver.render();
-  }
-  auto& settings = foundation::Settings::shared();
-  const bool wallet = std::string(path) == sandbox::WalletServices::kAlipayPath;
-  if (fault == Fault::down) {
-    const int refused = testsupport::FaultFront::refusedPort();
-    if (wallet)
-      settings.set(services::kAlipayServiceUrlSetting,
-                   "http://127.0.0.1:" + std::to_string(refused) + "/" + sandbox::WalletServices::kAlipayPath);
-    else
-      settings.set("app_server.port", refused);
-  } else {
-    if (fault == Fault::lateAfterTimeout) settings.set(net::kTimeoutSetting, 1);
-    front->inject(path, fault);
-  }
-  front->forgetSeen();
-  overlays.clear();
-  const bool wentOn = runStep(step);
-  const std::string told = toldText();
-  // Said by the screen, or by the failure overlay. Silent: a success envelope without its node, on
-  // the polls that try again by themselves and on the two buttons that stay for another press
-  // (the estimate's OK waits for the screen to show again; the confirmation stays up). The trip's
-  // polls of the order are silent too, but the pay screen they leave without the bill says so.
-  const bool tripsOrder = step == Step::progress && std::string(path) == "owner/order-detail";
-  const bool silent = fault == Fault::missingNode &&
-                      (step == Step::waiting || (step == Step::progress && !tripsOrder) || step == Step::order);
-  EXPECT_EQ(told.empty(), silent) << told;
-  if (fault != Fault::down) EXPECT_GT(front->hits(), 0) << "the faulted request was not made";
-  // Restored before anything else is sent.
-  front->clear();
-  settings.set("app_server.port", front->port());
-  settings.set(services::kAlipayServiceUrlSetting, front->baseUrl() + sandbox::WalletServices::kAlipayPath);
-  settings.remove(net::kTimeoutSetting);
-  if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel())) {
-    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0, false);
-    settle();
-  }
-  wait(5);
-  EXPECT_FALSE(covered()) << driver.render();
-  EXPECT_NE(window()->visibleViewController(), nullptr);
-  EXPECT_TRUE(localOrdersAgree());
-  if (!wentOn) {
-    EXPECT_TRUE(runStep(step)) << "again without the fault\n" << driver.render();
+    SCOPED_TRACE(std::string(stepName(step)) + " " + path + ": " + testsupport::faultName(fault));
+    for (Step before : road) {
+      if (before == step) break;
+      ASSERT_TRUE(runStep(before)) << stepName(before) << "\n" << driver.render();
+    }
+    auto& settings = foundation::Settings::shared();
+    const bool wallet = std::string(path) == sandbox::WalletServices::kAlipayPath;
+    if (fault == Fault::down) {
+      const int refused = testsupport::FaultFront::refusedPort();
+      if (wallet)
+        settings.set(services::kAlipayServiceUrlSetting, "http://127.0.0.1:" + std::to_string(refused) + "/" +
+                                                             sandbox::WalletServices::kAlipayPath);
+      else
+        settings.set("app_server.port", refused);
+    } else {
+      if (fault == Fault::lateAfterTimeout) settings.set(net::kTimeoutSetting, 1);
+      front->inject(path, fault);
+    }
+    front->forgetSeen();
+    overlays.clear();
+    const bool wentOn = runStep(step);
+    const std::string told = toldText();
+    // Said by the screen, or by the failure overlay. Silent: a success envelope without its node, on
+    // the polls that try again by themselves and on the two buttons that stay for another press
+    // (the estimate's OK waits for the screen to show again; the confirmation stays up). The trip's
+    // polls of the order are silent too, but the pay screen they leave without the bill says so.
+    const bool tripsOrder = step == Step::progress && std::string(path) == "owner/order-detail";
+    const bool silent =
+        fault == Fault::missingNode &&
+        (step == Step::waiting || (step == Step::progress && !tripsOrder) || step == Step::order);
+    EXPECT_EQ(told.empty(), silent) << told;
+    if (fault != Fault::down) EXPECT_GT(front->hits(), 0) << "the faulted request was not made";
+    // Restored before anything else is sent.
+    front->clear();
+    settings.set("app_server.port", front->port());
+    settings.set(services::kAlipayServiceUrlSetting, front->baseUrl() + sandbox::WalletServices::kAlipayPath);
+    settings.remove(net::kTimeoutSetting);
+    if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel())) {
+      alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0,
+                                           false);
+      settle();
+    }
+    wait(5);
+    EXPECT_FALSE(covered()) << driver.render();
+    EXPECT_NE(window()->visibleViewController(), nullptr);
     EXPECT_TRUE(localOrdersAgree());
-  }
-  // And the road goes on from there.
-  if (step != Step::pay) {
-    const Step next = road[static_cast<size_t>(step) + 1];
-    EXPECT_TRUE(runStep(next)) << stepName(next) << " after the case\n" << driver.render();
-  }
+    if (!wentOn) {
+      EXPECT_TRUE(runStep(step)) << "again without the fault\n" << driver.render();
+      EXPECT_TRUE(localOrdersAgree());
+    }
+    // And the road goes on from there.
+    if (step != Step::pay) {
+      const Step next = road[static_cast<size_t>(step) + 1];
+      EXPECT_TRUE(runStep(next)) << stepName(next) << " after the case\n" << driver.render();
+    }
   }
 
   std::unique_ptr<testsupport::FaultFront> front;
@@ -399,10 +416,14 @@ struct Row {
   const char* path;
 };
 const Row kRows[] = {
-    {Step::login, "owner/login"},           {Step::login, "owner/walker-types"},
-    {Step::order, "owner/batch-order-created"}, {Step::waiting, "owner/order-detail"},
-    {Step::progress, "owner/order-detail"}, {Step::progress, "owner/track"},
-    {Step::progress, "owner/owner-confirmed"}, {Step::pay, "alipay/pay"},
+    {Step::login, "owner/login"},
+    {Step::login, "owner/walker-types"},
+    {Step::order, "owner/batch-order-created"},
+    {Step::waiting, "owner/order-detail"},
+    {Step::progress, "owner/order-detail"},
+    {Step::progress, "owner/track"},
+    {Step::progress, "owner/owner-confirmed"},
+    {Step::pay, "alipay/pay"},
     {Step::pay, "owner/order-detail"},
 };
 const Fault kFaults[] = {Fault::down,        Fault::status500,       Fault::notJson,
@@ -412,7 +433,8 @@ TEST_F(CargoRoadFaults, EachRequestOfTheRoadMeetsEachFault) {
   for (const Row& row : kRows)
     for (Fault fault : kFaults) {
       // The wallet's service answers {"success":1} with no data node: that fault is its success.
-      if (row.path == std::string(sandbox::WalletServices::kAlipayPath) && fault == Fault::missingNode) continue;
+      if (row.path == std::string(sandbox::WalletServices::kAlipayPath) && fault == Fault::missingNode)
+        continue;
       faultCase(row.step, row.path, fault);
     }
 }
@@ -425,10 +447,10 @@ TEST_F(CargoRoadFaults, EachRequestOfTheRoadMeetsEachFault) {
 // screen; the pay button of its row: the pay screen), and the road goes on to the end.
 TEST_F(CargoRoadFaults, QuitAndStartedAgainAtEachScreenThatHoldsTheOrder) {
   struct Stop {
-    Step reached;         // the last step done before quitting
-    const char* screen;   // the screen it left, which the order manager opens again
-    const char* tab;      // the order manager's tab that lists the order
-    const char* button;   // the row's button that opens the screen; none: a tap on the row
+    Step reached;        // the last step done before quitting
+    const char* screen;  // the screen it left, which the order manager opens again
+    const char* tab;     // the order manager's tab that lists the order
+    const char* button;  // the row's button that opens the screen; none: a tap on the row
   };
   const Stop stops[] = {{Step::order, Ids::kBroadcastVC, "发送中", nullptr},
                         {Step::waiting, Ids::kOrderProgressVC, "运行中", nullptr},
@@ -462,11 +484,13 @@ TEST_F(CargoRoadFaults, QuitAndStartedAgainAtEachScreenThatHoldsTheOrder) {
     settle();
     driver.tap(stop.tab);
     settle();
-    auto manager = std::dynamic_pointer_cast<tlvo::TLOrderManagerViewController>(window()->visibleViewController());
+    auto manager =
+        std::dynamic_pointer_cast<tlvo::TLOrderManagerViewController>(window()->visibleViewController());
     ASSERT_NE(manager, nullptr) << driver.render();
     int row = -1;
     for (size_t i = 0; i < manager->orderArray.size(); ++i)
-      if (foundation::integerOf(tlvo::requestOrderID(*manager->orderArray[i], tlvo::RequestOrderIdFirst::Id)) == id)
+      if (foundation::integerOf(
+              tlvo::requestOrderID(*manager->orderArray[i], tlvo::RequestOrderIdFirst::Id)) == id)
         row = static_cast<int>(i);
     ASSERT_GE(row, 0) << "order " << id << " not in " << stop.tab << "\n" << driver.render();
     if (stop.button)

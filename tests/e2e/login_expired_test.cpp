@@ -52,8 +52,7 @@ TEST_F(LoginExpiredEndToEnd, AStaleTokenShowsTheAlertAndItsButtonOpensTheLoginSc
   EXPECT_EQ(alert->tag(), 4003);
   EXPECT_EQ(alert->message(), "登陆失效，请重新登陆");
   driver.pressAlertButton(0);
-  EXPECT_NE(ui::renderWindow().find("Screen Main_iPhone/loginVC\n"), std::string::npos)
-      << ui::renderWindow();
+  EXPECT_NE(ui::renderWindow().find("Screen Main_iPhone/loginVC\n"), std::string::npos) << ui::renderWindow();
   server.stop();
 }
 

@@ -9,8 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "navigation/base_view_controller.h"
 #include "e2e/sandbox_app_test.h"
+#include "navigation/base_view_controller.h"
 #include "platform/foundation/credential_store.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/reachability.h"

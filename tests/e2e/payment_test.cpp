@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "server/service_settings.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "cli/commands.h"
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "payment/tl_pay_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/wallet.h"
@@ -21,9 +22,8 @@
 #include "sandbox/merchant_keys.h"
 #include "sandbox/server.h"
 #include "server/afn_helper.h"
+#include "server/service_settings.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/commands.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "cli/shell.h"
 #include "model/order.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "platform/push/device_token.h"
@@ -50,9 +50,8 @@ class ShellEndToEnd : public testsupport::AppDelegateTest {
     shell->setVirtualTime(true);
     cli::addAppCommands(*shell);
     cli::addSandboxCommands(*shell, *server);
-    loop().setOutsideWorkCheck([this, token = push::DeviceToken::text()] {
-      return server->pushGateway().deliveryPending(token);
-    });
+    loop().setOutsideWorkCheck(
+        [this, token = push::DeviceToken::text()] { return server->pushGateway().deliveryPending(token); });
     shell->settle();  // the launch's guest start
   }
   void TearDown() override {
@@ -68,7 +67,8 @@ class ShellEndToEnd : public testsupport::AppDelegateTest {
 
   // Runs the lines; each must go on.
   void run(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) ASSERT_EQ(shell->execute(line), Outcome::Continue) << line << "\n" << out.str();
+    for (const auto& line : lines)
+      ASSERT_EQ(shell->execute(line), Outcome::Continue) << line << "\n" << out.str();
   }
   static bool shows(const std::string& text) { return ui::renderWindow().find(text) != std::string::npos; }
   // What the shell printed since the last call.
@@ -211,7 +211,8 @@ namespace {
 // next command prints the whole window again.
 TEST_F(ShellEndToEnd, BetweenCommandsTheTerminalPrintsOnlyTheLinesThatChanged) {
   if (shows("我知道了")) run({"alert 我知道了"});
-  run({"tap btnMenu", "row tblSideMenu 0 0", "tap 注册", "type txtPhoneNumber 13912345678", "tap 获取验证码"});
+  run({"tap btnMenu", "row tblSideMenu 0 0", "tap 注册", "type txtPhoneNumber 13912345678",
+       "tap 获取验证码"});
   ASSERT_TRUE(shows("\"60秒\"")) << ui::renderWindow();
   said();
   for (int second = 1; second <= 10; ++second) {

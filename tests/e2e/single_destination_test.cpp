@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_pay_way_core.h"
 #include "booking/choose_pay_way_vc.h"
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/screen_registry.h"
 
@@ -44,7 +44,8 @@ class SingleDestinationEndToEnd : public testsupport::SandboxAppTest {
     van->base_price = "40";
     van->price_per_kilometer = "4";
     van->price_per_minute = "1";
-    form = std::dynamic_pointer_cast<tlvo::ChoosePayWayVC>(ui::ScreenRegistry::shared().instantiateClass(cp::kClassName));
+    form = std::dynamic_pointer_cast<tlvo::ChoosePayWayVC>(
+        ui::ScreenRegistry::shared().instantiateClass(cp::kClassName));
     ASSERT_NE(form, nullptr);
     form->setWalkerType(van);
     form->setStartAddress("福田区福中三路2012号");

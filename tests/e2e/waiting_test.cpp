@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/push_payload.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/broadcast_view_controller.h"
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/push_payload.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/alert.h"
@@ -22,7 +23,6 @@
 #include "server/afn_helper.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/order_status_switch_manager.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ class WaitingEndToEnd : public testsupport::SandboxAppTest {
     prefs.setObjectForKey("13900000000", Keys::kPhoneNumber);
     prefs.setObjectForKey("654321", Keys::kPassword);
     ui::Application::shared().launch();
-    ASSERT_TRUE(loop().runUntil([] { return foundation::Preferences::standard().boolForKey(Keys::kIsLogin); }));
+    ASSERT_TRUE(
+        loop().runUntil([] { return foundation::Preferences::standard().boolForKey(Keys::kIsLogin); }));
     settle();
   }
   void TearDown() override {
@@ -122,7 +123,8 @@ TEST_F(WaitingEndToEnd, AnOrderNobodyTakesIsCancelledOnceAfterThirtyMinutes) {
   EXPECT_EQ(alert->tag(), 200);
   EXPECT_EQ(alert->message(), "订单已取消");
   driver.pressAlertButton(0);
-  EXPECT_NE(ui::renderWindow().find("OrderMapStoryboard/orderMapVC"), std::string::npos) << ui::renderWindow();
+  EXPECT_NE(ui::renderWindow().find("OrderMapStoryboard/orderMapVC"), std::string::npos)
+      << ui::renderWindow();
 }
 
 TEST_F(WaitingEndToEnd, AnOrderLeftByBackIsAcceptedWhileAnotherWaits) {

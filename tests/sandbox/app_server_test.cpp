@@ -491,19 +491,22 @@ TEST_F(AppServerTest, LoginOrdersReadAsTheStoreComposesThem) {
     std::optional<Value> walkerId;  // nullopt: no "walker_id" at all
   };
   const std::vector<Case> cases = {
-      {"a known driver", Value(302)},
-      {"a driver's id sent as text", Value("301")},
-      {"an unknown driver", Value(999)},
-      {"a null driver", Value()},
+      {"a known driver", Value(302)},    {"a driver's id sent as text", Value("301")},
+      {"an unknown driver", Value(999)}, {"a null driver", Value()},
       {"no driver", std::nullopt},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
-    Value order = {{"owner_id", 57}, {"status", 10}, {"created_at", "2026-01-0" + std::to_string(i + 2) + " 09:00:00"}};
+    Value order = {
+        {"owner_id", 57}, {"status", 10}, {"created_at", "2026-01-0" + std::to_string(i + 2) + " 09:00:00"}};
     if (cases[i].walkerId) order["walker_id"] = *cases[i].walkerId;
     store->createOrder(order);
   }
-  store->putOrder({{"id", 990}, {"owner_id", 57}, {"status", 1}, {"created_at", "2025-01-01 00:00:00"},
-                   {"owner", {{"name", "stale"}}}, {"current_time", "stale"}});
+  store->putOrder({{"id", 990},
+                   {"owner_id", 57},
+                   {"status", 1},
+                   {"created_at", "2025-01-01 00:00:00"},
+                   {"owner", {{"name", "stale"}}},
+                   {"current_time", "stale"}});
 
   Value orders = call("owner/login", {{"phone", "13800000000"}, {"password", "123456"}})["data"]["orders"];
   std::vector<Value> composed = store->ordersOfOwner(57);
@@ -808,8 +811,9 @@ TEST_F(AppServerTest, CouponsLowerWhatIsLeftToPayAndCanPayTheWholeBill) {
   Value again = as57("coupon/coupon-used", {{"coupon_id", "5"}, {"order_id", "103"}, {"type", "1"}});
   ASSERT_EQ(again["success"], 1) << again.dump();
   EXPECT_EQ(again["data"]["total"], 50.4);
-  EXPECT_EQ(as57("coupon/coupon-used", {{"coupon_id", "5,6"}, {"order_id", "103"}, {"type", "1"}})["error_code"],
-            4011);
+  EXPECT_EQ(
+      as57("coupon/coupon-used", {{"coupon_id", "5,6"}, {"order_id", "103"}, {"type", "1"}})["error_code"],
+      4011);
 
   // A fresh billed cargo order: the discount is capped by max_fee.
   Value done = *store->orderRecord(101);

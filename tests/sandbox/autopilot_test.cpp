@@ -108,8 +108,8 @@ class AutopilotTest : public testsupport::VirtualTimeTest {
                                                    {"trade_status", "TRADE_SUCCESS"},
                                                    {"total_fee", fee},
                                                    {"sign_type", "MD5"}};
-        notification["sign"] =
-            sandbox::alipayNotifySign(notification, sandbox::WalletServices::AlipayMerchant::fromSettings().key);
+        notification["sign"] = sandbox::alipayNotifySign(
+            notification, sandbox::WalletServices::AlipayMerchant::fromSettings().key);
         auto paid = server->appServer().respond({"POST", "payment/ali-notify-result", notification, ""});
         EXPECT_EQ(paid.body, "success");
       }
@@ -349,10 +349,12 @@ TEST_F(AdminTest, EachDriverStepActsOnlyFromTheStateBeforeIt) {
     int status;
   };
   const std::vector<Step> steps = {
-      {"start", 4011, 1},  {"accept", nullptr, 2}, {"arrive", 4011, 2}, {"start", nullptr, 3},
-      {"load", 4011, 3},   {"arrive", nullptr, 4}, {"finish", 4011, 4}, {"load", nullptr, 5},
-      {"pay", 4011, 5},    {"finish", nullptr, 6}, {"pay", nullptr, 8},
-      {"pay", nullptr, 8},  // the payment service repeating its notification
+      {"start", 4011, 1},  {"accept", nullptr, 2},
+      {"arrive", 4011, 2}, {"start", nullptr, 3},
+      {"load", 4011, 3},   {"arrive", nullptr, 4},
+      {"finish", 4011, 4}, {"load", nullptr, 5},
+      {"pay", 4011, 5},    {"finish", nullptr, 6},
+      {"pay", nullptr, 8}, {"pay", nullptr, 8},  // the payment service repeating its notification
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name + " at " + std::to_string(status(id)));
@@ -374,7 +376,8 @@ TEST_F(AdminTest, EachDriverStepActsOnlyFromTheStateBeforeIt) {
   }
   long long taxi = send("7");
   ASSERT_EQ(admin("accept", {{"order_id", std::to_string(taxi)}})["success"], 1);
-  EXPECT_EQ(admin("start", {{"order_id", std::to_string(taxi)}})["error_code"], 4011) << "a taxi is on its way";
+  EXPECT_EQ(admin("start", {{"order_id", std::to_string(taxi)}})["error_code"], 4011)
+      << "a taxi is on its way";
   EXPECT_EQ(admin("arrive", {{"order_id", std::to_string(taxi)}})["data"]["order"]["status"], 4);
 }
 
@@ -384,8 +387,7 @@ TEST_F(AdminTest, AGivenPushAboutAnOrderGoesToItsCustomerAndChangesNothing) {
     Value content;  // null: refused with 4010 or 4011
   };
   const std::vector<PushCase> cases = {
-      {{{"order_id", "102"}, {"msgCode", "1004"}},
-       {{"walker_type", 3}, {"order", {{"id", 102}}}}},
+      {{{"order_id", "102"}, {"msgCode", "1004"}}, {{"walker_type", 3}, {"order", {{"id", 102}}}}},
       {{{"order_id", "102"}, {"msgCode", "1001"}},
        {{"walker_type", 3},
         {"latitude", 22.555125},
@@ -426,9 +428,9 @@ TEST_F(AdminTest, TheDriversAnswerCanBeSetOverTheControls) {
   ASSERT_EQ(reply["success"], 1) << reply.dump();
   EXPECT_EQ(reply["data"], (Value{{"answer", "accept"}, {"delay", 20}}));
   EXPECT_EQ(status(id), 1) << "the drivers stay off while the autopilot is disabled";
-  for (const AppServer::Params& bad :
-       {AppServer::Params{{"answer", "maybe"}}, AppServer::Params{}, AppServer::Params{{"answer", "refuse"}, {"delay", "-1"}},
-        AppServer::Params{{"answer", "accept"}, {"delay", "soon"}}}) {
+  for (const AppServer::Params& bad : {AppServer::Params{{"answer", "maybe"}}, AppServer::Params{},
+                                       AppServer::Params{{"answer", "refuse"}, {"delay", "-1"}},
+                                       AppServer::Params{{"answer", "accept"}, {"delay", "soon"}}}) {
     SCOPED_TRACE(Value(bad).dump());
     EXPECT_EQ(admin("drivers", bad)["error_code"], 4001);
   }

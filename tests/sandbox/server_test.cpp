@@ -70,10 +70,14 @@ TEST(SandboxServerTest, ServesPagesAndPaymentNotificationsInTheirOwnFormats) {
   auto missing = client.Get("/promotion/page/404");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
-  httplib::Params notification = {{"out_trade_no", "103"}, {"trade_no", "1"}, {"trade_status", "TRADE_SUCCESS"},
-                                  {"total_fee", "55.40"},   {"sign_type", "MD5"}};
-  notification.emplace("sign", sandbox::alipayNotifySign({notification.begin(), notification.end()},
-                                                         sandbox::WalletServices::AlipayMerchant::fromSettings().key));
+  httplib::Params notification = {{"out_trade_no", "103"},
+                                  {"trade_no", "1"},
+                                  {"trade_status", "TRADE_SUCCESS"},
+                                  {"total_fee", "55.40"},
+                                  {"sign_type", "MD5"}};
+  notification.emplace(
+      "sign", sandbox::alipayNotifySign({notification.begin(), notification.end()},
+                                        sandbox::WalletServices::AlipayMerchant::fromSettings().key));
   auto notify = client.Post("/payment/ali-notify-result", notification);
   ASSERT_TRUE(notify);
   EXPECT_EQ(notify->body, "success");
@@ -94,7 +98,8 @@ TEST(SandboxServerTest, AStorageFailureIsAnEnvelopeErrorAndTheServerGoesOn) {
   rlimit full = previous;
   full.rlim_cur = 1;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-  auto login = client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
+  auto login =
+      client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
   setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousSignal);
 
@@ -105,7 +110,8 @@ TEST(SandboxServerTest, AStorageFailureIsAnEnvelopeErrorAndTheServerGoesOn) {
   EXPECT_EQ(reply["success"], 0);
   EXPECT_EQ(reply["error_code"], 5000);
   EXPECT_TRUE(login->get_header_value("EXCEPTION_WHAT").empty()) << "the fault stays in the server's log";
-  auto after = client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
+  auto after =
+      client.Post("/owner/login", "phone=13800000000&password=123456", "application/x-www-form-urlencoded");
   ASSERT_TRUE(after);
   EXPECT_EQ(Value::parse(after->body)["success"], 1);
 }
@@ -120,8 +126,10 @@ TEST(SandboxServerTest, FormBodiesUpToTheLimitAreServedAndLargerOnesGetTheEnvelo
   const struct {
     size_t bodySize;
     int errorCode;  // 0: logged in
-  } cases[] = {{8 * 1024 + 1, 0}, {sandbox::Server::kMaxRequestBodyBytes, 0},
-               {sandbox::Server::kMaxRequestBodyBytes + 1, 4001}, {4 * sandbox::Server::kMaxRequestBodyBytes, 4001}};
+  } cases[] = {{8 * 1024 + 1, 0},
+               {sandbox::Server::kMaxRequestBodyBytes, 0},
+               {sandbox::Server::kMaxRequestBodyBytes + 1, 4001},
+               {4 * sandbox::Server::kMaxRequestBodyBytes, 4001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bodySize);
     std::string body = "phone=13800000000&password=123456&pad=";

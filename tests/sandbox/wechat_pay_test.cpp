@@ -123,15 +123,16 @@ TEST_F(WeChatPayTest, ASignedOrderGetsASignedPrepayThatTheNotificationPaysOff) {
   store->setAmountDue(150, 12.34);
   AppServer server{store, clock, log};
   server.setNotificationKeys("", settings.merchantKey);
-  AppServer::Response notified = server.respond({"POST",
-                                                 "payment/wx-notify-result",
-                                                 {},
-                                                 sandbox::signedWeChatPayXml({{"return_code", "SUCCESS"},
-                                                                              {"result_code", "SUCCESS"},
-                                                                              {"out_trade_no", "1767225600-150"},
-                                                                              {"transaction_id", "4200001"},
-                                                                              {"total_fee", "1234"}},
-                                                                             settings.merchantKey)});
+  AppServer::Response notified =
+      server.respond({"POST",
+                      "payment/wx-notify-result",
+                      {},
+                      sandbox::signedWeChatPayXml({{"return_code", "SUCCESS"},
+                                                   {"result_code", "SUCCESS"},
+                                                   {"out_trade_no", "1767225600-150"},
+                                                   {"transaction_id", "4200001"},
+                                                   {"total_fee", "1234"}},
+                                                  settings.merchantKey)});
   EXPECT_NE(notified.body.find("SUCCESS"), std::string::npos) << notified.body;
   EXPECT_EQ((*store->order(150))["payment_status"], 1);
 

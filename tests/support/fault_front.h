@@ -21,23 +21,30 @@ namespace testsupport {
 // What the front does to the requests of the path it is told.
 enum class Fault {
   none,
-  down,              // nobody listens: the connection is refused (the caller points its setting at refusedPort())
-  status500,         // not forwarded; a 500 with a text body
-  notJson,           // not forwarded; a 200 whose JSON body is cut short
-  missingNode,       // not forwarded; a success envelope without its "data" node
+  down,         // nobody listens: the connection is refused (the caller points its setting at refusedPort())
+  status500,    // not forwarded; a 500 with a text body
+  notJson,      // not forwarded; a 200 whose JSON body is cut short
+  missingNode,  // not forwarded; a success envelope without its "data" node
   lostAfterActing,   // forwarded; the server's reply dropped with the connection
   lateAfterTimeout,  // forwarded; the reply held back until the test lets it go (after the app gave up)
 };
 
 inline const char* faultName(Fault fault) {
   switch (fault) {
-    case Fault::none: return "none";
-    case Fault::down: return "server down";
-    case Fault::status500: return "500";
-    case Fault::notJson: return "not JSON";
-    case Fault::missingNode: return "missing node";
-    case Fault::lostAfterActing: return "reply lost after acting";
-    case Fault::lateAfterTimeout: return "reply after the time-out";
+    case Fault::none:
+      return "none";
+    case Fault::down:
+      return "server down";
+    case Fault::status500:
+      return "500";
+    case Fault::notJson:
+      return "not JSON";
+    case Fault::missingNode:
+      return "missing node";
+    case Fault::lostAfterActing:
+      return "reply lost after acting";
+    case Fault::lateAfterTimeout:
+      return "reply after the time-out";
   }
   return "?";
 }
@@ -48,7 +55,9 @@ inline const char* faultName(Fault fault) {
 class FaultFront {
  public:
   explicit FaultFront(int upstreamPort) : upstreamPort_(upstreamPort) {
-    auto handle = [this](const httplib::Request& request, httplib::Response& response) { forward(request, response); };
+    auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+      forward(request, response);
+    };
     server.http.Get(".*", handle);
     server.http.Post(".*", handle);
     server.start();
@@ -134,9 +143,9 @@ class FaultFront {
     for (const auto& [name, value] : request.headers)
       if (name == "User-Agent") headers.emplace(name, value);
     const std::string target = request.target.empty() ? request.path : request.target;
-    auto reply = request.method == "POST"
-                     ? upstream.Post(target.c_str(), headers, request.body, request.get_header_value("Content-Type").c_str())
-                     : upstream.Get(target.c_str(), headers);
+    auto reply = request.method == "POST" ? upstream.Post(target.c_str(), headers, request.body,
+                                                          request.get_header_value("Content-Type").c_str())
+                                          : upstream.Get(target.c_str(), headers);
     if (fault == Fault::lostAfterActing) {
       dropConnectionFrom(request.remote_port);
       return;
@@ -159,7 +168,9 @@ class FaultFront {
       if (fd <= 2 || fd == dirfd(fds)) continue;
       sockaddr_in local{}, peer{};
       socklen_t localLength = sizeof local, peerLength = sizeof peer;
-      if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || local.sin_family != AF_INET) continue;
+      if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+          local.sin_family != AF_INET)
+        continue;
       if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
       if (ntohs(local.sin_port) == server.port && ntohs(peer.sin_port) == clientPort) shutdown(fd, SHUT_RDWR);
     }

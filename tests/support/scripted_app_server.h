@@ -72,7 +72,9 @@ class ScriptedAppServer {
   static foundation::Value success(foundation::Value data) {
     return {{"success", 1}, {"error_code", nullptr}, {"data", std::move(data)}};
   }
-  static foundation::Value failure(int code) { return {{"success", 0}, {"error_code", code}, {"data", foundation::Value::object()}}; }
+  static foundation::Value failure(int code) {
+    return {{"success", 0}, {"error_code", code}, {"data", foundation::Value::object()}};
+  }
 
   HttpTestServer server;
 

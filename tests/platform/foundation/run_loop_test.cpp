@@ -129,9 +129,9 @@ TEST_F(RunLoopTest, WorkForTheEndOfATurnRunsRightAfterItsTaskOrTimer) {
   loop().atEndOfTurn([&] { ran.push_back("outside any turn"); });
   EXPECT_TRUE(ran.empty()) << "outside a turn it waits for the next";
   advance(1);
-  EXPECT_EQ(ran, (std::vector<std::string>{"first", "end of first", "end of first, second", "added at the end",
-                                           "second", "outside any turn", "nested task", "timer",
-                                           "end of timer"}));
+  EXPECT_EQ(ran,
+            (std::vector<std::string>{"first", "end of first", "end of first, second", "added at the end",
+                                      "second", "outside any turn", "nested task", "timer", "end of timer"}));
 }
 
 TEST_F(RunLoopTest, WorkAskedForManyTimesInATurnIsDoneOnceAtItsEnd) {
@@ -221,7 +221,9 @@ TEST_F(RunLoopTest, SettledAdvanceHandlesEachAnswerAtTheMomentItsWorkStarted) {
   // A timer starts work at 1 s whose answer starts more work; a timer at 2 s comes after both.
   std::vector<std::string> seen;
   const double start = clock->now();
-  auto note = [&](const std::string& what) { seen.push_back(what + "@" + foundation::formatNumber(clock->now() - start)); };
+  auto note = [&](const std::string& what) {
+    seen.push_back(what + "@" + foundation::formatNumber(clock->now() - start));
+  };
   loop().after(1, [&] {
     note("ask");
     answerLater(loop(), [&] {
@@ -243,7 +245,8 @@ TEST_F(RunLoopTest, ATimerDueWhenWorkStartsComesAfterItsAnswerHoweverFastTheAnsw
     std::vector<std::string> seen;
     loop().after(1, [&] {
       seen.push_back("ask");
-      answerLater(loop(), [&] { seen.push_back("answer"); }, milliseconds);
+      answerLater(
+          loop(), [&] { seen.push_back("answer"); }, milliseconds);
     });
     loop().after(1, [&] { seen.push_back("tick"); });
     loop().advanceSettled(1);

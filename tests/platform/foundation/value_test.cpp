@@ -10,18 +10,9 @@ using foundation::Value;
 
 TEST(Value, TextReading) {
   const std::vector<std::pair<Value, std::string>> cases = {
-      {Value("abc"), "abc"},
-      {Value(""), ""},
-      {Value(5), "5"},
-      {Value(-12), "-12"},
-      {Value(5.0), "5"},
-      {Value(3.5), "3.5"},
-      {Value(0.1), "0.1"},
-      {Value(22.543096), "22.543096"},
-      {Value(true), "1"},
-      {Value(false), "0"},
-      {Value(), "(null)"},
-      {Value::parse("[1,2]"), "[1,2]"},
+      {Value("abc"), "abc"}, {Value(""), ""},     {Value(5), "5"},     {Value(-12), "-12"},
+      {Value(5.0), "5"},     {Value(3.5), "3.5"}, {Value(0.1), "0.1"}, {Value(22.543096), "22.543096"},
+      {Value(true), "1"},    {Value(false), "0"}, {Value(), "(null)"}, {Value::parse("[1,2]"), "[1,2]"},
   };
   for (const auto& [v, text] : cases) {
     EXPECT_EQ(foundation::textOf(v), text) << v.dump();
@@ -38,22 +29,10 @@ TEST(Value, AbsentKeyReadsAsNull) {
 
 TEST(Value, NumberReading) {
   const std::vector<std::pair<Value, double>> cases = {
-      {Value(7), 7},
-      {Value(2.25), 2.25},
-      {Value("12.5"), 12.5},
-      {Value("  42abc"), 42},
-      {Value("-3"), -3},
-      {Value("+.5"), 0.5},
-      {Value("1e3"), 1000},
-      {Value("1e"), 1},
-      {Value("abc"), 0},
-      {Value(""), 0},
-      {Value("."), 0},
-      {Value("0x1A"), 0},
-      {Value(true), 1},
-      {Value(false), 0},
-      {Value(), 0},
-      {Value::parse("[3]"), 0},
+      {Value(7), 7},     {Value(2.25), 2.25}, {Value("12.5"), 12.5}, {Value("  42abc"), 42},
+      {Value("-3"), -3}, {Value("+.5"), 0.5}, {Value("1e3"), 1000},  {Value("1e"), 1},
+      {Value("abc"), 0}, {Value(""), 0},      {Value("."), 0},       {Value("0x1A"), 0},
+      {Value(true), 1},  {Value(false), 0},   {Value(), 0},          {Value::parse("[3]"), 0},
   };
   for (const auto& [v, number] : cases) {
     EXPECT_DOUBLE_EQ(foundation::numberOf(v), number) << v.dump();
@@ -87,7 +66,8 @@ TEST(Value, NumbersOnTheWireAreThePlatformsDescriptionOfTheirPrecision) {
       {"negative float", formatNumber(-114.0579f), floatValue(-114.0579f), "-114.0579", "-114.0579"},
       {"whole float", formatNumber(1500.0f), floatValue(1500.0f), "1500", "1500.0"},
       {"float of eight digits", formatNumber(129.64766f), floatValue(129.64766f), "129.6477", "129.64766"},
-      {"coordinate of eight digits", formatNumber(114.30539f), floatValue(114.30539f), "114.3054", "114.30539"},
+      {"coordinate of eight digits", formatNumber(114.30539f), floatValue(114.30539f), "114.3054",
+       "114.30539"},
       {"double", formatNumber(0.1), Value(0.1), "0.1", "0.1"},
       {"double sum", formatNumber(0.1 + 0.2), Value(0.1 + 0.2), "0.3", "0.30000000000000004"},
       {"double of many digits", formatNumber(22.543100357055664), Value(22.543100357055664),

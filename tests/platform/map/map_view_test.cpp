@@ -199,7 +199,9 @@ TEST_F(MapViewTest, AMapShowingTheUserLocationFollowsTheDevice) {
 }
 
 TEST_F(MapViewTest, TheUserLocationIsPlacedOnTheMapsDatum) {
-  map::MapView::setUserLocationTransform([](Coordinate2D c) { return Coordinate2D{c.latitude + 0.001, c.longitude}; });
+  map::MapView::setUserLocationTransform([](Coordinate2D c) {
+    return Coordinate2D{c.latitude + 0.001, c.longitude};
+  });
   device().setAuthorizationStatus(location::AuthorizationStatus::authorizedAlways);
   map->setUserTrackingMode(map::UserTrackingMode::Follow);
   loop().drain();
@@ -332,13 +334,14 @@ TEST_F(DirectionsTest, AnEndAtZeroZeroHasNoRoute) {
       {city, nowhere}, {nowhere, city}, {nowhere, nowhere}};
   for (const auto& [from, to] : ends) {
     map::DirectionsError error;
-    EXPECT_FALSE(map::Directions::answer({map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to)}, &error));
+    EXPECT_FALSE(map::Directions::answer({map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to)},
+                                         &error));
     EXPECT_EQ(error.code, map::Directions::kDirectionsNotFoundError);
     EXPECT_EQ(error.failureReason, map::kNoRouteReason);
   }
   // Only the exact point: a place on the zero meridian still has its road.
-  EXPECT_TRUE(map::Directions::answer({map::MapItem::forCoordinate({51.47, 0}), map::MapItem::forCoordinate({51.48, 0})},
-                                      nullptr));
+  EXPECT_TRUE(map::Directions::answer(
+      {map::MapItem::forCoordinate({51.47, 0}), map::MapItem::forCoordinate({51.48, 0})}, nullptr));
 }
 
 TEST_F(DirectionsTest, ASecondRequestWhileCalculatingIsAnsweredWithAnErrorAndTheFirstStillAnswers) {

@@ -280,7 +280,8 @@ TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
   testsupport::HttpTestServer sized;
   sized.http.Get(R"(/(text|bytes)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
     bool text = req.matches[1] == "text";
-    res.set_content(std::string(std::stoul(req.matches[2]), '0'), text ? "text/plain" : "application/octet-stream");
+    res.set_content(std::string(std::stoul(req.matches[2]), '0'),
+                    text ? "text/plain" : "application/octet-stream");
   });
   sized.start();
   Settings::shared().set(net::kMaxReplyBytesSetting, static_cast<double>(kLimit));
@@ -294,7 +295,8 @@ TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
     SCOPED_TRACE(c.title);
     HttpRequest request = HttpRequest::get(sized.baseUrl() + c.path.substr(1), nullptr);
     for (bool synchronous : {false, true}) {
-      HttpResponse response = synchronous ? HttpClient::shared().sendSynchronously(request) : roundTrip(request);
+      HttpResponse response =
+          synchronous ? HttpClient::shared().sendSynchronously(request) : roundTrip(request);
       EXPECT_EQ(response.hasReply(), c.passes) << response.error;
       if (c.passes) {
         EXPECT_EQ(response.status, 200);

@@ -34,7 +34,8 @@ class CloudStorageUploaderTest : public testsupport::VirtualTimeTest {
     server.http.Post("/upload", [this](const httplib::Request& request, httplib::Response& response) {
       std::lock_guard lock(mutex);
       parts.clear();
-      for (const auto& [name, file] : request.files) parts[name] = {file.content, file.filename, file.content_type};
+      for (const auto& [name, file] : request.files)
+        parts[name] = {file.content, file.filename, file.content_type};
       response.status = status;
       response.set_content(body, "application/json");
     });
@@ -51,7 +52,8 @@ class CloudStorageUploaderTest : public testsupport::VirtualTimeTest {
   // Runs one upload to its completion and returns the reply it reported.
   Value upload(const std::string& data, const services::UploadOptions& options = {}) {
     std::optional<Value> reply;
-    CloudStorageUploader::put(data, "k1", "the-upload-token", [&](const Value& r) { reply = r; }, options);
+    CloudStorageUploader::put(
+        data, "k1", "the-upload-token", [&](const Value& r) { reply = r; }, options);
     EXPECT_FALSE(reply) << "the completion never runs inside put()";
     EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
     return reply.value_or(Value("no completion"));
@@ -100,10 +102,13 @@ TEST_F(CloudStorageUploaderTest, ProgressRisesToTheWholeOnTheMainLoopBeforeTheCo
     fractions.push_back(fraction);
   };
   std::optional<Value> reply;
-  CloudStorageUploader::put(std::string(256 * 1024, 'x'), "k1", "t", [&](const Value& r) {
-    completed = true;
-    reply = r;
-  }, options);
+  CloudStorageUploader::put(
+      std::string(256 * 1024, 'x'), "k1", "t",
+      [&](const Value& r) {
+        completed = true;
+        reply = r;
+      },
+      options);
   ASSERT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
   ASSERT_FALSE(fractions.empty());
   EXPECT_DOUBLE_EQ(fractions.back(), 1.0);

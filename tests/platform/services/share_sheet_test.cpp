@@ -14,8 +14,8 @@
 namespace {
 
 using services::CallLog;
-using services::ShareResponseState;
 using services::SharePlatform;
+using services::ShareResponseState;
 using services::ShareSdk;
 
 struct Reported {
@@ -29,7 +29,8 @@ class ShareSheetTest : public testsupport::UITest {
   void SetUp() override {
     UITest::SetUp();
     CallLog::shared().clear();
-    ShareSdk::registerApp("key", {SharePlatform::SMS, SharePlatform::WeChat, SharePlatform::QQ}, nullptr, nullptr);
+    ShareSdk::registerApp("key", {SharePlatform::SMS, SharePlatform::WeChat, SharePlatform::QQ}, nullptr,
+                          nullptr);
   }
   void TearDown() override {
     for (const char* key : {services::kShareOutcomeSetting, services::kShareErrorSetting})
@@ -41,9 +42,10 @@ class ShareSheetTest : public testsupport::UITest {
 
   void show(std::vector<SharePlatform> items = {}) {
     services::ShareParams params{"分享文字", {"http://h/i.png"}, "http://h/p", "标题"};
-    ShareSdk::showShareActionSheet(nullptr, items, params, [this](ShareResponseState state, const auto& error) {
-      reported.push_back({state, error});
-    });
+    ShareSdk::showShareActionSheet(nullptr, items, params,
+                                   [this](ShareResponseState state, const auto& error) {
+                                     reported.push_back({state, error});
+                                   });
   }
 
   std::vector<Reported> reported;

@@ -26,7 +26,9 @@ using ui::ImagePickerController;
 using ui::ImagePickerSourceType;
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
-const std::string kJpeg = "\xff\xd8\xff\xe0" "jfif";
+const std::string kJpeg =
+    "\xff\xd8\xff\xe0"
+    "jfif";
 
 // The screen that asks for a photo and shows it, as the profile screens do.
 class AvatarScreen : public ui::ViewController, public ui::ImagePickerControllerDelegate {
@@ -88,7 +90,8 @@ class ImagePickerTest : public testsupport::UITest {
   static void write(const std::string& path, const std::string& data) {
     ASSERT_TRUE(foundation::writeFileAtomically(path, data));
   }
-  std::shared_ptr<ImagePickerController> present(ImagePickerSourceType type = ImagePickerSourceType::PhotoLibrary) {
+  std::shared_ptr<ImagePickerController> present(
+      ImagePickerSourceType type = ImagePickerSourceType::PhotoLibrary) {
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(type);
     picker->setDelegate(screen);
@@ -110,11 +113,20 @@ TEST_F(ImagePickerTest, OffersOnlyTheImageFilesOfItsFolder) {
     bool picks;
   };
   const Case cases[] = {
-      {"a.png", true},        {"b.jpg", true},          {"link_in.png", true},
-      {"link_out.png", false}, {"link_sub.png", false}, {"sub/c.png", false},
-      {"../elsewhere/secret.png", false},               {outside + "/secret.png", false},
-      {"sub", false},         {"notes.txt", false},     {"big.png", false},
-      {"fifo.png", false},    {"missing.png", false},   {"", false},
+      {"a.png", true},
+      {"b.jpg", true},
+      {"link_in.png", true},
+      {"link_out.png", false},
+      {"link_sub.png", false},
+      {"sub/c.png", false},
+      {"../elsewhere/secret.png", false},
+      {outside + "/secret.png", false},
+      {"sub", false},
+      {"notes.txt", false},
+      {"big.png", false},
+      {"fifo.png", false},
+      {"missing.png", false},
+      {"", false},
       {"..", false},
   };
   for (const auto& c : cases) {
@@ -227,10 +239,12 @@ TEST_F(ImagePickerTest, LibraryPicksCarryAReferenceThatTheAssetsLibraryReadsBack
 
   // Only photos the picker would offer are read back.
   for (const std::string& url :
-       {ui::AssetsLibrary::referenceURLForFile("link_out.png"), ui::AssetsLibrary::referenceURLForFile("notes.txt"),
+       {ui::AssetsLibrary::referenceURLForFile("link_out.png"),
+        ui::AssetsLibrary::referenceURLForFile("notes.txt"),
         ui::AssetsLibrary::referenceURLForFile("../elsewhere/secret.png"),
-        std::string("assets-library://asset/asset?id=sub%2Fc.png"), std::string("assets-library://asset/asset?id=%zz"),
-        std::string("assets-library://asset/asset?id="), std::string("file://") + folder + "/a.png"})
+        std::string("assets-library://asset/asset?id=sub%2Fc.png"),
+        std::string("assets-library://asset/asset?id=%zz"), std::string("assets-library://asset/asset?id="),
+        std::string("file://") + folder + "/a.png"})
     EXPECT_EQ(read(url), nullptr) << url;
 }
 

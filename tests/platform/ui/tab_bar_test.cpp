@@ -83,17 +83,20 @@ class TabBarTest : public testsupport::UITest {
 TEST_F(TabBarTest, APersonsTapSwitchesTabsInThePlatformsOrderAndTellsTheDelegateOnce) {
   EXPECT_EQ(*log, (Log{"下单 load", "下单 willAppear", "下单 didAppear"}));
   EXPECT_FALSE(mine->isViewLoaded());
-  EXPECT_NE(driver.render().find("  TabBar\n    Tab \"下单\" image=tab_xiadan_pressed (selected)\n    Tab \"我的\"\n"),
+  EXPECT_NE(driver.render().find(
+                "  TabBar\n    Tab \"下单\" image=tab_xiadan_pressed (selected)\n    Tab \"我的\"\n"),
             std::string::npos)
       << driver.render();
   log->clear();
   driver.selectTab("我的");
-  EXPECT_EQ(*log, (Log{"should select 我的", "我的 load", "下单 willDisappear", "我的 willAppear", "下单 didDisappear",
-                       "我的 didAppear", "did select 我的"}));
+  EXPECT_EQ(*log, (Log{"should select 我的", "我的 load", "下单 willDisappear", "我的 willAppear",
+                       "下单 didDisappear", "我的 didAppear", "did select 我的"}));
   EXPECT_EQ(tabs->selectedIndex(), 1);
   EXPECT_EQ(driver.visibleScreen(), mine);
-  EXPECT_NE(driver.render().find("    Tab \"下单\" image=tab_xiadan_normal\n    Tab \"我的\" image=tab_wode_pressed (selected)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      driver.render().find(
+          "    Tab \"下单\" image=tab_xiadan_normal\n    Tab \"我的\" image=tab_wode_pressed (selected)\n"),
+      std::string::npos);
   EXPECT_FALSE(order->view()->isVisibleOnScreen());
 
   gate->allow = false;
@@ -145,7 +148,8 @@ TEST_F(TabBarTest, ChangingTheTabsKeepsTheSelectedScreenWhenItStays) {
   EXPECT_EQ(orderStack->parentViewController(), nullptr);
   tabs->setViewControllers({coupons});
   EXPECT_EQ(tabs->selectedViewController(), coupons);
-  EXPECT_EQ(*log, (Log{"优惠券 load", "我的 willDisappear", "优惠券 willAppear", "我的 didDisappear", "优惠券 didAppear"}));
+  EXPECT_EQ(*log, (Log{"优惠券 load", "我的 willDisappear", "优惠券 willAppear", "我的 didDisappear",
+                       "优惠券 didAppear"}));
   EXPECT_THROW(tabs->setViewControllers({coupons, coupons}), std::invalid_argument);
   tabs->setViewControllers({});
   EXPECT_EQ(tabs->selectedViewController(), nullptr);

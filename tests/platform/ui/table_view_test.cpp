@@ -193,8 +193,7 @@ TEST_F(TableViewTest, SwipeShowsTheDeleteButtonAndItsTapCommitsOnce) {
       << driver.render();
   driver.tap("删除地址");
   EXPECT_EQ(texts(), (std::vector<std::string>{"北京", "广州"}));
-  EXPECT_EQ(screen->events,
-            (std::vector<std::string>{"will edit 1", "title 1", "commit 1", "did end 1"}));
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"will edit 1", "title 1", "commit 1", "did end 1"}));
   EXPECT_FALSE(driver.isShowing("deleteConfirmation"));
   EXPECT_FALSE(screen->table->tapDeleteConfirmation());
 
@@ -202,8 +201,7 @@ TEST_F(TableViewTest, SwipeShowsTheDeleteButtonAndItsTapCommitsOnce) {
   screen->events.clear();
   driver.deleteRow("tblCities", {0, 1});
   EXPECT_EQ(texts(), (std::vector<std::string>{"北京"}));
-  EXPECT_EQ(screen->events,
-            (std::vector<std::string>{"will edit 1", "title 1", "commit 1", "did end 1"}));
+  EXPECT_EQ(screen->events, (std::vector<std::string>{"will edit 1", "title 1", "commit 1", "did end 1"}));
 }
 
 TEST_F(TableViewTest, ATapElsewhereOrAnotherSwipeOnlyEndsEditing) {

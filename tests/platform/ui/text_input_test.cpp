@@ -217,7 +217,8 @@ TEST_F(TextInputTest, TheDelegatesAnswerDecidesWhatReturnDoes) {
   auto search = screen->search = std::make_shared<ui::TextField>();
   search->setName("txtSearch");
   search->setDelegate(screen);
-  search->addAction([this](ui::Control&) { log->push_back("search"); }, ui::ControlEvent::EditingDidEndOnExit);
+  search->addAction([this](ui::Control&) { log->push_back("search"); },
+                    ui::ControlEvent::EditingDidEndOnExit);
   screen->view()->addSubview(search);
   driver.typeText("txtSearch", "人民");
   screen->returns = false;
@@ -250,10 +251,10 @@ TEST_F(TextInputTest, TheClearButtonShowsByItsModeAndClearsWhenTheDelegateAgrees
     bool shows;
   };
   const Case cases[] = {
-      {Mode::Never, true, false},        {Mode::Never, false, false},
-      {Mode::WhileEditing, true, true},  {Mode::WhileEditing, false, false},
+      {Mode::Never, true, false},         {Mode::Never, false, false},
+      {Mode::WhileEditing, true, true},   {Mode::WhileEditing, false, false},
       {Mode::UnlessEditing, true, false}, {Mode::UnlessEditing, false, true},
-      {Mode::Always, true, true},        {Mode::Always, false, true},
+      {Mode::Always, true, true},         {Mode::Always, false, true},
   };
   auto phone = screen->phone;
   for (const auto& c : cases) {
@@ -388,8 +389,8 @@ TEST_F(TextInputTest, TheLengthFollowsEveryEditOfTextOfWideCharacters) {
   for (const auto& line : *log)
     if (line.rfind("shouldChange txtPsw ", 0) == 0) asked.push_back(line.substr(20));
   EXPECT_EQ(asked, (std::vector<std::string>{"0+0 \"北\"", "1+0 \"京\"", "2+0 \"a\"", "3+0 \"😀\"", "3+1 \"\"",
-                                             "2+1 \"\"", "2+0 \"👍\"", "3+0 \"🏽\"", "3+1 \"\"", "3+0 \"上海\"",
-                                             "3+0 \"湾\"", "0+4 \"\"", "0+0 \"x\""}));
+                                             "2+1 \"\"", "2+0 \"👍\"", "3+0 \"🏽\"", "3+1 \"\"",
+                                             "3+0 \"上海\"", "3+0 \"湾\"", "0+4 \"\"", "0+0 \"x\""}));
 }
 
 TEST(TextRangeTest, ReplacesCharactersNotBytes) {

@@ -34,8 +34,9 @@ class WebViewTest : public testsupport::UITest {
     UITest::SetUp();
     services::CallLog::shared().clear();
     server.http.Get("/coupon/explain", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<html><head><title>优惠券规则</title></head><body><h1>规则</h1><p>每单限用一张</p></body></html>",
-                      "text/html; charset=utf-8");
+      res.set_content(
+          "<html><head><title>优惠券规则</title></head><body><h1>规则</h1><p>每单限用一张</p></body></html>",
+          "text/html; charset=utf-8");
     });
     server.http.Get("/gone", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
@@ -109,7 +110,8 @@ TEST_F(WebViewTest, NoReplyFailsTheLoad) {
   foundation::Settings::shared().set(ui::WebView::kTimeoutSetting, 0.2);
   server.answers.hold();  // the slow page answers only after the time-out, however busy the machine
   // Refused, timed out, and TLS spoken to a plain server.
-  for (const std::string& url : {closedUrl, server.baseUrl() + "slow", server.baseUrl("https") + "coupon/explain"}) {
+  for (const std::string& url :
+       {closedUrl, server.baseUrl() + "slow", server.baseUrl("https") + "coupon/explain"}) {
     SCOPED_TRACE(url);
     recorder->log.clear();
     web->loadRequest(url);
@@ -137,7 +139,8 @@ TEST_F(WebViewTest, CallAddressesOfferTheCallAndOtherSchemesFail) {
   EXPECT_TRUE(recorder->log.empty());
   EXPECT_FALSE(web->isLoading());
 
-  for (const std::string url : {"ftp://127.0.0.1/x", "weixin://pay", "tel:400 800", "javascript:void(0)", ""}) {
+  for (const std::string url :
+       {"ftp://127.0.0.1/x", "weixin://pay", "tel:400 800", "javascript:void(0)", ""}) {
     SCOPED_TRACE(url);
     recorder->log.clear();
     web->loadRequest(url);
@@ -198,11 +201,13 @@ TEST(HtmlText, ReadsWhatAPersonSees) {
       {"<html><head><title> 活动\n详情 </title></head><body>正文</body></html>", "活动 详情", "正文"},
       {"<p>一</p><p>二</p>line<br>break", "", "一\n二\nline\nbreak"},
       {"<ul><li>A</li><li>B</li></ul>", "", "A\nB"},
-      {"<table><tr><td>名称</td><td>金额</td></tr><tr><td>x</td><td>1</td></tr></table>", "", "名称 金额\nx 1"},
+      {"<table><tr><td>名称</td><td>金额</td></tr><tr><td>x</td><td>1</td></tr></table>", "",
+       "名称 金额\nx 1"},
       {"a<script>var s = '<p>no</p>';</script>b<style>p{color:red}</style>c", "", "abc"},
       {"x<!-- <p>hidden</p> -->y", "", "xy"},
       {"<a href=\"x>y\" title='>'>link</a>", "", "link"},
-      {"1 &lt; 2 &amp;&amp; 3 &gt; 2 &quot;ok&quot; &#39;&#x4E2D;&#25991;&nbsp;end", "", "1 < 2 && 3 > 2 \"ok\" '中文 end"},
+      {"1 &lt; 2 &amp;&amp; 3 &gt; 2 &quot;ok&quot; &#39;&#x4E2D;&#25991;&nbsp;end", "",
+       "1 < 2 && 3 > 2 \"ok\" '中文 end"},
       {"&unknown; & &#; &#xZZ; &#99999999;", "", "&unknown; & &#; &#xZZ; \xEF\xBF\xBD"},
       {"a < b <3", "", "a < b <3"},
       {"  spaced \t out \n text  ", "", "spaced out text"},

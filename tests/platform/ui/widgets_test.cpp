@@ -81,8 +81,8 @@ TEST_F(WidgetsTest, APersonsPickReachesTheDelegateOnceAfterTheSelectionMoved) {
 TEST_F(WidgetsTest, SelectionsStayWithinTheRowsThereAre) {
   auto picker = screen->picker;
   picker->selectRow(2, 0);
-  picker->selectRow(7, 0);   // out of range: ignored
-  picker->selectRow(0, 4);   // no such component
+  picker->selectRow(7, 0);  // out of range: ignored
+  picker->selectRow(0, 4);  // no such component
   EXPECT_EQ(picker->selectedRowInComponent(0), 2);
   screen->tips = {"0元"};
   picker->reloadComponent(0);
@@ -108,11 +108,15 @@ TEST_F(WidgetsTest, SegmentsChangeOnAPersonsTapOnly) {
   segments->setName("ticketTypeSegment");
   screen->view()->addSubview(segments);
   Log log;
-  segments->addAction([&](ui::Control& c) { log.push_back(std::to_string(static_cast<ui::SegmentedControl&>(c).selectedSegmentIndex())); },
-                      ui::ControlEvent::ValueChanged);
+  segments->addAction(
+      [&](ui::Control& c) {
+        log.push_back(std::to_string(static_cast<ui::SegmentedControl&>(c).selectedSegmentIndex()));
+      },
+      ui::ControlEvent::ValueChanged);
   segments->setSelectedSegmentIndex(0);
   EXPECT_TRUE(log.empty());
-  EXPECT_NE(driver.render().find("Segmented #ticketTypeSegment\n    Segment \"货运券\" (selected)\n    Segment \"专车券\"\n"),
+  EXPECT_NE(driver.render().find(
+                "Segmented #ticketTypeSegment\n    Segment \"货运券\" (selected)\n    Segment \"专车券\"\n"),
             std::string::npos);
   driver.selectSegment("ticketTypeSegment", "专车券");
   driver.selectSegment("ticketTypeSegment", "专车券");  // already selected: no change
@@ -163,7 +167,10 @@ TEST_F(WidgetsTest, APersonsDragStaysWithinTheContentAndItsInsets) {
     ui::Point at;
   };
   const Case cases[] = {
-      {{0, 300}, {0, 300}}, {{0, -50}, {0, -10}}, {{0, 900}, {0, 606}}, {{40, 100}, {0, 100}},
+      {{0, 300}, {0, 300}},
+      {{0, -50}, {0, -10}},
+      {{0, 900}, {0, 606}},
+      {{40, 100}, {0, 100}},
   };
   for (const auto& c : cases) {
     driver.scroll("scrOrderInfo", c.to);

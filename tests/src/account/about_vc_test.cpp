@@ -82,7 +82,8 @@ TEST_F(AboutVCTest, TheAgreementShowsItsTextUnderItsTitle) {
   EXPECT_FALSE(agreement->txvUserProtocol->isEditable());
   std::string text = tlvo::kUserAgreementText;
   EXPECT_EQ(text.substr(0, text.find('\n')), "塔卢沃快跑用户使用协议");
-  for (const char* section : {"\n一、", "\n二、", "\n十二、"}) EXPECT_NE(text.find(section), std::string::npos) << section;
+  for (const char* section : {"\n一、", "\n二、", "\n十二、"})
+    EXPECT_NE(text.find(section), std::string::npos) << section;
   driver.tap("btnBack");
   EXPECT_EQ(delegate->mainNavigationController->viewControllers().size(), 1u);
 }

@@ -29,12 +29,9 @@ TEST(LoginCoreTest, ChecksRunInOrderNetworkPhonePassword) {
     std::optional<std::string> alertMessage;  // nothing: the login goes out
   };
   const std::vector<Case> cases = {
-      {false, "", "", "网络繁忙，请稍后再试."},
-      {false, "13800000000", "123456", "网络繁忙，请稍后再试."},
-      {true, "", "", "请输入电话号码"},
-      {true, "", "123456", "请输入电话号码"},
-      {true, "13800000000", "", "请输入密码"},
-      {true, "13800000000", "123456", std::nullopt},
+      {false, "", "", "网络繁忙，请稍后再试."}, {false, "13800000000", "123456", "网络繁忙，请稍后再试."},
+      {true, "", "", "请输入电话号码"},         {true, "", "123456", "请输入电话号码"},
+      {true, "13800000000", "", "请输入密码"},  {true, "13800000000", "123456", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phone + "/" + c.password + (c.connected ? " online" : " offline"));
@@ -45,10 +42,10 @@ TEST(LoginCoreTest, ChecksRunInOrderNetworkPhonePassword) {
       EXPECT_TRUE(decision.params.is_null());
     } else {
       EXPECT_FALSE(decision.alert);
-      EXPECT_EQ(decision.params, (Value{{"phone", "13800000000"},
-                                         {"password", "123456"},
-                                         {"device_type", "ios"},
-                                         {"version", "1.2"}}));
+      EXPECT_EQ(
+          decision.params,
+          (Value{
+              {"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}, {"version", "1.2"}}));
     }
   }
 }
@@ -152,7 +149,8 @@ TEST(AvatarCoreTest, TheReplysKeyMakesThePortraitAddress) {
   EXPECT_EQ(tlvo::AvatarCore::uploadedKey({{"key", "abc"}, {"hash", "h"}}), "abc");
   EXPECT_EQ(tlvo::AvatarCore::uploadedKey({{"hash", "h"}}), std::nullopt);
   EXPECT_EQ(tlvo::AvatarCore::uploadedKey(nullptr), std::nullopt);
-  EXPECT_EQ(tlvo::AvatarCore::portraitURL("http://127.0.0.1:9/storage/", "abc"), "http://127.0.0.1:9/storage/abc");
+  EXPECT_EQ(tlvo::AvatarCore::portraitURL("http://127.0.0.1:9/storage/", "abc"),
+            "http://127.0.0.1:9/storage/abc");
 }
 
 TEST(AvatarCoreTest, SheetButtonsOpenLibraryCameraOrNothing) {
@@ -188,13 +186,12 @@ TEST(RegisterCoreTest, FieldChecksStopAtTheFirstEmptyField) {
 
 TEST(RegisterCoreTest, AccountParametersLeaveOutAMissingVerifyId) {
   tlvo::RegisterCore::Form form{"李四", "13900001111", "pw", "123456"};
-  EXPECT_EQ(tlvo::RegisterCore::accountParams(form, 12, "http://s/k"),
-            (Value{{"phone", "13900001111"},
-                   {"password", "pw"},
-                   {"name", "李四"},
-                   {"verify_code", "123456"},
-                   {"verify_id", 12},
-                   {"portrait", "http://s/k"}}));
+  EXPECT_EQ(tlvo::RegisterCore::accountParams(form, 12, "http://s/k"), (Value{{"phone", "13900001111"},
+                                                                              {"password", "pw"},
+                                                                              {"name", "李四"},
+                                                                              {"verify_code", "123456"},
+                                                                              {"verify_id", 12},
+                                                                              {"portrait", "http://s/k"}}));
   EXPECT_FALSE(tlvo::RegisterCore::accountParams(form, nullptr, "").contains("verify_id"));
   EXPECT_EQ(tlvo::RegisterCore::accountParams(form, nullptr, "")["portrait"], "");
 }
@@ -225,8 +222,8 @@ TEST(ForgetPasswordCoreTest, OfflineThenMismatchThenTheRequest) {
   using Form = tlvo::ForgetPasswordCore::Form;
   auto offline = tlvo::ForgetPasswordCore::decide(false, Form{"139", "1", "a", "b"}, 5);
   ASSERT_TRUE(offline.alert);
-  EXPECT_EQ(*offline.alert,
-            (AccountAlert{"Network Status", "Sorry, network is not available. Please try again later.", "OK"}));
+  EXPECT_EQ(*offline.alert, (AccountAlert{"Network Status",
+                                          "Sorry, network is not available. Please try again later.", "OK"}));
   EXPECT_FALSE(offline.focusPassword1);
 
   auto mismatch = tlvo::ForgetPasswordCore::decide(true, Form{"139", "1", "a", "b"}, 5);
@@ -253,11 +250,12 @@ TEST(ForgetPasswordCoreTest, SuccessIsTheTextOneOfSuccess) {
     bool succeeded;
   };
   const std::vector<Case> cases = {
-      {{{"success", true}}, true},   {{{"success", 1}}, true},       {{{"success", "1"}}, true},
-      {{{"success", 1.0}}, true},    {{{"success", 0}}, false},      {{{"success", "true"}}, false},
+      {{{"success", true}}, true},          {{{"success", 1}}, true},      {{{"success", "1"}}, true},
+      {{{"success", 1.0}}, true},           {{{"success", 0}}, false},     {{{"success", "true"}}, false},
       {{{"data", Value::object()}}, false}, {{{"success", false}}, false}, {{{"success", 2}}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(tlvo::ForgetPasswordCore::succeeded(c.reply), c.succeeded) << c.reply.dump();
+  for (const auto& c : cases)
+    EXPECT_EQ(tlvo::ForgetPasswordCore::succeeded(c.reply), c.succeeded) << c.reply.dump();
 }
 
 TEST(ForgetPasswordCoreTest, ReturnMovesThroughTheFieldsToTheCode) {
@@ -278,13 +276,12 @@ TEST(EidtUserInfoCoreTest, ThePortraitSentIsTheLastUploadElseTheStoredOne) {
   };
 
   tlvo::EidtUserInfoCore untouched;
-  EXPECT_EQ(params(untouched, "http://s/old"),
-            (Value{{"phone", "13800000000"},
-                   {"name", "张三"},
-                   {"email", "a@b.cn"},
-                   {"owner_id", 57},
-                   {"token", "tok"},
-                   {"portrait", "http://s/old"}}));
+  EXPECT_EQ(params(untouched, "http://s/old"), (Value{{"phone", "13800000000"},
+                                                      {"name", "张三"},
+                                                      {"email", "a@b.cn"},
+                                                      {"owner_id", 57},
+                                                      {"token", "tok"},
+                                                      {"portrait", "http://s/old"}}));
   EXPECT_EQ(params(untouched, nullptr)["portrait"], "");
 
   tlvo::EidtUserInfoCore uploadedOnce;

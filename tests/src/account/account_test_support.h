@@ -67,9 +67,10 @@ class AccountScreenTest : public AppDelegateTest {
   void settle() { ASSERT_TRUE(loop().settle()); }
   // The demo customer signed in through the login flow (which ends on the home map).
   void signIn() {
-    tlvo::LoginUtil::loginWithParamAndFromView(
-        {{"phone", sandbox::Store::kDemoPhone}, {"password", sandbox::Store::kDemoPassword}, {"device_type", "ios"}},
-        nullptr);
+    tlvo::LoginUtil::loginWithParamAndFromView({{"phone", sandbox::Store::kDemoPhone},
+                                                {"password", sandbox::Store::kDemoPassword},
+                                                {"device_type", "ios"}},
+                                               nullptr);
     ASSERT_TRUE(waitFor([] {
       return !foundation::Preferences::standard().objectForKey(tlvo::UserDefaultsKeys::kUserId).is_null();
     }));

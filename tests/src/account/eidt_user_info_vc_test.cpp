@@ -120,7 +120,8 @@ TEST_F(EidtUserInfoVCTest, AFailedUploadChangesNothingAndTheSaveKeepsTheStoredPo
   foundation::Settings::shared().remove(tlvo::AccountSettings::kUploadToken);
   EXPECT_FALSE(screen->core.isPicUpLoaded);
   EXPECT_EQ(screen->core.upLoadImageName, "");
-  EXPECT_EQ(screen->progressView->superview(), screen->view()) << "the ring stays at what the transfer reported";
+  EXPECT_EQ(screen->progressView->superview(), screen->view())
+      << "the ring stays at what the transfer reported";
   EXPECT_EQ(storedPortrait(), before);
   driver.tap("btnOK");
   settle();

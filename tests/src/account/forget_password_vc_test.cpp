@@ -53,7 +53,8 @@ TEST_F(ForgetPasswordVCTest, TheCodeButtonCountsDownOnTheClockAndIgnoresTapsMean
   foundation::Preferences::standard().setObjectForKey("ABCDEF", Keys::kDeviceToken);
   askForCode(kDemoPhone);
   ASSERT_EQ(sentTo("owner/message-verify"), 1u);
-  EXPECT_NE(sentLine("owner/message-verify").find("token=***"), std::string::npos) << "the push token goes as \"token\", masked in the log";
+  EXPECT_NE(sentLine("owner/message-verify").find("token=***"), std::string::npos)
+      << "the push token goes as \"token\", masked in the log";
   EXPECT_EQ(screen->btnIdentifyingCode->currentTitle(), "");
   EXPECT_FALSE(screen->lblCodeTime->isHidden());
   EXPECT_EQ(screen->lblCodeTime->text(), "60秒");

@@ -80,7 +80,8 @@ TEST_F(LoginVCTest, ALoginSendsTheFormAndOpensTheHomeMapKeepingThePasswordSecret
   driver.typeText("txtPsw", "123456");
   driver.tap("btnLogin");
   EXPECT_TRUE(showing("LOGIN"));
-  ASSERT_TRUE(waitFor([&] { return onHomeMap() && delegate->loadingView() == nullptr; })) << ui::renderWindow();
+  ASSERT_TRUE(waitFor([&] { return onHomeMap() && delegate->loadingView() == nullptr; }))
+      << ui::renderWindow();
   ASSERT_EQ(sentTo("owner/login"), 1u);
   EXPECT_THAT(sentLine("owner/login"), HasSubstr("device_type=ios"));
   EXPECT_THAT(sentLine("owner/login"), HasSubstr("version=2.3.1"));

@@ -48,7 +48,8 @@ TEST_F(MyInfoVCTest, OnlyAWebAddressThatAnswersAnImageGivesAPhoto) {
        {std::string(), std::string("file:///etc/passwd"), server->storageBaseUrl() + "missing",
         server->baseUrl() + "coupon/explain"}) {
     SCOPED_TRACE(portrait);
-    prefs.setObjectForKey(portrait.empty() ? foundation::Value() : foundation::Value(portrait), Keys::kPortrait);
+    prefs.setObjectForKey(portrait.empty() ? foundation::Value() : foundation::Value(portrait),
+                          Keys::kPortrait);
     EXPECT_EQ(show()->imgUserPhoto->image(), nullptr);
   }
 }
@@ -64,7 +65,8 @@ TEST_F(MyInfoVCTest, TheMenuHasTwoSectionsAndTheMarkOnAbout) {
     std::string text;
     bool mark;
   };
-  for (const auto& row : {Row{{0, 0}, "我的常用路线", false}, Row{{1, 0}, "关于我们", true}, Row{{1, 1}, "联系客服", false}}) {
+  for (const auto& row :
+       {Row{{0, 0}, "我的常用路线", false}, Row{{1, 0}, "关于我们", true}, Row{{1, 1}, "联系客服", false}}) {
     auto cell = table.cellForRowAtIndexPath(row.path);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->reuseIdentifier(), "cell0");

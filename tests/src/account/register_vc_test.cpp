@@ -49,7 +49,8 @@ class RegisterVCTest : public testsupport::AccountScreenTest {
   }
   void submitUntilHomeMap() {
     driver.tap("btnSure");
-    ASSERT_TRUE(waitFor([&] { return onHomeMap() && delegate->loadingView() == nullptr; })) << ui::renderWindow();
+    ASSERT_TRUE(waitFor([&] { return onHomeMap() && delegate->loadingView() == nullptr; }))
+        << ui::renderWindow();
   }
 
   std::shared_ptr<tlvo::RegisterVC> screen;

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "navigation/base_view_controller.h"
-#include "server/service_settings.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
 #include "location/tl_map_view.h"
+#include "navigation/base_view_controller.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/notifications.h"
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
+#include "server/service_settings.h"
 #include "src/app/app_test_support.h"
 
 namespace {
@@ -37,7 +37,8 @@ class AppLaunchTest : public testsupport::AppDelegateTest {
   // the tests of other things close that alert first.
   void closeNoCarTypesAlert() {
     for (const auto& panel : window()->panels())
-      if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(panel); alert && alert->message() == "车型数据没有请求到")
+      if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(panel);
+          alert && alert->message() == "车型数据没有请求到")
         alert->dismissWithClickedButtonIndex(0);
   }
 };
@@ -328,8 +329,8 @@ TEST_F(AppLaunchTest, TheCentrePinMapComesFromTheAppsNibAndFollowsTheDevice) {
   loop().drain();
 
   // The map shows the service area's datum: the device's fix, converted.
-  for (const location::Coordinate2D where : {location::Device::shared().position(),
-                                             location::Coordinate2D{22.5512, 114.0637}}) {
+  for (const location::Coordinate2D where :
+       {location::Device::shared().position(), location::Coordinate2D{22.5512, 114.0637}}) {
     ASSERT_TRUE(location::Device::shared().setPosition(where));  // the shell's "location LAT LNG"
     loop().drain();
     const auto shown = tlvo::CoordinateConverter::wgs84ToGcj02(where);
@@ -350,10 +351,8 @@ TEST_F(AppLaunchTest, OperationsNothingCalls) {
   EXPECT_EQ(tlvo::AppDelegate::applicationDocumentsDirectory(),
             "file://" + foundation::Paths::documents() + "/");
 
-  for (const auto& [dictionary, prompts] :
-       std::vector<std::pair<foundation::Value, bool>>{{{{"update", true}}, true},
-                                                       {{{"update", 0}}, false},
-                                                       {foundation::Value::object(), false}}) {
+  for (const auto& [dictionary, prompts] : std::vector<std::pair<foundation::Value, bool>>{
+           {{{"update", true}}, true}, {{{"update", 0}}, false}, {foundation::Value::object(), false}}) {
     services::CallLog::shared().clear();
     delegate->callBackSelectorWithDictionary(dictionary);
     EXPECT_EQ(services::CallLog::shared().names(),

@@ -39,7 +39,8 @@ class AppDelegateTest : public UITest {
   foundation::Value post(const std::string& path, const foundation::Value& params) {
     std::optional<foundation::Value> reply;
     tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-        path, params, [&](const foundation::Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
+        path, params,
+        [&](const foundation::Value& r, const std::optional<tlvo::RequestError>&) { reply = r; });
     EXPECT_TRUE(loop().runUntil([&] { return reply.has_value(); }));
     return reply.value_or(foundation::Value());
   }

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "model/order.h"
 #include "navigation/push_payload.h"
 #include "navigation/tl_navigation_view_controller.h"
-#include "model/order.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
@@ -62,11 +62,11 @@ class PushLaunchTest : public testsupport::AppDelegateTest {
         });
     // The guest start of a launch asks for the car types; its answer is held back until the
     // test ends, so its switch to the home map cannot overtake the notification's screen.
-    server.http.Post("/owner/walker-types",
-                     [held = carTypesHeld.get_future().share()](const httplib::Request&, httplib::Response& response) {
-                       held.wait();
-                       response.status = 404;
-                     });
+    server.http.Post("/owner/walker-types", [held = carTypesHeld.get_future().share()](
+                                                const httplib::Request&, httplib::Response& response) {
+      held.wait();
+      response.status = 404;
+    });
     server.start();
     foundation::Settings::shared().set("app_server.host", "127.0.0.1");
     foundation::Settings::shared().set("app_server.port", server.port);

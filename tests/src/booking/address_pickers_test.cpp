@@ -13,6 +13,7 @@
 #include "booking/choose_route_vc.h"
 #include "booking/choose_start_routes_vc.h"
 #include "location/coordinate_converter.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/device.h"
 #include "platform/location/gazetteer.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -30,9 +30,12 @@ using Ids = tlvo::StoryboardScreenIds;
 using location::Coordinate2D;
 
 // The caller: presents the picker and keeps what it reports.
-class Caller : public ui::ViewController, public tlvo::SearchMapDelegate, public tlvo::SearchRouteMapDelegate {
+class Caller : public ui::ViewController,
+               public tlvo::SearchMapDelegate,
+               public tlvo::SearchRouteMapDelegate {
  public:
-  void searchAddressInMapWithCoordinateAndAddress(Coordinate2D coordinate, const std::string& address) override {
+  void searchAddressInMapWithCoordinateAndAddress(Coordinate2D coordinate,
+                                                  const std::string& address) override {
     reports.push_back({coordinate, address, ""});
   }
   void searchAddressInMapWithCoordinateAndAddressAndTag(Coordinate2D coordinate, const std::string& address,
@@ -94,10 +97,10 @@ class AddressPickerTest : public testsupport::AppDelegateTest {
     return picker;
   }
   // Drags the map a little and lets it stop.
-  void moveMap(double dy = 40) {
-    driver.drag("mapView", {100, 200}, {100, 200 + dy});
+  void moveMap(double dy = 40) { driver.drag("mapView", {100, 200}, {100, 200 + dy}); }
+  std::shared_ptr<ui::AlertView> alert() const {
+    return std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());
   }
-  std::shared_ptr<ui::AlertView> alert() const { return std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel()); }
   std::vector<std::string> rows(const tlvo::AddressSearchScreen& picker) { return picker.addressArray; }
 
   std::shared_ptr<Caller> caller;
@@ -111,7 +114,8 @@ TEST_F(AddressPickerTest, TheListPickerSearchesAsTheCustomerTypesAndReportsARow)
   EXPECT_THAT(rows(*picker), testing::Contains("南山区南海大道3688号"));  // 深圳大学
   driver.typeText("txtStartBoutes", "湾");
   loop().drain();
-  EXPECT_EQ(rows(*picker), (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
+  EXPECT_EQ(rows(*picker),
+            (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
   EXPECT_EQ(picker->coordArray[0], "113.956000,22.509700");
   EXPECT_EQ(picker->tblBoutes->numberOfRowsInSection(0), 3);
 
@@ -139,7 +143,8 @@ TEST_F(AddressPickerTest, AKeystrokeDropsTheSearchOnItsWay) {
   driver.typeText("txtStartBoutes", "湾");
   EXPECT_TRUE(rows(*picker).empty());
   loop().drain();
-  EXPECT_EQ(rows(*picker), (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
+  EXPECT_EQ(rows(*picker),
+            (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
 }
 
 TEST_F(AddressPickerTest, TheListPickerKeepsToTheCurrentCity) {
@@ -255,7 +260,8 @@ TEST_F(AddressPickerTest, ConfirmingBeforeAnythingIsLocatedAsksFirstAndThenRepor
     EXPECT_EQ(alert()->buttonTitleAtIndex(0), "OK");
     EXPECT_TRUE(caller->reports.empty());
     if (c.moveWhileAlertIsUp) {
-      picker->mapView->setCenterCoordinate(tlvo::CoordinateConverter::wgs84ToGcj02({22.536, 113.9326}), false);
+      picker->mapView->setCenterCoordinate(tlvo::CoordinateConverter::wgs84ToGcj02({22.536, 113.9326}),
+                                           false);
       loop().drain();
     }
     driver.pressAlertButton(0);
@@ -285,7 +291,8 @@ TEST_F(AddressPickerTest, TheMapPickerListsTheCitysPlacesAndARowMovesTheMapThere
   EXPECT_EQ(picker->centerPoint->frame().origin.y + picker->centerPoint->frame().size.height,
             214 + (height - 214) / 2);
   loop().drain();
-  EXPECT_EQ(rows(*picker), (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
+  EXPECT_EQ(rows(*picker),
+            (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
 
   // A row: its place, in single precision, until the map's move names the point under the pin.
   driver.selectRow("tblBoutes", ui::IndexPath::forRow(1, 0));

@@ -38,8 +38,8 @@ TEST(BroadcastOrderId, EachScreenNamesTheOrderByItsRule) {
     int cancel;
   };
   const std::vector<Case> cases = {
-      {Kind::Cargo, 9, 5, 5, 9},       {Kind::Cargo, 9, 0, 9, 9},       {Kind::Cargo, nullptr, 5, 5, 5},
-      {Kind::Taxi, 9, 5, 9, 9},        {Kind::Taxi, 9, 0, 9, 9},        {Kind::Taxi, nullptr, 5, 5, 5},
+      {Kind::Cargo, 9, 5, 5, 9}, {Kind::Cargo, 9, 0, 9, 9}, {Kind::Cargo, nullptr, 5, 5, 5},
+      {Kind::Taxi, 9, 5, 9, 9},  {Kind::Taxi, 9, 0, 9, 9},  {Kind::Taxi, nullptr, 5, 5, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(kindName(c.kind)) + " id " + c.id.dump() + " order_id " + c.orderId.dump());
@@ -77,7 +77,9 @@ TEST(BroadcastEvent, StateAndOrderDecideWhatTheScreenDoes) {
   for (Kind kind : {Kind::Cargo, Kind::Taxi}) {
     const int accepted = kind == Kind::Cargo ? 2 : 3;
     for (int state : {-1, 2, 3, 0}) {
-      Outcome mine = state == -1 ? Outcome::NotTaken : state == accepted ? Outcome::Accepted : Outcome::Nothing;
+      Outcome mine = state == -1         ? Outcome::NotTaken
+                     : state == accepted ? Outcome::Accepted
+                                         : Outcome::Nothing;
       cases.push_back({kind, state, Whose::Own, mine});
       cases.push_back({kind, state, Whose::NoId, mine});
       cases.push_back({kind, state, Whose::Other, Outcome::Ignored});
@@ -148,8 +150,8 @@ TEST(BroadcastPoll, TheAnswerDecidesWhatTheScreenDoes) {
                           : c.outcome == Outcome::LoginExpired ? Alert::LoginExpired
                                                                : Alert::None;
       EXPECT_EQ(e.alert, alert);
-      const bool ends = c.outcome == Outcome::Progress || c.outcome == Outcome::NotTaken ||
-                        c.outcome == Outcome::Cancelled;
+      const bool ends =
+          c.outcome == Outcome::Progress || c.outcome == Outcome::NotTaken || c.outcome == Outcome::Cancelled;
       EXPECT_EQ(session.ended(), ends);
       EXPECT_EQ(e.stopPoll, ends);
       EXPECT_EQ(e.stopClock, ends);
@@ -200,7 +202,8 @@ TEST(BroadcastCancel, EachAnswerLeavesTheScreenAsItShould) {
   };
   const std::vector<Case> cases = {
       {"success", Answer::Success, Alert::Cancelled, nullptr, std::nullopt, true},
-      {"4003", Answer::LoginExpired, Alert::LoginExpired, tlvo::broadcast::kCancelFailedToast, std::nullopt, false},
+      {"4003", Answer::LoginExpired, Alert::LoginExpired, tlvo::broadcast::kCancelFailedToast, std::nullopt,
+       false},
       {"other", Answer::Other, Alert::None, tlvo::broadcast::kCancelFailedToast, true, false},
       {"offline", Answer::Offline, Alert::None, nullptr, true, false},
   };
@@ -364,10 +367,10 @@ TEST(BroadcastDrivers, TheCountNeverGoesDownAndStopsAtMostOnePastTheMaximum) {
     size_t stopsAfter;  // ticks
   };
   const std::vector<Case> cases = {
-      {0, std::vector<uint32_t>(5, 2), 10, 5},                    // max 10, +2 each: 10 exactly
-      {18, std::vector<uint32_t>(14, 5), 28, 14},                 // max 28, +2 each (5 % 3)
-      {0, {2, 2, 2, 2, 1, 2}, 11, 6},                             // 9 then 11: one past
-      {19, {0, 0, 3, 1, 2, 2, 2, 2, 2}, 11, 9},  // max 10 (19 % 19 = 0); 0 and 3 add nothing
+      {0, std::vector<uint32_t>(5, 2), 10, 5},     // max 10, +2 each: 10 exactly
+      {18, std::vector<uint32_t>(14, 5), 28, 14},  // max 28, +2 each (5 % 3)
+      {0, {2, 2, 2, 2, 1, 2}, 11, 6},              // 9 then 11: one past
+      {19, {0, 0, 3, 1, 2, 2, 2, 2, 2}, 11, 9},    // max 10 (19 % 19 = 0); 0 and 3 add nothing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.maxRandom);
@@ -401,7 +404,9 @@ TEST(BroadcastAlerts, ButtonsLeadHomeOrToTheLogin) {
     bool stops;
   };
   const std::vector<Case> cases = {
-      {200, 0, true, false, true}, {10011, 0, true, false, false}, {4003, 0, false, true, false},
+      {200, 0, true, false, true},
+      {10011, 0, true, false, false},
+      {4003, 0, false, true, false},
       {0, 0, false, false, false},
   };
   for (const auto& c : cases) {

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
@@ -26,8 +28,6 @@
 #include "platform/ui/views.h"
 #include "src/app/app_test_support.h"
 #include "support/scripted_app_server.h"
-#include "navigation/order_carrying.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -73,9 +73,9 @@ class BroadcastScreenTest : public testsupport::AppDelegateTest {
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
     ui::ScreenRegistry::shared().reset();
     tlvo::registerStartupScreens();
-    for (auto [storyboard, identifier] : {std::pair{Ids::kMainIPhone, Ids::kOrderProgressVC},
-                                          std::pair{Ids::kPassengerCarProgressOrder,
-                                                    Ids::kPassengerCarOrderProgressVC}}) {
+    for (auto [storyboard, identifier] :
+         {std::pair{Ids::kMainIPhone, Ids::kOrderProgressVC},
+          std::pair{Ids::kPassengerCarProgressOrder, Ids::kPassengerCarOrderProgressVC}}) {
       ui::ScreenRegistry::shared().registerScreen(storyboard, identifier,
                                                   [] { return std::make_shared<ProgressScreen>(); });
     }
@@ -181,9 +181,10 @@ TEST_F(BroadcastScreenTest, LoadsWithItsAnimationCountAndNoNavigationBar) {
   foundation::Random::setShared(std::make_shared<ScriptedRandom>(std::deque<uint32_t>{5}));
   delegate->strCurrentVC_name = "TaxiInfoViewController";
   openPushed(Kind::Taxi);
-  EXPECT_EQ(screen->imageRun->animationImages(),
-            (std::vector<std::string>{"taluvoRun1.png", "taluvoRun2.png", "taluvoRun3.png", "taluvoRun4.png",
-                                      "taluvoRun5.png", "taluvoRun6.png", "taluvoRun7.png", "taluvoRun8.png"}));
+  EXPECT_EQ(
+      screen->imageRun->animationImages(),
+      (std::vector<std::string>{"taluvoRun1.png", "taluvoRun2.png", "taluvoRun3.png", "taluvoRun4.png",
+                                "taluvoRun5.png", "taluvoRun6.png", "taluvoRun7.png", "taluvoRun8.png"}));
   EXPECT_DOUBLE_EQ(screen->imageRun->animationDuration(), 0.5);
   EXPECT_EQ(screen->imageRun->animationRepeatCount(), 0);
   EXPECT_TRUE(screen->imageRun->isAnimating());
@@ -551,7 +552,8 @@ TEST_F(BroadcastScreenTest, AlertsLeadHomeAsEachScreenDoes) {
 
 TEST_F(BroadcastScreenTest, TheDriverCountStopsAtTheMaximumOrOnePast) {
   // max 10 + 3 = 13; then +2 per tick (5 % 3): 2 4 ... 12 14.
-  foundation::Random::setShared(std::make_shared<ScriptedRandom>(std::deque<uint32_t>{3, 5, 5, 5, 5, 5, 5, 5, 5, 5}));
+  foundation::Random::setShared(
+      std::make_shared<ScriptedRandom>(std::deque<uint32_t>{3, 5, 5, 5, 5, 5, 5, 5, 5, 5}));
   openPushed(Kind::Cargo);
   wait(2.5 * 6);
   EXPECT_EQ(screen->txtWalkerNum->text(), "已通知附近司机12位，请等待回复");

@@ -40,13 +40,13 @@ std::optional<CarSlider::Snap> snapAfter(const CarSlider& slider, Gesture gestur
 TEST(CarSlider, GesturesSnapToTheSlotsOfTheScreen) {
   const SnapCase cases[] = {
       // 320 points, three types: slots of 106, the handle rests at 31 within its slot.
-      {320, 3, Gesture::ReleaseHandle, 52, 1, 31, 1},    // left of 53: the first slot
-      {320, 3, Gesture::ReleaseHandle, 53, 1, 31, 1},    // centre to the finger, slot under it
+      {320, 3, Gesture::ReleaseHandle, 52, 1, 31, 1},  // left of 53: the first slot
+      {320, 3, Gesture::ReleaseHandle, 53, 1, 31, 1},  // centre to the finger, slot under it
       {320, 3, Gesture::ReleaseHandle, 160, 2, 137, 2},
       {320, 3, Gesture::ReleaseHandle, 265, 3, 243, 3},  // the last point still under the finger
       {320, 3, Gesture::ReleaseHandle, 266, 3, 243, 3},  // right of 265: the last slot
       {320, 3, Gesture::TapStrip, 0, 1, 31, 1},
-      {320, 3, Gesture::TapStrip, 319, 3, 243, 3},       // 319 / 106 + 1 = 4: kept at the last slot
+      {320, 3, Gesture::TapStrip, 319, 3, 243, 3},  // 319 / 106 + 1 = 4: kept at the last slot
       {320, 1, Gesture::TapStrip, 10, 1, 138, 1},
       {320, 1, Gesture::ReleaseHandle, 300, 1, 138, 1},
       // 375 points, four types: slots of 93 leave 3 points at the right edge.
@@ -114,7 +114,8 @@ TEST(CarSlider, AReleaseNearTheReferenceTogglesThePanelAndStillSnaps) {
     double x;
     bool moved;
     bool toggles;
-  } cases[] = {{151, true, true}, {123, true, true}, {152, true, false}, {122, true, false}, {300, false, true}};
+  } cases[] = {
+      {151, true, true}, {123, true, true}, {152, true, false}, {122, true, false}, {300, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     auto release = slider.dragEnded(c.x, kHandle, c.moved, beginX);
@@ -134,14 +135,13 @@ TEST(SliderTouches, AQuickVerticalMoveFlicksThePanelAnythingElseDrags) {
     double dt;
     Kind kind;
   } cases[] = {
-      {-20, 1, 0.25, Kind::ShowPanel},  // upwards
-      {20, 1, 0.25, Kind::HidePanel},   // downwards
-      {30, 25, 0.25, Kind::Drag},       // sideways speed 100: not a flick
-      {30, 24, 0.25, Kind::HidePanel},  // sideways speed 96
-      {10, 0, 0.25, Kind::Drag},        // a step of 10 points is not enough
-      {11, 0, 0.25, Kind::HidePanel},
-      {20, 30, 0.25, Kind::Drag},       // more sideways than up
-      {11, 0, 0, Kind::Drag},           // two events at one instant
+      {-20, 1, 0.25, Kind::ShowPanel},                              // upwards
+      {20, 1, 0.25, Kind::HidePanel},                               // downwards
+      {30, 25, 0.25, Kind::Drag},                                   // sideways speed 100: not a flick
+      {30, 24, 0.25, Kind::HidePanel},                              // sideways speed 96
+      {10, 0, 0.25, Kind::Drag},                                    // a step of 10 points is not enough
+      {11, 0, 0.25, Kind::HidePanel},  {20, 30, 0.25, Kind::Drag},  // more sideways than up
+      {11, 0, 0, Kind::Drag},                                       // two events at one instant
       {0, 0, 0, Kind::Drag},
   };
   for (const auto& c : cases) {

@@ -52,7 +52,8 @@ TEST(CargoFare, EstimateFromLegsAndTariff) {
     std::vector<double> legs;
     for (double m : c.legMetres) legs.push_back(fare::legKilometres(m));
     const float base = fare::floatReading(c.base);
-    const float total = fare::estimate(fare::distanceOf(legs), fare::floatReading(c.perKilometre), base, c.tip);
+    const float total =
+        fare::estimate(fare::distanceOf(legs), fare::floatReading(c.perKilometre), base, c.tip);
     EXPECT_EQ(fare::yuanText(total), c.total) << c.what;
     EXPECT_EQ(fare::yuanText(fare::distancePart(total, base, c.tip)), c.distancePart) << c.what;
   }
@@ -82,8 +83,9 @@ TEST(CargoFare, SingleDestinationEstimateFromMetres) {
       {"under 5 km", 300, 2, 30, 80, "110"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(foundation::formatNumber(fare::singleDestinationEstimate(c.metres, c.perKilometre, c.base, c.tip)),
-              c.total)
+    EXPECT_EQ(
+        foundation::formatNumber(fare::singleDestinationEstimate(c.metres, c.perKilometre, c.base, c.tip)),
+        c.total)
         << c.what;
 }
 

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "navigation/tl_navigation_view_controller.h"
+#include "booking/broadcast_view_controller.h"
 #include "booking/cargo_fare.h"
 #include "booking/edit_routes_info_vc.h"
 #include "booking/estimate_cost_vc.h"
 #include "booking/order_info_core.h"
 #include "booking/order_info_vc.h"
-#include "booking/broadcast_view_controller.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/device.h"
 #include "platform/location/gazetteer.h"
@@ -30,9 +31,8 @@
 #include "src/app/app_test_support.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
-#include "support/scripted_app_server.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
+#include "support/scripted_app_server.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ class CargoFormTest : public testsupport::AppDelegateTest {
     delegate->order = nullptr;
     home.reset();
     auto& prefs = foundation::Preferences::standard();
-    for (const char* key : {Keys::kIsLogin, Keys::kName, Keys::kPhoneNumber, Keys::kCityNow}) prefs.removeObjectForKey(key);
+    for (const char* key : {Keys::kIsLogin, Keys::kName, Keys::kPhoneNumber, Keys::kCityNow})
+      prefs.removeObjectForKey(key);
     location::Gazetteer::shared().reset();
     location::Device::shared().reset();
     ui::ScreenRegistry::shared().reset();
@@ -105,7 +106,8 @@ class CargoFormTest : public testsupport::AppDelegateTest {
     return alert ? alert->message() : "";
   }
   static double legKm(Coordinate2D from, Coordinate2D to) {
-    auto answer = map::Directions::answer({map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to), true}, nullptr);
+    auto answer = map::Directions::answer(
+        {map::MapItem::forCoordinate(from), map::MapItem::forCoordinate(to), true}, nullptr);
     return tlvo::cargo_fare::legKilometres(answer->routes.front().distance);
   }
 
@@ -335,7 +337,8 @@ TEST_F(StopEditorTest, AKeystrokeDropsTheSearchOnItsWay) {
   driver.pressReturn("txtAddress");  // a search of "深圳" on its way
   driver.typeText("txtAddress", "湾");
   loop().drain();
-  EXPECT_EQ(editor->addressArray, (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
+  EXPECT_EQ(editor->addressArray,
+            (std::vector<std::string>{"南山区滨海大道", "南山区滨海大道3001号", "南山区东滨路"}));
 }
 
 // A new centre outside the covered city has no address: the field empties rather than keep
@@ -394,7 +397,9 @@ class EstimateScreenTest : public CargoFormTest {
     return std::dynamic_pointer_cast<tlvo::EstimateCostVC>(shown());
   }
   size_t orderRows() {
-    return tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable).value_or(std::vector<tlvo::DictRow>{}).size();
+    return tlvo::DbFile::dataTableWithName(tlvo::tables::kOrderTable)
+        .value_or(std::vector<tlvo::DictRow>{})
+        .size();
   }
   testsupport::ScriptedAppServer server;
 };
@@ -446,8 +451,13 @@ TEST_F(EstimateScreenTest, AnswersToTheOrder) {
   };
   using S = testsupport::ScriptedAppServer;
   const std::vector<Case> cases = {
-      {"an order", S::success({{"order", {{"id", 9}, {"order_id", 9}, {"order_start_time", "2026-01-01 08:00:00"},
-                                          {"starting_address", "A"}, {"destination_address", "B"}}}}),
+      {"an order",
+       S::success({{"order",
+                    {{"id", 9},
+                     {"order_id", 9},
+                     {"order_start_time", "2026-01-01 08:00:00"},
+                     {"starting_address", "A"},
+                     {"destination_address", "B"}}}}),
        // Its disappearance under the waiting screen enables OK; that screen's back never returns here.
        true, true, ""},
       {"success without an order", S::success(foundation::Value::object()), false, false, ""},

@@ -24,7 +24,8 @@ tlvo::WalkerType van() {
 }
 
 // The order as loaded, a destination picked and a route measured.
-std::shared_ptr<tlvo::Order> measuredOrder(double metres, int tipButton, const std::string& payMode = cp::kBeforeTrip) {
+std::shared_ptr<tlvo::Order> measuredOrder(double metres, int tipButton,
+                                           const std::string& payMode = cp::kBeforeTrip) {
   const auto type = van();
   auto order = cp::newOrder("南山区南海大道3688号", {22.53521, 113.93264}, type, payMode);
   cp::setDestination(*order, {22.5097, 113.956}, "南山区滨海大道");
@@ -67,7 +68,8 @@ TEST(ChoosePayWayCore, PriceDetailOfMeasuredRoutes) {
       {5000.0001, 1, "  距离：5.00公里\n 起步价：30元\n搬运费：0元\n总价：30元"},
       {14750, 4, "  距离：14.75公里\n 起步价：30元\n搬运费：80元\n总价：129.5元"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cp::priceDetailMessage(*measuredOrder(c.metres, c.tipButton)), c.message);
+  for (const auto& c : cases)
+    EXPECT_EQ(cp::priceDetailMessage(*measuredOrder(c.metres, c.tipButton)), c.message);
 }
 
 // What "owner/order-created" carries: metres in "distance", the tariff texts as stored, the total
@@ -101,7 +103,8 @@ TEST(ChoosePayWayCore, CreateParams) {
   tlvo::WalkerType type = van();
   type.price_per_minute = nullptr;
   auto sparse = cp::createParams(*bare, type, cp::kBeforeTrip, {nullptr, nullptr, ""});
-  for (const char* key : {"owner_id", "token", "D_latitude", "D_longitude", "dest_place", "distance", "time_price"})
+  for (const char* key :
+       {"owner_id", "token", "D_latitude", "D_longitude", "dest_place", "distance", "time_price"})
     EXPECT_FALSE(sparse.contains(key)) << key;
   // The tariff enters the order at OK; before it, the total has no base price.
   EXPECT_EQ(sparse["total_price"], foundation::floatValue(0));
@@ -114,7 +117,8 @@ TEST(ChoosePayWayCore, CancelOnlyANumberedOrder) {
   EXPECT_FALSE(cp::canCancel(order));
   order.order_id = 104;
   EXPECT_TRUE(cp::canCancel(order));
-  EXPECT_EQ(cp::cancelParams(order, {58, "tok", ""}), (Value{{"owner_id", 58}, {"token", "tok"}, {"order_id", 104}}));
+  EXPECT_EQ(cp::cancelParams(order, {58, "tok", ""}),
+            (Value{{"owner_id", 58}, {"token", "tok"}, {"order_id", 104}}));
 }
 
 // The poll acts on this order only, wherever the reply puts it.
@@ -133,10 +137,12 @@ TEST(ChoosePayWayCore, PolledStatusOfThisOrder) {
   const std::vector<Case> cases = {
       {"top level, accepted", reply(entry("order_id", 104, 2), Value::array()), 2},
       {"another order at the top, this one waiting in the list",
-       reply(entry("order_id", 105, 3), Value::array({entry("order_id", 105, 3), entry("order_id", 104, 1)})), 1},
+       reply(entry("order_id", 105, 3), Value::array({entry("order_id", 105, 3), entry("order_id", 104, 1)})),
+       1},
       {"only in the list, accepted", reply(nullptr, Value::array({entry("id", 104, 2)})), 2},
       {"named by id at the top", reply(entry("id", 104, 4), nullptr), 4},
-      {"not present", reply(entry("order_id", 105, 2), Value::array({entry("order_id", 105, 2)})), std::nullopt},
+      {"not present", reply(entry("order_id", 105, 2), Value::array({entry("order_id", 105, 2)})),
+       std::nullopt},
       {"an empty reply", Value::object(), std::nullopt},
       {"an id as text", reply(Value{{"order_id", "104"}, {"status", 2}}, nullptr), 2},
   };

@@ -40,7 +40,9 @@ TEST(ChooseRouteSearch, ResultsAreKeptToTheCurrentCity) {
   const std::vector<Case> cases = {
       {"no city known", std::nullopt, {}},
       {"another city", "武汉市", {{"福田区江汉路", "114.305392,30.592849"}}},
-      {"the same city", "深圳市", {{"福田区华强北路", "114.085500,22.544100"}, {"福田区益田路", "114.052300,22.537100"}}},
+      {"the same city",
+       "深圳市",
+       {{"福田区华强北路", "114.085500,22.544100"}, {"福田区益田路", "114.052300,22.537100"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +88,8 @@ TEST(ChooseRouteLocate, TheLastPlacemarkWithALineGivesTheAddress) {
 
 TEST(ChooseRouteCity, TheFirstPlacemarksCityIsStored) {
   EXPECT_EQ(tlvo::choose_route::cityOf({}), std::nullopt);
-  EXPECT_EQ(tlvo::choose_route::cityOf({place("x", std::nullopt, 1, 1), place("y", "深圳市", 1, 1)}), std::nullopt);
+  EXPECT_EQ(tlvo::choose_route::cityOf({place("x", std::nullopt, 1, 1), place("y", "深圳市", 1, 1)}),
+            std::nullopt);
   EXPECT_EQ(tlvo::choose_route::cityOf({place("y", "深圳市", 1, 1)}), "深圳市");
 }
 
@@ -97,11 +100,8 @@ TEST(ChooseRouteConfirm, NeedsBothCoordinatesAndAnAddress) {
     bool confirms;
   };
   const std::vector<Case> cases = {
-      {{22.5, 114.0}, "福田区", true},
-      {{22.5, 114.0}, std::nullopt, false},
-      {{0, 114.0}, "福田区", false},
-      {{22.5, 0}, "福田区", false},
-      {{0, 0}, std::nullopt, false},
+      {{22.5, 114.0}, "福田区", true}, {{22.5, 114.0}, std::nullopt, false}, {{0, 114.0}, "福田区", false},
+      {{22.5, 0}, "福田区", false},    {{0, 0}, std::nullopt, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(tlvo::choose_route::canConfirm({c.coord, c.address}), c.confirms)

@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "booking/add_route_vc.h"
-#include "navigation/booking_handover.h"
 #include "booking/common_route_core.h"
 #include "booking/common_route_vc.h"
 #include "booking/modify_route_vc.h"
 #include "booking/taxi_info_view_controller.h"
-#include "model/walker_type.h"
-#include "platform/map/directions.h"
 #include "home_map_fixture.h"
+#include "model/walker_type.h"
+#include "navigation/booking_handover.h"
+#include "platform/map/directions.h"
 #include "platform/ui/render.h"
 #include "store/local_tables.h"
 
@@ -37,7 +37,8 @@ class FakePicker : public ui::ViewController, public tlvo::SearchRouteMapPicking
   void setTag(std::string t) override { tag = std::move(t); }
   // The place a person picks: the picker reports it and closes.
   void pick(location::Coordinate2D coordinate, const std::string& address) {
-    if (auto d = delegate.lock()) d->searchAddressInMapWithCoordinateAndAddressAndTag(coordinate, address, tag);
+    if (auto d = delegate.lock())
+      d->searchAddressInMapWithCoordinateAndAddressAndTag(coordinate, address, tag);
     dismissViewController(true);
   }
   std::weak_ptr<tlvo::SearchRouteMapDelegate> delegate;
@@ -109,12 +110,15 @@ class CommonRouteTest : public testsupport::HomeMapTest {
   std::vector<std::string> listedNames() {
     std::vector<std::string> names;
     for (int i = 0; i < list->tblRoute->numberOfRowsInSection(0); ++i) {
-      auto cell = std::dynamic_pointer_cast<tlvo::CommonRouteVC_Cell>(list->tblRoute->cellForRowAtIndexPath({0, i}));
+      auto cell =
+          std::dynamic_pointer_cast<tlvo::CommonRouteVC_Cell>(list->tblRoute->cellForRowAtIndexPath({0, i}));
       names.push_back(cell ? cell->routeNameLab->text() : "?");
     }
     return names;
   }
-  std::shared_ptr<ui::AlertView> topAlert() { return std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel()); }
+  std::shared_ptr<ui::AlertView> topAlert() {
+    return std::dynamic_pointer_cast<ui::AlertView>(driver.topPanel());
+  }
   std::string alertMessage() { return topAlert() ? topAlert()->message() : "(no alert)"; }
   static bool toastShows(const std::string& text) {
     return ui::renderWindow().find("Toast \"" + text + "\"") != std::string::npos;
@@ -132,7 +136,8 @@ TEST_F(CommonRouteTest, TheListShowsEveryCustomersRoutesEachTimeItAppears) {
   addRow("旧主人的", "22.5", "114.0", "华强北", "58");
   list->viewWillAppear(false);
   EXPECT_EQ(listedNames(), (std::vector<std::string>{"家", "旧主人的"}));
-  auto cell = std::dynamic_pointer_cast<tlvo::CommonRouteVC_Cell>(list->tblRoute->cellForRowAtIndexPath({0, 0}));
+  auto cell =
+      std::dynamic_pointer_cast<tlvo::CommonRouteVC_Cell>(list->tblRoute->cellForRowAtIndexPath({0, 0}));
   EXPECT_EQ(cell->commonRouteLab->text(), "深南大道6008号");
   EXPECT_FALSE(driver.isShowing(tlvo::common_route::kEmptyListMessage));
 
@@ -181,8 +186,9 @@ TEST_F(CommonRouteTest, AddingChecksTheFieldsThenWritesTheRow) {
     EXPECT_EQ(alertMessage(), c.message);
     const bool saved = c.message == "保存成功";
     if (saved) {
-      EXPECT_EQ(rows(), (std::vector<ListRow>{
-                            {"1", c.name, "22.543300", "114.057900", *c.picked, "0", "", "", "57"}}));
+      EXPECT_EQ(
+          rows(),
+          (std::vector<ListRow>{{"1", c.name, "22.543300", "114.057900", *c.picked, "0", "", "", "57"}}));
       EXPECT_EQ(topAlert()->buttonTitleAtIndex(0), "OK");
       driver.pressAlertButton("OK");
       EXPECT_EQ(driver.visibleScreen(), list);
@@ -218,13 +224,25 @@ TEST_F(CommonRouteTest, EditingRewritesTheRowAndBackAsksFirst) {
   };
   const ListRow stored = {"1", "公司", "22.540000", "114.305392", "科技园", "0", "", "", "58"};
   const std::vector<Case> cases = {
-      {"the name only keeps the single-precision start", "新公司", std::nullopt, std::nullopt, "",
+      {"the name only keeps the single-precision start",
+       "新公司",
+       std::nullopt,
+       std::nullopt,
+       "",
        {"1", "新公司", "22.540001", "114.305389", "科技园", "", "", "", "57"}},
-      {"a picked start replaces it", std::nullopt, "海岸城", std::nullopt, "",
+      {"a picked start replaces it",
+       std::nullopt,
+       "海岸城",
+       std::nullopt,
+       "",
        {"1", "公司", "22.517000", "113.936000", "海岸城", "", "", "", "57"}},
       {"an empty name", "", std::nullopt, std::nullopt, "线路名称不能为空!", stored},
       {"Back, give up", "新公司", std::nullopt, 0, "", stored},
-      {"Back, save", "新公司", std::nullopt, 1, "",
+      {"Back, save",
+       "新公司",
+       std::nullopt,
+       1,
+       "",
        {"1", "新公司", "22.540001", "114.305389", "科技园", "", "", "", "57"}},
   };
   for (const auto& c : cases) {

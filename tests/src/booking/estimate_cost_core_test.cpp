@@ -42,7 +42,8 @@ TEST(EstimateCostScreen, StopRowsAndLayout) {
     std::vector<Row> rows;
     double growth;
   };
-  for (const auto& c : std::vector<Case>{{2, {start, end}, 0}, {3, {start, way, end}, 30}, {4, {start, way, way, end}, 60}}) {
+  for (const auto& c :
+       std::vector<Case>{{2, {start, end}, 0}, {3, {start, way, end}, 30}, {4, {start, way, way, end}, 60}}) {
     std::vector<Row> rows;
     for (int r = 0; r < c.stops; ++r) rows.push_back(estimate::stopRow(r, c.stops));
     EXPECT_EQ(rows, c.rows) << c.stops;
@@ -55,7 +56,10 @@ TEST(EstimateCostScreen, MileageAndTravelTimeTexts) {
     double seconds;
     const char* text;
   };
-  for (const auto& c : std::vector<Case>{{1500, "预估时间25分钟"}, {1530, "预估时间26分钟"}, {1470, "预估时间24分钟"}, {0, "预估时间0分钟"}})
+  for (const auto& c : std::vector<Case>{{1500, "预估时间25分钟"},
+                                         {1530, "预估时间26分钟"},
+                                         {1470, "预估时间24分钟"},
+                                         {0, "预估时间0分钟"}})
     EXPECT_EQ(estimate::travelTimeText(c.seconds), c.text) << c.seconds;
   tlvo::Order order;
   order.estimate_distance = 6.01;

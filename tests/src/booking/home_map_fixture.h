@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/order_map_vc.h"
 #include "booking/side_menu_cells.h"
 #include "model/walker_type.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "platform/location/device.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/screen_registry.h"
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
-#include "navigation/storyboard_screen_ids.h"
 #include "support/scripted_app_server.h"
 #include "util/view_helpers.h"
 
@@ -38,9 +38,11 @@ class HomeMapTest : public AppDelegateTest {
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
     ui::ScreenRegistry::shared().reset();
     tlvo::registerStartupScreens();
-    delegate->walkerTyperArray = {carType(1, "小面包车", "30"), carType(2, "中面包车", "40"), carType(7, "出租车", "10")};
+    delegate->walkerTyperArray = {carType(1, "小面包车", "30"), carType(2, "中面包车", "40"),
+                                  carType(7, "出租车", "10")};
     server = std::make_unique<ScriptedAppServer>();
-    server->reply("owner/nearby-walkers", ScriptedAppServer::success({{"walkers", foundation::Value::array()}}));
+    server->reply("owner/nearby-walkers",
+                  ScriptedAppServer::success({{"walkers", foundation::Value::array()}}));
   }
   void TearDown() override {
     home.reset();

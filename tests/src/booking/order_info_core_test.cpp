@@ -14,8 +14,8 @@ using foundation::Value;
 using tlvo::CargoStop;
 namespace info = tlvo::order_info;
 
-CargoStop stop(const std::string& address, double lat = 22.5, double lon = 114.0, const std::string& name = "n",
-               const std::string& phone = "1") {
+CargoStop stop(const std::string& address, double lat = 22.5, double lon = 114.0,
+               const std::string& name = "n", const std::string& phone = "1") {
   return info::makeStop(address, {lat, lon}, name, phone);
 }
 
@@ -60,7 +60,8 @@ TEST(OrderInfoStops, AddingInsertsBeforeTheDestinationAndTheEleventhHidesAdd) {
   EXPECT_EQ(info::deleteStop(stops, 11), std::nullopt);
   EXPECT_EQ(info::deleteStop(stops, -1), std::nullopt);
   EXPECT_EQ(info::deleteStop(stops, 3), true);
-  EXPECT_EQ(addresses(stops), (std::vector<std::string>{"A", "w1", "w2", "w4", "w5", "w6", "w7", "w8", "w9", "Z"}));
+  EXPECT_EQ(addresses(stops),
+            (std::vector<std::string>{"A", "w1", "w2", "w4", "w5", "w6", "w7", "w8", "w9", "Z"}));
 }
 
 TEST(OrderInfoStops, OnlyRowsOnTheWayAreDeletable) {
@@ -68,8 +69,13 @@ TEST(OrderInfoStops, OnlyRowsOnTheWayAreDeletable) {
     int row, count;
     bool deletable;
   };
-  for (const auto& c : std::vector<Case>{{0, 2, false}, {1, 2, false}, {0, 3, false}, {1, 3, true}, {2, 3, false},
-                                         {5, 11, true}, {10, 11, false}})
+  for (const auto& c : std::vector<Case>{{0, 2, false},
+                                         {1, 2, false},
+                                         {0, 3, false},
+                                         {1, 3, true},
+                                         {2, 3, false},
+                                         {5, 11, true},
+                                         {10, 11, false}})
     EXPECT_EQ(info::canDelete(c.row, c.count), c.deletable) << c.row << "/" << c.count;
 }
 
@@ -79,7 +85,8 @@ TEST(OrderInfoStops, SecondLineOfARow) {
     const char* phone;
     const char* line;
   };
-  for (const auto& c : std::vector<Case>{{"王五", "139", "王五  139"}, {"王五", "", "王五"}, {"", "139", "139"}, {"", "", ""}})
+  for (const auto& c : std::vector<Case>{
+           {"王五", "139", "王五  139"}, {"王五", "", "王五"}, {"", "139", "139"}, {"", "", ""}})
     EXPECT_EQ(info::nameAndPhone({"", "", "", c.name, c.phone}), c.line);
 }
 

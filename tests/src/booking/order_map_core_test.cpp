@@ -48,7 +48,8 @@ TEST(OrderMapAddress, TheAddressLineLosesCountryProvinceAndCity) {
 }
 
 TEST(OrderMapAddress, FirstAddressIsNameAndStreetAndANullPartNeverReachesTheField) {
-  EXPECT_EQ(order_map::firstAddress({{"Name", "市民中心"}, {"Street", "福中三路1号"}}), "市民中心福中三路1号");
+  EXPECT_EQ(order_map::firstAddress({{"Name", "市民中心"}, {"Street", "福中三路1号"}}),
+            "市民中心福中三路1号");
   const std::string missing = order_map::firstAddress({{"Name", "市民中心"}});
   EXPECT_EQ(missing, "市民中心(null)");
   EXPECT_EQ(order_map::fieldTextAfterAppend("old", missing), "old");
@@ -75,8 +76,8 @@ std::shared_ptr<WalkerType> type(int id, const char* name) {
 }
 
 TEST(OrderMapCarTypes, RowsBecomeTypesInOrderWithIntegerColumnsTruncated) {
-  const tlvo::ListRow van = {"1", "2.5", "30", "c", "30", "", "1", "1", "10", "1", "小面包车",
-                             "3", "5",   "0.5", "1", "u", "1.8米", "0.6吨"};
+  const tlvo::ListRow van = {"1", "2.5",      "30", "c", "30",  "",  "1", "1",     "10",
+                             "1", "小面包车", "3",  "5", "0.5", "1", "u", "1.8米", "0.6吨"};
   tlvo::ListRow taxi = van;
   taxi[6] = "7";
   taxi[10] = "出租车";
@@ -115,9 +116,11 @@ TEST(OrderMapDrivers, RequestParametersAndPinImages) {
 
 TEST(OrderMapDrivers, FailuresSplitIntoExpiredLoginAndTheRest) {
   using F = order_map::WalkersFailure;
-  const std::pair<tlvo::ErrorText, F> cases[] = {
-      {"4003", F::LoginExpired}, {"4004", F::LoginExpired}, {"4001", F::CannotLocate},
-      {"暂无数据", F::CannotLocate}, {std::nullopt, F::CannotLocate}};
+  const std::pair<tlvo::ErrorText, F> cases[] = {{"4003", F::LoginExpired},
+                                                 {"4004", F::LoginExpired},
+                                                 {"4001", F::CannotLocate},
+                                                 {"暂无数据", F::CannotLocate},
+                                                 {std::nullopt, F::CannotLocate}};
   for (const auto& [error, failure] : cases) EXPECT_EQ(order_map::walkersFailure(error), failure);
 }
 

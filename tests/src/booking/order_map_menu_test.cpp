@@ -34,7 +34,9 @@ bool showsToast(const std::string& text) {
 }
 
 // An order form that records what the home map hands it, under the name of the form it stands for.
-class RecordingForm : public ui::ViewController, public tlvo::CargoFormCarrying, public tlvo::TaxiFormCarrying {
+class RecordingForm : public ui::ViewController,
+                      public tlvo::CargoFormCarrying,
+                      public tlvo::TaxiFormCarrying {
  public:
   explicit RecordingForm(std::string name) : name_(std::move(name)) {}
   void setWalkerType(std::shared_ptr<tlvo::WalkerType> type) override { walkerType = std::move(type); }
@@ -66,16 +68,15 @@ class HomeMenuTest : public testsupport::HomeMapTest {
   }
   std::string visible() { return driver.visibleScreen()->screenName(); }
   // Whether the screen on show is the named one (a placeholder is named as what it stands for).
-  bool showing(const std::string& name) {
-    return visible() == name;
-  }
+  bool showing(const std::string& name) { return visible() == name; }
 };
 
 TEST_F(HomeMenuTest, RowsFollowTheLoginState) {
   showHome();
   wait(1);
   EXPECT_EQ(home->tblSideMenu->numberOfRowsInSection(0), 7);
-  auto user = std::dynamic_pointer_cast<tlvo::OrderMapVC_Call_0>(home->tblSideMenu->cellForRowAtIndexPath({0, 0}));
+  auto user =
+      std::dynamic_pointer_cast<tlvo::OrderMapVC_Call_0>(home->tblSideMenu->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(user);
   EXPECT_EQ(user->lblName->text(), "请登录");
   EXPECT_EQ(user->imgUser->imageName(), "userIcon0");
@@ -85,7 +86,8 @@ TEST_F(HomeMenuTest, RowsFollowTheLoginState) {
   EXPECT_EQ(home->tblSideMenu->numberOfRowsInSection(0), 8);
   user = std::dynamic_pointer_cast<tlvo::OrderMapVC_Call_0>(home->tblSideMenu->cellForRowAtIndexPath({0, 0}));
   EXPECT_EQ(user->lblName->text(), "陈先生");
-  auto item = std::dynamic_pointer_cast<tlvo::OrderMapVC_Call_1>(home->tblSideMenu->cellForRowAtIndexPath({0, 3}));
+  auto item =
+      std::dynamic_pointer_cast<tlvo::OrderMapVC_Call_1>(home->tblSideMenu->cellForRowAtIndexPath({0, 3}));
   ASSERT_TRUE(item);
   EXPECT_EQ(item->lblColumn->text(), "优惠券");
   EXPECT_EQ(item->imgIcon->imageName(), "sideMenuDirection3");
@@ -196,7 +198,8 @@ TEST_F(HomeMenuTest, TheMenuOpensFromItsButtonAndClosesOnTheDimView) {
 // A finger that goes down at `from` (window points) and moves along y to each x, then lifts
 // where it is. A pan takes the touch once the finger is more than 10 points from where it went
 // down, and starts from that point.
-void fingerAlong(const std::shared_ptr<ui::Window>& window, ui::Point from, std::initializer_list<double> xs) {
+void fingerAlong(const std::shared_ptr<ui::Window>& window, ui::Point from,
+                 std::initializer_list<double> xs) {
   auto finger = ui::Finger::down(window, from);
   ASSERT_TRUE(finger);
   for (double x : xs) {
@@ -248,8 +251,8 @@ TEST_F(HomeMenuTest, FingersDragTheMenu) {
 struct OrderCase {
   const char* what;
   bool loggedIn;
-  Value reply;        // of the in-progress check
-  int waType;         // the selected type (3 is the taxi here)
+  Value reply;  // of the in-progress check
+  int waType;   // the selected type (3 is the taxi here)
   bool emptyField;
   std::string screen;  // the screen on show afterwards ("" stays on the map)
   std::string toast;
@@ -286,8 +289,8 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
       {"login expired", true, ScriptedAppServer::failure(4003), 2, false, "", "", "登陆失效，请重新登陆"},
       {"taxi", false, Value(), 3, false, "taxi form", "", ""},
       {"no address yet", false, Value(), 2, true, "", "", "请等待地址加载"},
-      {"location denied", false, Value(), 2, false, "", "", "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!",
-       true},
+      {"location denied", false, Value(), 2, false, "", "",
+       "塔卢沃快跑需要获取您的位置信息，以便司机可以准确的找到装货地点儿!", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -300,7 +303,8 @@ TEST_F(HomeMenuTest, TheOrderButtonChecksForAnUnpaidOrderThenOpensTheForm) {
     wait(1);
     // The form gets the field's text as it is when the button is pressed.
     home->txtPosition->setText(c.emptyField ? "" : "深南大道6009号");
-    if (c.locationDenied) location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::denied);
+    if (c.locationDenied)
+      location::Device::shared().setAuthorizationStatus(location::AuthorizationStatus::denied);
     driver.tap("btnWantOrder");
     wait(0.1);
     EXPECT_EQ(server->requests(kInProgress).size(), c.loggedIn ? 1u : 0u);

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/booking_handover.h"
 #include "booking/select_car_view.h"
 #include "booking/walker_annotation.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
+#include "navigation/booking_handover.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
@@ -36,7 +36,8 @@ constexpr const char* kNearby = "owner/nearby-walkers";
 Value walkers(std::initializer_list<std::pair<double, double>> at) {
   Value list = Value::array();
   int id = 301;
-  for (auto [lat, lng] : at) list.push_back({{"id", std::to_string(id++)}, {"latitude", lat}, {"longitude", lng}, {"type", 2}});
+  for (auto [lat, lng] : at)
+    list.push_back({{"id", std::to_string(id++)}, {"latitude", lat}, {"longitude", lng}, {"type", 2}});
   return ScriptedAppServer::success({{"walkers", list}});
 }
 
@@ -138,7 +139,13 @@ TEST_F(OrderMapTest, FingersOnTheSliderChooseTheSlot) {
       {"the handle dragged and released 38 points from 137", 320, {159, 49}, {175, 49}, 2, 137, false},
       {"a tap on the strip's first slot", 320, {30, 40}, {30, 40}, 1, 31, false},
       {"a tap on the strip's last point", 320, {319, 40}, {319, 40}, 3, 243, false},
-      {"a drag along the strip, lifted in motion: the slot under the handle", 320, {60, 40}, {200, 40}, 3, 243, false},
+      {"a drag along the strip, lifted in motion: the slot under the handle",
+       320,
+       {60, 40},
+       {200, 40},
+       3,
+       243,
+       false},
       // Steps of 9 points: the release is slow, and chooses the slot under the last step's start.
       {"a slow drag along the strip: the slot under the finger", 320, {60, 40}, {105, 40}, 1, 31, false},
       {"375 points, four types: a tap on the strip's last point", 375, {374, 40}, {374, 40}, 4, 303, false},
@@ -334,7 +341,8 @@ TEST_F(OrderMapTest, CarTypesComeFromTheTableWhenTheListIsEmpty) {
     row[1] = "30";
     row[5] = id;
     row[9] = std::string("车") + id;
-    ASSERT_TRUE(tlvo::DbFile::insertList(tlvo::tables::kWalkerTypesTable, tlvo::tables::kWalkerTypeColumns, row));
+    ASSERT_TRUE(
+        tlvo::DbFile::insertList(tlvo::tables::kWalkerTypesTable, tlvo::tables::kWalkerTypeColumns, row));
   }
   showHome();
   wait(1);
@@ -444,8 +452,9 @@ TEST_F(OrderMapTest, APlaceFromTheSearchRecentresTheMapAndNamesTheCity) {
   place.name = "莲花山公园";
   place.administrativeArea = "广东省";
   place.coordinate = {22.5558, 114.0551};
-  foundation::NotificationCenter::defaultCenter().post(tlvo::kNotificationSearchLocationUpdated, nullptr,
-                                                       Value{{tlvo::kLocationUpdatedInfoKey, place.toValue()}});
+  foundation::NotificationCenter::defaultCenter().post(
+      tlvo::kNotificationSearchLocationUpdated, nullptr,
+      Value{{tlvo::kLocationUpdatedInfoKey, place.toValue()}});
   EXPECT_EQ(Preferences::standard().stringForKey(UserDefaultsKeys::kCityNow), "广东省");
   const auto centre = tlvo::CoordinateConverter::wgs84ToGcj02(place.coordinate);
   EXPECT_NEAR(home->mapView->centerCoordinate().latitude, centre.latitude, 1e-9);
@@ -466,8 +475,9 @@ TEST_F(OrderMapTest, APlaceWithoutACityKeepsTheLastCity) {
   location::Device::shared().setPosition({22.5431 + 250 / 111195.0, 114.0579});  // a fix 250 m on
   wait(1);
   EXPECT_EQ(city(), "深圳市");
-  foundation::NotificationCenter::defaultCenter().post(tlvo::kNotificationSearchLocationUpdated, nullptr,
-                                                       Value{{tlvo::kLocationUpdatedInfoKey, nowhere.toValue()}});
+  foundation::NotificationCenter::defaultCenter().post(
+      tlvo::kNotificationSearchLocationUpdated, nullptr,
+      Value{{tlvo::kLocationUpdatedInfoKey, nowhere.toValue()}});
   wait(1);
   EXPECT_EQ(city(), "深圳市");
 }

@@ -29,7 +29,7 @@ TEST(CarTypeList, CellByTypeAndPrice) {
     Value basePrice;
     const char* cell;
   } cases[] = {
-      {5, "100", "cell0"}, {5, "30", "cell0"}, {2, "100", "cell2"}, {2, "99.5", "cell1"},
+      {5, "100", "cell0"}, {5, "30", "cell0"}, {2, "100", "cell2"},   {2, "99.5", "cell1"},
       {2, "150", "cell2"}, {2, "40", "cell1"}, {2, nullptr, "cell1"},
   };
   for (const auto& c : cases) EXPECT_EQ(list::cellIdentifier(type(c.id, c.basePrice)), c.cell) << c.basePrice;

@@ -22,9 +22,15 @@ using tlvo::UserDefaultsKeys;
 constexpr const char* kWalkerTypes = "owner/walker-types";
 
 Value type(int id, const char* basePrice) {
-  return {{"id", id}, {"name", "车" + std::to_string(id)}, {"base_price", basePrice}, {"base_miles", 5},
-          {"price_per_kilometer", "4"}, {"free_loading_minute", 30}, {"price_per_loading_time_unit", "5"},
-          {"loading_time_unit", 10}, {"icon", ""}};
+  return {{"id", id},
+          {"name", "车" + std::to_string(id)},
+          {"base_price", basePrice},
+          {"base_miles", 5},
+          {"price_per_kilometer", "4"},
+          {"free_loading_minute", 30},
+          {"price_per_loading_time_unit", "5"},
+          {"loading_time_unit", 10},
+          {"icon", ""}};
 }
 
 std::shared_ptr<ui::AlertView> topAlert() {
@@ -47,7 +53,8 @@ class CarTypeTabTest : public testsupport::HomeMapTest {
 };
 
 TEST_F(CarTypeTabTest, ListsTheTypesWithTheirCells) {
-  server->reply(kWalkerTypes, ScriptedAppServer::success({{"walker_types", {type(5, "20"), type(2, "100"), type(3, "99.5")}}}));
+  server->reply(kWalkerTypes, ScriptedAppServer::success(
+                                  {{"walker_types", {type(5, "20"), type(2, "100"), type(3, "99.5")}}}));
   auto tab = showTab();
   ASSERT_EQ(tab->tblCar->numberOfRowsInSection(0), 3);
   auto delivery = std::dynamic_pointer_cast<tlvo::OrderVC_Call_0>(tab->tblCar->cellForRowAtIndexPath({0, 0}));

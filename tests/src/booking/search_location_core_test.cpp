@@ -80,10 +80,8 @@ TEST(SearchLocationCore, MapMovesNameThePlaceOnlyAfterTypingAndNotTheFirstAnswer
     bool after;
   };
   const std::vector<Case> cases = {
-      {false, false, some, MapAnswer::Drop, true},
-      {true, false, some, MapAnswer::ShowName, true},
-      {false, true, {}, MapAnswer::Ignore, false},
-      {true, true, {}, MapAnswer::Ignore, true},
+      {false, false, some, MapAnswer::Drop, true},  {true, false, some, MapAnswer::ShowName, true},
+      {false, true, {}, MapAnswer::Ignore, false},  {true, true, {}, MapAnswer::Ignore, true},
       {false, false, {}, MapAnswer::Ignore, false},
   };
   for (const auto& c : cases) {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "navigation/booking_handover.h"
 #include "booking/tl_search_location_view_controller.h"
 #include "home_map_fixture.h"
 #include "location/coordinate_converter.h"
 #include "location/tl_location_manager.h"
+#include "navigation/booking_handover.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/notifications.h"
@@ -113,7 +113,8 @@ TEST_F(SearchLocationTest, TypingListsThePlacesOfTheTrimmedTextAndAFailureEmptie
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
-    if (s.failing) location::Geocoder::setForcedError(location::Error::withCode(location::ErrorCode::network));
+    if (s.failing)
+      location::Geocoder::setForcedError(location::Error::withCode(location::ErrorCode::network));
     search->searchField->setText("");
     type(s.field);
     location::Geocoder::setForcedError(std::nullopt);
@@ -196,8 +197,9 @@ TEST_F(SearchLocationTest, MapMovesNameThePlaceUnderThePinWithoutChangingTheChoi
 
   driver.tap("btnDone");
   ASSERT_EQ(posts->size(), 1u);
-  EXPECT_EQ(Placemark::fromValue(foundation::valueAt(posts->front().userInfo, tlvo::kLocationUpdatedInfoKey))->name,
-            "莲花山公园");
+  EXPECT_EQ(
+      Placemark::fromValue(foundation::valueAt(posts->front().userInfo, tlvo::kLocationUpdatedInfoKey))->name,
+      "莲花山公园");
 }
 
 TEST_F(SearchLocationTest, TheListShortensForTheKeyboardAndStaysShortAfterAChoice) {

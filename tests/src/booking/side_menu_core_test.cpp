@@ -63,11 +63,12 @@ TEST(SideMenu, AlertButtonsByTag) {
     int button;
     E effect;
   } cases[] = {
-      {1000, 0, E::OpenSettings}, {1000, 1, E::None},        {4003, 0, E::JumpToLogin},
-      {10010, 1, E::PushLogin},   {10010, 0, E::None},       {10011, 1, E::JumpToLogin},
-      {10011, 0, E::None},        {0, 0, E::None},           {12, 1, E::None},
+      {1000, 0, E::OpenSettings}, {1000, 1, E::None},  {4003, 0, E::JumpToLogin},
+      {10010, 1, E::PushLogin},   {10010, 0, E::None}, {10011, 1, E::JumpToLogin},
+      {10011, 0, E::None},        {0, 0, E::None},     {12, 1, E::None},
   };
-  for (const auto& c : cases) EXPECT_EQ(menu::alertEffect(c.tag, c.button), c.effect) << c.tag << "/" << c.button;
+  for (const auto& c : cases)
+    EXPECT_EQ(menu::alertEffect(c.tag, c.button), c.effect) << c.tag << "/" << c.button;
 }
 
 constexpr double kWidth = 240;

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_pay_way_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/map/directions.h"
 #include "platform/net/reachability.h"
@@ -24,8 +26,6 @@
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
-#include "navigation/order_carrying.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -72,10 +72,12 @@ class SingleDestinationFormTest : public testsupport::AppDelegateTest {
     preferences.setObjectForKey(58, tlvo::UserDefaultsKeys::kUserId);
     preferences.setObjectForKey("tok", tlvo::UserDefaultsKeys::kUserToken);
     server = std::make_unique<ScriptedAppServer>();
-    server->reply(cp::kCreatePath,
-                  ScriptedAppServer::success(
-                      {{"order", {{"id", kOrderId}, {"order_id", kOrderId}, {"status", 1},
-                                  {"order_start_time", "2026-12-12 10:00:00"}, {"starting_address", "elsewhere"}}}}));
+    server->reply(cp::kCreatePath, ScriptedAppServer::success({{"order",
+                                                                {{"id", kOrderId},
+                                                                 {"order_id", kOrderId},
+                                                                 {"status", 1},
+                                                                 {"order_start_time", "2026-12-12 10:00:00"},
+                                                                 {"starting_address", "elsewhere"}}}}));
     server->reply(cp::kInProgressPath, inProgress(orderEntry(kOrderId, 1)));
     server->reply(cp::kCancelPath, ScriptedAppServer::success(Value::object()));
 
@@ -103,7 +105,8 @@ class SingleDestinationFormTest : public testsupport::AppDelegateTest {
   void open(const std::string& payMode) {
     if (form) form->dismissViewController(false);
     loop().drain();
-    form = std::dynamic_pointer_cast<tlvo::ChoosePayWayVC>(ui::ScreenRegistry::shared().instantiateClass(cp::kClassName));
+    form = std::dynamic_pointer_cast<tlvo::ChoosePayWayVC>(
+        ui::ScreenRegistry::shared().instantiateClass(cp::kClassName));
     ASSERT_NE(form, nullptr);
     auto van = std::make_shared<tlvo::WalkerType>();
     van->id = 3;
@@ -119,7 +122,9 @@ class SingleDestinationFormTest : public testsupport::AppDelegateTest {
   }
 
   void settle() { testsupport::settleRequests(); }
-  std::shared_ptr<ui::AlertView> alert() const { return std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel()); }
+  std::shared_ptr<ui::AlertView> alert() const {
+    return std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  }
   size_t sent(const char* path) { return server->requests(path).size(); }
   bool overlayShown() const { return form->timingView && form->timingView->superview() != nullptr; }
   void pickDestination() { form->searchAddressInMapWithCoordinateAndAddress(kEnd, "南山区滨海大道"); }
@@ -149,7 +154,8 @@ TEST_F(SingleDestinationFormTest, LoadsTheHandedOverPickUpAndPaintsTheChosenTip)
   EXPECT_EQ(form->requestWalkerCount, 180);
   EXPECT_TRUE(form->btnOK->isEnabled());
 
-  const std::vector<std::shared_ptr<ui::Button>> buttons = {form->btnTip1, form->btnTip2, form->btnTip3, form->btnTip4};
+  const std::vector<std::shared_ptr<ui::Button>> buttons = {form->btnTip1, form->btnTip2, form->btnTip3,
+                                                            form->btnTip4};
   const std::vector<std::string> fees = {"0", "20", "50", "80"};
   for (int chosen = 0; chosen < 4; ++chosen) {
     driver.tap(buttons[chosen]);
@@ -194,7 +200,8 @@ TEST_F(SingleDestinationFormTest, PriceDetailAndBackToEdit) {
   // The measured route's distance and price (the exact figures are the core's table).
   const double metres = foundation::numberOf(form->order->estimate_distance);
   EXPECT_GT(metres, 3000);
-  EXPECT_NE(alert()->message().find("起步价：30元\n搬运费：20元\n总价：" + foundation::textOf(form->order->total_cost) + "元"),
+  EXPECT_NE(alert()->message().find("起步价：30元\n搬运费：20元\n总价：" +
+                                    foundation::textOf(form->order->total_cost) + "元"),
             std::string::npos)
       << alert()->message();
   EXPECT_FALSE(form->btnOK->isEnabled());
@@ -255,7 +262,8 @@ TEST_F(SingleDestinationFormTest, SendFailures) {
     const char* message;
     int tag;
   };
-  for (const auto& c : std::vector<Case>{{4003, "登陆失效，请重新登陆", 4003}, {4004, "登陆失效，请重新登陆", 4003},
+  for (const auto& c : std::vector<Case>{{4003, "登陆失效，请重新登陆", 4003},
+                                         {4004, "登陆失效，请重新登陆", 4003},
                                          {5000, "发单失败！", 0}}) {
     server->reply(cp::kCreatePath, ScriptedAppServer::failure(c.code));
     open(cp::kBeforeTrip);
@@ -327,7 +335,8 @@ TEST_F(SingleDestinationFormTest, PollAnswers) {
   const std::vector<Case> cases = {
       {"this order at the top, accepted", inProgress(orderEntry(kOrderId, 2)), true, -1},
       {"another order at the top accepted, this one waiting",
-       inProgress(orderEntry(105, 3), Value::array({orderEntry(105, 3), orderEntry(kOrderId, 1)})), false, -1},
+       inProgress(orderEntry(105, 3), Value::array({orderEntry(105, 3), orderEntry(kOrderId, 1)})), false,
+       -1},
       {"only in the list, accepted", inProgress(nullptr, Value::array({orderEntry(kOrderId, 2)})), true, -1},
       {"not present", inProgress(orderEntry(105, 2), Value::array({orderEntry(105, 2)})), false, -1},
       {"logged out", ScriptedAppServer::failure(4003), false, 4003},
@@ -387,7 +396,8 @@ TEST_F(SingleDestinationFormTest, CancelAnswers) {
   };
   const std::vector<Case> cases = {
       {"success", ScriptedAppServer::success(Value::object()), true, false, "订单已取消", 0, true, true},
-      {"logged out", ScriptedAppServer::failure(4003), true, false, "登陆失效，请重新登陆", 4003, true, false},
+      {"logged out", ScriptedAppServer::failure(4003), true, false, "登陆失效，请重新登陆", 4003, true,
+       false},
       {"another error", ScriptedAppServer::failure(5000), true, false, "取消订单失败！", 0, true, false},
       {"offline", Value(), false, false, "网络繁忙，请稍后再试.", 0, false, false},
       {"an order without id", Value(), true, true, nullptr, 0, false, false},
@@ -396,7 +406,8 @@ TEST_F(SingleDestinationFormTest, CancelAnswers) {
     SCOPED_TRACE(c.what);
     if (!c.reply.is_null()) server->reply(cp::kCancelPath, c.reply);
     open(cp::kBeforeTrip);
-    server->reply(cp::kCreatePath, ScriptedAppServer::success({{"order", orderEntry(c.zeroId ? 0 : kOrderId, 1)}}));
+    server->reply(cp::kCreatePath,
+                  ScriptedAppServer::success({{"order", orderEntry(c.zeroId ? 0 : kOrderId, 1)}}));
     sendOrder();
     ASSERT_TRUE(overlayShown());
     server->clear();

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "booking/choose_route_vc.h"
 #include "booking/taxi_info_core.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
 #include "platform/map/directions.h"
@@ -27,7 +28,6 @@
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ class TaxiFormTest : public testsupport::AppDelegateTest {
     preferences.setObjectForKey("深圳市", tlvo::UserDefaultsKeys::kCityNow);
     server = std::make_unique<ScriptedAppServer>();
     server->reply("owner/order-in-progress", ScriptedAppServer::success({{"order", Value::array()}}));
-    server->reply("owner/order-created", ScriptedAppServer::success({{"order", {{"id", 77}, {"status", 1}}}}));
+    server->reply("owner/order-created",
+                  ScriptedAppServer::success({{"order", {{"id", 77}, {"status", 1}}}}));
 
     delegate->setNavigationControllerRootViewController(
         ui::ScreenRegistry::shared().instantiate(Ids::kOrderMapStoryboard, Ids::kOrderMapVC));
@@ -93,7 +94,9 @@ class TaxiFormTest : public testsupport::AppDelegateTest {
   }
 
   void settle() { testsupport::settleRequests(); }
-  std::shared_ptr<ui::AlertView> alert() const { return std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel()); }
+  std::shared_ptr<ui::AlertView> alert() const {
+    return std::dynamic_pointer_cast<ui::AlertView>(window()->topPanel());
+  }
   bool callEnabled() const { return form->callTaxi->isUserInteractionEnabled(); }
   // The destination as the map picker reports it, and its fare measured.
   void chooseDestination() {
@@ -139,7 +142,8 @@ TEST_F(TaxiFormTest, OneTapOnTheDestinationOpensOnePickerWhoseChoiceIsMeasured) 
   loop().drain();
   EXPECT_FALSE(delegate->hud()->isShowing());
   map::DirectionsError error;
-  const auto route = map::Directions::answer({map::MapItem::forCoordinate(kStart), map::MapItem::forCoordinate(kEnd), true}, &error);
+  const auto route = map::Directions::answer(
+      {map::MapItem::forCoordinate(kStart), map::MapItem::forCoordinate(kEnd), true}, &error);
   ASSERT_TRUE(route);
   const double km = route->routes.front().distance / 1000;
   EXPECT_DOUBLE_EQ(form->dis, km);
@@ -194,27 +198,32 @@ TEST_F(TaxiFormTest, TheCallButtonThroughEachAnswer) {
     int tag;           // of the alert
     const char* text;  // of the alert or the toast
     bool enabled;
-    size_t orders;     // order requests sent
+    size_t orders;  // order requests sent
   };
   const Value none = ScriptedAppServer::success({{"order", Value::array()}});
   const Value two = ScriptedAppServer::success(
-      {{"order", Value::array({{{"id", 1}, {"status", 6}, {"payment_status", 1}}, {{"id", 2}, {"status", 2}, {"payment_status", 0}}})}});
-  const Value unpaid = ScriptedAppServer::success({{"order", {{"id", 3}, {"status", 6}, {"payment_status", 0}}}});
+      {{"order", Value::array({{{"id", 1}, {"status", 6}, {"payment_status", 1}},
+                               {{"id", 2}, {"status", 2}, {"payment_status", 0}}})}});
+  const Value unpaid =
+      ScriptedAppServer::success({{"order", {{"id", 3}, {"status", 6}, {"payment_status", 0}}}});
   const Value made = ScriptedAppServer::success({{"order", {{"id", 77}, {"status", 1}}}});
   const std::vector<Case> cases = {
       {"not logged in", false, true, false, none, made, Shows::Alert, 911, "请登录后再下订单!", true, 0},
-      {"no destination", true, false, false, none, made, Shows::Alert, 0, "目的地为空，请填写目的地", true, 0},
-      {"unpaid ride", true, true, false, unpaid, made, Shows::Alert, 1111, "您有未支付的订单,请支付后再下单", false, 0},
-      {"check fails", true, true, false, ScriptedAppServer::failure(9999), made, Shows::Nothing, 0, "", true, 0},
+      {"no destination", true, false, false, none, made, Shows::Alert, 0, "目的地为空，请填写目的地", true,
+       0},
+      {"unpaid ride", true, true, false, unpaid, made, Shows::Alert, 1111, "您有未支付的订单,请支付后再下单",
+       false, 0},
+      {"check fails", true, true, false, ScriptedAppServer::failure(9999), made, Shows::Nothing, 0, "", true,
+       0},
       {"check: login expired", true, true, false, ScriptedAppServer::failure(4004), made, Shows::Alert, 4003,
        "登陆失效，请重新登陆", true, 0},
       {"two orders, none unpaid", true, true, false, two, made, Shows::Waiting, 0, "", false, 1},
       {"order: login expired", true, true, false, none, ScriptedAppServer::failure(4003), Shows::Alert, 4003,
        "登陆失效，请重新登陆", true, 1},
-      {"order fails", true, true, false, none, ScriptedAppServer::failure(5001), Shows::Toast, 0, "未知错误，请重新发单",
-       true, 1},
-      {"order without the order", true, true, false, none, ScriptedAppServer::success(Value::object()), Shows::Toast, 0,
+      {"order fails", true, true, false, none, ScriptedAppServer::failure(5001), Shows::Toast, 0,
        "未知错误，请重新发单", true, 1},
+      {"order without the order", true, true, false, none, ScriptedAppServer::success(Value::object()),
+       Shows::Toast, 0, "未知错误，请重新发单", true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,7 +303,8 @@ TEST_F(TaxiFormTest, TheAlertsLeadToLoginOrToTheRunningOrders) {
     const char* screen;  // shown after the button; "" the form
     bool enabled;
   };
-  const Value unpaid = ScriptedAppServer::success({{"order", {{"id", 3}, {"status", 6}, {"payment_status", 0}}}});
+  const Value unpaid =
+      ScriptedAppServer::success({{"order", {{"id", 3}, {"status", 6}, {"payment_status", 0}}}});
   const Value expired = ScriptedAppServer::failure(4003);
   for (const auto& c : {Case{"911 cancel", false, Value(), 0, "", true},
                         Case{"911 login", false, Value(), 1, "Main_iPhone/loginVC", true},
@@ -332,7 +342,7 @@ TEST_F(TaxiFormTest, TheSavedRoutesOpenForChoosingAndTheirStartBecomesTheDestina
   driver.tap("commonAddressBtn");
   EXPECT_THAT(shownScreen(), HasSubstr("commonRouteVC"));
   form->commonRouteLoadWithStartCoordAndStartAddressAndEndCoordAndEndAddress(kEnd, "南山区滨海大道", kStart,
-                                                                            "南山区南海大道3688号");
+                                                                             "南山区南海大道3688号");
   EXPECT_EQ(form->endTF->text(), "南山区滨海大道");
   EXPECT_EQ(form->endCoord, kEnd);
   loop().drain();

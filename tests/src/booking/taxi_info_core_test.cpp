@@ -32,12 +32,9 @@ TEST(TaxiFare, BasePriceWithinTheBaseMilesThenPerKilometre) {
     const char* total;
   };
   const std::vector<Case> cases = {
-      {2.5, 0, "行驶里程:2.50公里", "8.00", "8.00"},
-      {2.5, 20, "行驶里程:2.50公里", "8.00", "28.00"},
-      {3, 10, "行驶里程:3.00公里", "8.00", "18.00"},
-      {5.456, 0, "行驶里程:5.46公里", "12.91", "12.91"},
-      {5.456, 20, "行驶里程:5.46公里", "12.91", "32.91"},
-      {0, 0, "行驶里程:0.00公里", "8.00", "8.00"},
+      {2.5, 0, "行驶里程:2.50公里", "8.00", "8.00"},      {2.5, 20, "行驶里程:2.50公里", "8.00", "28.00"},
+      {3, 10, "行驶里程:3.00公里", "8.00", "18.00"},      {5.456, 0, "行驶里程:5.46公里", "12.91", "12.91"},
+      {5.456, 20, "行驶里程:5.46公里", "12.91", "32.91"}, {0, 0, "行驶里程:0.00公里", "8.00", "8.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.km);
@@ -59,12 +56,9 @@ TEST(TaxiTip, TapsStayWithinZeroAndThirty) {
   };
   const std::vector<Step> steps = {
       {false, 0, "add", "reduce_disable"},  // minus at 0 keeps 0
-      {true, 10, std::nullopt, "reduce"},
-      {true, 20, std::nullopt, "reduce"},
-      {true, 30, "add_disable", "reduce"},
-      {true, 30, "add_disable", "reduce"},  // the fourth plus keeps 30
-      {false, 20, "add", std::nullopt},
-      {false, 10, "add", std::nullopt},
+      {true, 10, std::nullopt, "reduce"},  {true, 20, std::nullopt, "reduce"},
+      {true, 30, "add_disable", "reduce"}, {true, 30, "add_disable", "reduce"},  // the fourth plus keeps 30
+      {false, 20, "add", std::nullopt},    {false, 10, "add", std::nullopt},
       {false, 0, "add", "reduce_disable"},
   };
   long long tip = 0;
@@ -146,7 +140,8 @@ TEST(TaxiRequest, ParametersAsTheServerReadsThem) {
   r.cityNow = nullptr;
   r.km = 0;
   Value partial = taxi::requestData(r);
-  for (const char* key : {"distance_cost", "total_price", "city_name"}) EXPECT_FALSE(partial.contains(key)) << key;
+  for (const char* key : {"distance_cost", "total_price", "city_name"})
+    EXPECT_FALSE(partial.contains(key)) << key;
   EXPECT_EQ(partial["distance"], "0.00");
   EXPECT_EQ(partial["other_fee"], "20");
 }

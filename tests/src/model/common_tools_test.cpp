@@ -6,8 +6,8 @@
 
 #include "model/bill.h"
 #include "model/coupon_ticket.h"
-#include "model/owner.h"
 #include "model/field_table.h"
+#include "model/owner.h"
 #include "server/pagination.h"
 
 namespace tlvo {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "model/common_tools.h"
 #include "model/coupon_ticket.h"
 #include "model/locales.h"
 #include "model/order.h"
@@ -11,7 +12,6 @@
 #include "model/used_route.h"
 #include "model/walker_type.h"
 #include "platform/foundation/time_zone.h"
-#include "model/common_tools.h"
 
 namespace tlvo {
 namespace {

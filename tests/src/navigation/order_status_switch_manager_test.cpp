@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
+#include "navigation/order_carrying.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/ui/render.h"
 #include "platform/ui/screen_registry.h"
 #include "server/response_model.h"
 #include "src/app/app_test_support.h"
-#include "navigation/order_carrying.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 

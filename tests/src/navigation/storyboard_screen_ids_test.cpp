@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "navigation/push_payload.h"
 #include "model/order.h"
+#include "navigation/order_carrying.h"
+#include "navigation/push_payload.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
-#include "navigation/order_carrying.h"
 #include "src/app/app_test_support.h"
 
 namespace {
@@ -65,7 +65,8 @@ TEST_F(StoryboardScreenIdsTest, EveryPlainClassBecomesAPlaceholderUnlessBuilt) {
 TEST_F(StoryboardScreenIdsTest, AnOrderScreensPlaceholderShowsItsOrderAndTheOrderEventsWhileItShows) {
   Ids::registerPlaceholders();
   auto& registry = ui::ScreenRegistry::shared();
-  EXPECT_FALSE(std::dynamic_pointer_cast<tlvo::OrderCarrying>(registry.instantiate(Ids::kMainIPhone, Ids::kAboutVC)));
+  EXPECT_FALSE(
+      std::dynamic_pointer_cast<tlvo::OrderCarrying>(registry.instantiate(Ids::kMainIPhone, Ids::kAboutVC)));
   auto screen = registry.instantiate(Ids::kMainIPhone, Ids::kOrderProgressVC);
   auto carrying = std::dynamic_pointer_cast<tlvo::OrderCarrying>(screen);
   ASSERT_TRUE(carrying);
@@ -82,7 +83,8 @@ TEST_F(StoryboardScreenIdsTest, AnOrderScreensPlaceholderShowsItsOrderAndTheOrde
   EXPECT_TRUE(driver.isShowing("order 102, state 5"));
   EXPECT_TRUE(driver.isShowing("last event: none"));
   post(tlvo::kNotificationTaxiDriverCancelOrder, {{"orderId", 102}, {"remark", "车坏了"}});
-  EXPECT_TRUE(driver.isShowing("last event: TaxiDriverCancelOrder orderId=102 remark=车坏了")) << driver.render();
+  EXPECT_TRUE(driver.isShowing("last event: TaxiDriverCancelOrder orderId=102 remark=车坏了"))
+      << driver.render();
 
   delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
   post(tlvo::kNotificationOrderStatusChange, {{"orderState", 6}});

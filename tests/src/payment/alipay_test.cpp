@@ -24,8 +24,8 @@ const sandbox::RsaKeyPair& keys() {
 }
 
 alipay::Merchant merchant() {
-  return {"2088000000000001", "shop@example.invalid", keys().privateKey, "http://10.0.0.1:80/payment/ali-notify-result",
-          "m.alipay.com"};
+  return {"2088000000000001", "shop@example.invalid", keys().privateKey,
+          "http://10.0.0.1:80/payment/ali-notify-result", "m.alipay.com"};
 }
 
 TEST(AlipayOrder, TheOrderStringQuotesEachSetFieldInOrder) {
@@ -132,11 +132,8 @@ TEST(AlipayResult, EachStatusLeadsToItsAlert) {
     bool rates;
     std::optional<std::string> message;
   } cases[] = {
-      {"9000", true, "订单支付成功"},
-      {"8000", false, "订单正在处理中"},
-      {"4000", false, "订单支付失败"},
-      {"6001", false, std::nullopt},
-      {"", false, std::nullopt},
+      {"9000", true, "订单支付成功"}, {"8000", false, "订单正在处理中"}, {"4000", false, "订单支付失败"},
+      {"6001", false, std::nullopt},  {"", false, std::nullopt},
   };
   for (const auto& c : cases) {
     const auto e = alipay::resultEffect(c.status);

@@ -16,20 +16,27 @@ using foundation::Value;
 namespace pay = tlvo::pay;
 using tlvo::Order;
 
-std::shared_ptr<Order> order(Value dict) { return Order::initWithAttribute(dict); }
+std::shared_ptr<Order> order(Value dict) {
+  return Order::initWithAttribute(dict);
+}
 
 Value cargoWithStops(int stops) {
   Value batch = Value::array();
   for (int i = 0; i < stops; ++i)
-    batch.push_back({{"starting_address", "起点" + std::to_string(i)}, {"destination_address", "站" + std::to_string(i)}});
+    batch.push_back({{"starting_address", "起点" + std::to_string(i)},
+                     {"destination_address", "站" + std::to_string(i)}});
   return {{"type", 2}, {"total_cost", 100}, {"batch_orders", batch}, {"bill", {{"distance", "12.34"}}}};
 }
 
 TEST(PayBill, CargoLabelsAreFloatsAndTheTotalLabelAddsTheTip) {
   // 10.045 is 10.04499... as a double but 10.0450001 as a float: the screen shows 10.05.
   auto o = order({{"type", 2},
-                  {"bill", {{"base_price", 10.045}, {"other_fee", 2}, {"total", 30.5}, {"distance_cost", 10.045},
-                            {"loading_cost", 1.005}}}});
+                  {"bill",
+                   {{"base_price", 10.045},
+                    {"other_fee", 2},
+                    {"total", 30.5},
+                    {"distance_cost", 10.045},
+                    {"loading_cost", 1.005}}}});
   char asDouble[32];
   std::snprintf(asDouble, sizeof asDouble, "%.2f", 10.045);
   ASSERT_STREQ(asDouble, "10.04");
@@ -37,7 +44,7 @@ TEST(PayBill, CargoLabelsAreFloatsAndTheTotalLabelAddsTheTip) {
   EXPECT_EQ(t.lblFlagFall, "10.05元");
   EXPECT_EQ(t.lblTip, "2.00元");
   EXPECT_EQ(t.lblMileageCharge, "18.45元");
-  EXPECT_EQ(t.lblAllMoney, "32.50元");       // total + tip, while bill.total is what is paid
+  EXPECT_EQ(t.lblAllMoney, "32.50元");  // total + tip, while bill.total is what is paid
   EXPECT_EQ(t.lblCarFall, "10.05元");
   EXPECT_EQ(t.lblCarWaitMoney, "1.00元");
   EXPECT_EQ(t.lblCarAllMoney, "30.50元");
@@ -55,22 +62,39 @@ TEST(PayAddresses, RowsOfEachOrderInBothStates) {
     std::string count;
   } cases[] = {
       {"taxi, collapsed",
-       {{"type", 7}, {"starting_address", "甲"}, {"destination_address", "乙"}, {"bill", {{"walking_time", 12.5}}}},
+       {{"type", 7},
+        {"starting_address", "甲"},
+        {"destination_address", "乙"},
+        {"bill", {{"walking_time", 12.5}}}},
        true,
-       {{"payCellOne", "many_order_start_img", "甲"}, {"payCellOne", "many_order_end_img", "乙"}, {"payCellTwo", "", ""}},
+       {{"payCellOne", "many_order_start_img", "甲"},
+        {"payCellOne", "many_order_end_img", "乙"},
+        {"payCellTwo", "", ""}},
        "行驶时长:12.5分钟"},
       {"taxi, expanded: the same three rows",
        {{"type", 7}, {"starting_address", "甲"}, {"destination_address", "乙"}},
        false,
-       {{"payCellOne", "many_order_start_img", "甲"}, {"payCellOne", "many_order_end_img", "乙"}, {"payCellTwo", "", ""}},
+       {{"payCellOne", "many_order_start_img", "甲"},
+        {"payCellOne", "many_order_end_img", "乙"},
+        {"payCellTwo", "", ""}},
        "行驶时长:0.0分钟"},
-      {"cargo, one stop", cargoWithStops(1), true,
-       {{"payCellOne", "many_order_start_img", "起点0"}, {"payCellOne", "many_order_end_img", "站0"}, {"payCellTwo", "", ""}},
+      {"cargo, one stop",
+       cargoWithStops(1),
+       true,
+       {{"payCellOne", "many_order_start_img", "起点0"},
+        {"payCellOne", "many_order_end_img", "站0"},
+        {"payCellTwo", "", ""}},
        "途经站点:0个"},
-      {"cargo, three stops collapsed: the second address carries the end icon", cargoWithStops(3), true,
-       {{"payCellOne", "many_order_start_img", "起点0"}, {"payCellOne", "many_order_end_img", "站0"}, {"payCellTwo", "", ""}},
+      {"cargo, three stops collapsed: the second address carries the end icon",
+       cargoWithStops(3),
+       true,
+       {{"payCellOne", "many_order_start_img", "起点0"},
+        {"payCellOne", "many_order_end_img", "站0"},
+        {"payCellTwo", "", ""}},
        "途经站点:2个"},
-      {"cargo, three stops expanded", cargoWithStops(3), false,
+      {"cargo, three stops expanded",
+       cargoWithStops(3),
+       false,
        {{"payCellOne", "many_order_start_img", "起点0"},
         {"payCellOne", "many_order_way_img", "站0"},
         {"payCellOne", "many_order_way_img", "站1"},
@@ -105,9 +129,16 @@ class PayCoupons : public ::testing::Test {
   double at(const char* text) { return *foundation::parseDateTime(text); }
   static Value coupon(int id, int type, const char* walkerType, int status = 1,
                       const char* start = "2026-01-01 00:00:00", const char* end = "2026-12-31 00:00:00") {
-    return {{"id", id},           {"type", type},     {"status", status},         {"walker_type", walkerType},
-            {"start_time", start}, {"end_time", end}, {"coupon_name", "券" + std::to_string(id)},
-            {"fee", 10},          {"discount", 0.8},  {"max_fee", 5}};
+    return {{"id", id},
+            {"type", type},
+            {"status", status},
+            {"walker_type", walkerType},
+            {"start_time", start},
+            {"end_time", end},
+            {"coupon_name", "券" + std::to_string(id)},
+            {"fee", 10},
+            {"discount", 0.8},
+            {"max_fee", 5}};
   }
   static std::vector<int> ids(const std::vector<Value>& offered) {
     std::vector<int> out;
@@ -187,21 +218,94 @@ TEST_F(PayCoupons, OkAppliesOneKindAndClearsTheOther) {
     float couponValue, cashValue;
     std::string coupon, cashCoupon, use, total;
   } cases[] = {
-      {"discount above its cap saves the cap", 2, {discount(0.8, 5)}, {"yes"}, 100, 0.8f, 0, "-5.00", "不可使用",
-       "(已优惠  ¥ 5.00)", "95.00元"},
-      {"discount under its cap", 2, {discount(0.9, 50)}, {"yes"}, 100, 0.9f, 0, "-10.00", "不可使用",
-       "(已优惠  ¥ 10.00)", "90.00元"},
-      {"a cap of 0 saves nothing", 2, {discount(0.8, 0)}, {"yes"}, 100, 0.8f, 0, "-0.00", "不可使用",
-       "(已优惠  ¥ 0.00)", "100.00元"},
-      {"a missing cap is 0", 2, {discount(0.8, nullptr)}, {"yes"}, 100, 0.8f, 0, "-0.00", "不可使用",
-       "(已优惠  ¥ 0.00)", "100.00元"},
-      {"no discount chosen", 2, {discount(0.8, 5)}, {"no"}, 100, 1, 0, "没有使用", "不可使用", "(已优惠  ¥ 0.00)",
+      {"discount above its cap saves the cap",
+       2,
+       {discount(0.8, 5)},
+       {"yes"},
+       100,
+       0.8f,
+       0,
+       "-5.00",
+       "不可使用",
+       "(已优惠  ¥ 5.00)",
+       "95.00元"},
+      {"discount under its cap",
+       2,
+       {discount(0.9, 50)},
+       {"yes"},
+       100,
+       0.9f,
+       0,
+       "-10.00",
+       "不可使用",
+       "(已优惠  ¥ 10.00)",
+       "90.00元"},
+      {"a cap of 0 saves nothing",
+       2,
+       {discount(0.8, 0)},
+       {"yes"},
+       100,
+       0.8f,
+       0,
+       "-0.00",
+       "不可使用",
+       "(已优惠  ¥ 0.00)",
        "100.00元"},
-      {"cash over the base pays it all", 1, {cash(1, 30), cash(2, 50)}, {"yes", "yes"}, 60, 1, 60, "不可使用",
-       "-60.00", "(已优惠  ¥ 60.00)", "0.00元"},
-      {"one cash coupon", 1, {cash(1, 30), cash(2, 50)}, {"yes", "no"}, 60, 1, 30, "不可使用", "-30.00",
-       "(已优惠  ¥ 30.00)", "30.00元"},
-      {"no cash chosen", 1, {cash(1, 30)}, {"no"}, 60, 1, 0, "不可使用", "没有使用", "(已优惠  ¥ 0.00)", "60.00元"},
+      {"a missing cap is 0",
+       2,
+       {discount(0.8, nullptr)},
+       {"yes"},
+       100,
+       0.8f,
+       0,
+       "-0.00",
+       "不可使用",
+       "(已优惠  ¥ 0.00)",
+       "100.00元"},
+      {"no discount chosen",
+       2,
+       {discount(0.8, 5)},
+       {"no"},
+       100,
+       1,
+       0,
+       "没有使用",
+       "不可使用",
+       "(已优惠  ¥ 0.00)",
+       "100.00元"},
+      {"cash over the base pays it all",
+       1,
+       {cash(1, 30), cash(2, 50)},
+       {"yes", "yes"},
+       60,
+       1,
+       60,
+       "不可使用",
+       "-60.00",
+       "(已优惠  ¥ 60.00)",
+       "0.00元"},
+      {"one cash coupon",
+       1,
+       {cash(1, 30), cash(2, 50)},
+       {"yes", "no"},
+       60,
+       1,
+       30,
+       "不可使用",
+       "-30.00",
+       "(已优惠  ¥ 30.00)",
+       "30.00元"},
+      {"no cash chosen",
+       1,
+       {cash(1, 30)},
+       {"no"},
+       60,
+       1,
+       0,
+       "不可使用",
+       "没有使用",
+       "(已优惠  ¥ 0.00)",
+       "60.00元"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,10 +336,13 @@ TEST_F(PayCoupons, TheReportNamesTheChosenCouponsAndTheReplyDecides) {
   Value identity = {{"owner_id", 58}, {"token", "t"}};
   Value params = pay::useCouponParams(identity, offered, {"yes", "no", "yes"},
                                       *order({{"order_id", 0}, {"id", 103}}), pay::TLCouponKindCash);
-  EXPECT_EQ(params, (Value{{"owner_id", 58}, {"token", "t"}, {"coupon_id", "11,13"}, {"order_id", "103"}, {"type", "1"}}));
+  EXPECT_EQ(
+      params,
+      (Value{{"owner_id", 58}, {"token", "t"}, {"coupon_id", "11,13"}, {"order_id", "103"}, {"type", "1"}}));
   // The order is named by its order_id when it has one.
-  EXPECT_EQ(pay::useCouponParams(identity, offered, {"no", "no", "no"}, *order({{"order_id", 9}, {"id", 103}}), 2),
-            (Value{{"owner_id", 58}, {"token", "t"}, {"coupon_id", ""}, {"order_id", "9"}, {"type", "2"}}));
+  EXPECT_EQ(
+      pay::useCouponParams(identity, offered, {"no", "no", "no"}, *order({{"order_id", 9}, {"id", 103}}), 2),
+      (Value{{"owner_id", 58}, {"token", "t"}, {"coupon_id", ""}, {"order_id", "9"}, {"type", "2"}}));
   EXPECT_EQ(pay::couponListParams(identity, "13900000000"),
             (Value{{"owner_id", 58}, {"token", "t"}, {"phone", "13900000000"}, {"running_type", "taxi"}}));
 
@@ -277,7 +384,9 @@ TEST(PayBill, AnOrderWithoutItsBillIsAskedForBeforeThePaymentIsOffered) {
       {"billed", {{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 49.5}}}}, true},
       {"a text total", {{"status", 6}, {"payment_status", 0}, {"bill", {{"total", "49.5"}}}}, true},
       {"as the driver took it", {{"status", 2}, {"payment_status", 0}, {"total_cost", 60}}, false},
-      {"a bill without its total", {{"status", 6}, {"payment_status", 0}, {"bill", {{"other_fee", 5}}}}, false},
+      {"a bill without its total",
+       {{"status", 6}, {"payment_status", 0}, {"bill", {{"other_fee", 5}}}},
+       false},
       {"a total of 0 to be paid", {{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 0}}}}, false},
       {"a total of 0, paid", {{"status", 8}, {"payment_status", 1}, {"bill", {{"total", 0}}}}, true},
   };
@@ -304,8 +413,11 @@ TEST(PayBill, AnOrderWithoutItsBillIsAskedForBeforeThePaymentIsOffered) {
     std::optional<Value> loaded;  // none: no order in the reply
     Step step;
   } replies[] = {
-      {"billed", Value{{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 49.5}}}}, {false, true, false, true}},
-      {"paid meanwhile", Value{{"status", 8}, {"payment_status", 1}, {"bill", {{"total", 49.5}}}},
+      {"billed",
+       Value{{"status", 6}, {"payment_status", 0}, {"bill", {{"total", 49.5}}}},
+       {false, true, false, true}},
+      {"paid meanwhile",
+       Value{{"status", 8}, {"payment_status", 1}, {"bill", {{"total", 49.5}}}},
        {false, true, false, true}},
       {"not billed yet", Value{{"status", 5}, {"payment_status", 0}}, {false, false, true, false}},
       {"no order", std::nullopt, {false, false, true, false}},
@@ -327,7 +439,9 @@ TEST(PayAttempt, TheServersPaymentStateDecidesAfterEveryAnswerButSuccess) {
   struct Step {
     bool asks, message, rates, pays, enabled, checksFirst;
   };
-  auto step = [](Step s) { return pay::PayStep{s.asks, s.message, s.rates, s.pays, s.enabled, s.checksFirst}; };
+  auto step = [](Step s) {
+    return pay::PayStep{s.asks, s.message, s.rates, s.pays, s.enabled, s.checksFirst};
+  };
 
   struct Now {
     E event;

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "server/service_settings.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/settings.h"
 #include "platform/services/call_log.h"
 #include "platform/services/wallet.h"
@@ -20,8 +20,8 @@
 #include "platform/ui/views.h"
 #include "sandbox/merchant_keys.h"
 #include "sandbox/wechat_pay.h"
+#include "server/service_settings.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -172,10 +172,12 @@ TEST_F(PayScreenTest, TheCouponReportsReplyDecidesWhatFollows) {
     float payMoney = 0;
   } cases[] = {
       {"something left is paid", ScriptedAppServer::success({{"total", 0.5}}), true, false, nullptr, 0.5f},
-      {"a text total is paid", ScriptedAppServer::success({{"total", "49.86"}}), true, false, nullptr, 49.86f},
+      {"a text total is paid", ScriptedAppServer::success({{"total", "49.86"}}), true, false, nullptr,
+       49.86f},
       {"nothing left rates", ScriptedAppServer::success({{"total", 0}}), false, true, nullptr},
       {"no total fails", ScriptedAppServer::success(Value::object()), false, false, "暂无数据"},
-      {"a text total with no number fails", ScriptedAppServer::success({{"total", "abc"}}), false, false, "暂无数据"},
+      {"a text total with no number fails", ScriptedAppServer::success({{"total", "abc"}}), false, false,
+       "暂无数据"},
       {"a refusal fails",
        {{"success", 0}, {"error_code", 4012}, {"data", Value::object()}},
        false,
@@ -373,14 +375,15 @@ TEST_F(PayScreenTest, ACargoOrderExpandsItsStopsAndTheScreenGoesWithItsStack) {
 // offer: it asks for the order's detail with the button off, says so while the detail does not come, and
 // asks again when its alert is dismissed; the bill, the route and the payment follow the loaded order.
 TEST_F(PayScreenTest, AnOrderWithoutItsBillIsFetchedBeforeThePaymentIsOffered) {
-  Value accepted = {{"id", 201}, {"order_id", 201}, {"type", 2}, {"status", 2}, {"payment_status", 0},
-                    {"total_cost", 60}};
+  Value accepted = {{"id", 201},   {"order_id", 201},     {"type", 2},
+                    {"status", 2}, {"payment_status", 0}, {"total_cost", 60}};
   accepted["batch_orders"] = Value::array({{{"starting_address", "起"}, {"destination_address", "站0"}}});
   Value billed = accepted;
   billed["status"] = 6;
   billed["bill"] = {{"total", 60}, {"other_fee", 5}, {"base_price", 40}, {"distance", "12.3"}};
   for (int i = 1; i < 3; ++i)
-    billed["batch_orders"].push_back({{"starting_address", "起"}, {"destination_address", "站" + std::to_string(i)}});
+    billed["batch_orders"].push_back(
+        {{"starting_address", "起"}, {"destination_address", "站" + std::to_string(i)}});
   struct Case {
     const char* what;
     std::string reply;
@@ -398,8 +401,8 @@ TEST_F(PayScreenTest, AnOrderWithoutItsBillIsFetchedBeforeThePaymentIsOffered) {
     open(accepted);
     const auto asked = server->requests("owner/order-detail");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].params,
-              (std::map<std::string, std::string>{{"owner_id", "57"}, {"token", "tok"}, {"order_id", "201"}}));
+    EXPECT_EQ(asked[0].params, (std::map<std::string, std::string>{
+                                   {"owner_id", "57"}, {"token", "tok"}, {"order_id", "201"}}));
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->message(), "网络故障，请稍候再试...");
     EXPECT_FALSE(screen->btnPayment->isEnabled());
@@ -457,7 +460,8 @@ TEST_F(PayScreenTest, AnAnswerOtherThanSuccessAsksTheServerBeforeItReportsOrPays
     SCOPED_TRACE(c.what);
     server->clear();
     server->replyText("pay/unifiedorder", prepayReply("SUCCESS"), "application/xml");
-    server->reply(std::string(c.way) == "btnWX" ? "wechat/pay" : "alipay/pay", {{"success", c.serviceTakes ? 1 : 0}});
+    server->reply(std::string(c.way) == "btnWX" ? "wechat/pay" : "alipay/pay",
+                  {{"success", c.serviceTakes ? 1 : 0}});
     if (c.paymentStatus)
       serverSays(*c.paymentStatus);
     else
@@ -494,8 +498,8 @@ TEST_F(PayScreenTest, AnAnswerOtherThanSuccessAsksTheServerBeforeItReportsOrPays
     serverSays(0);
     pay();
     EXPECT_EQ(server->requests("owner/order-detail").size(), 4u);  // before the payment and after it
-    EXPECT_EQ(services::CallLog::shared().callsOf(std::string(c.way) == "btnWX" ? "wechat.sendReq"
-                                                                                : "alipay.payOrder")
+    EXPECT_EQ(services::CallLog::shared()
+                  .callsOf(std::string(c.way) == "btnWX" ? "wechat.sendReq" : "alipay.payOrder")
                   .size(),
               1u);
     if (alert()) driver.pressAlertButton(alert()->buttonTitleAtIndex(0));
@@ -536,7 +540,7 @@ TEST_F(PayScreenTest, AReplyAfterThePayScreenHasGoneDoesNothing) {
   Value unbilled = {{"id", 201}, {"order_id", 201}, {"type", 2}, {"status", 2}, {"payment_status", 0}};
   struct Case {
     const char* what;
-    const char* path;  // the request whose reply comes late
+    const char* path;             // the request whose reply comes late
     std::function<void()> start;  // leaves that request out, its answer held back
   } cases[] = {
       {"the order's detail for a missing bill (it fails)", "owner/order-detail",

@@ -26,8 +26,8 @@ payRequsestHandler handler(payRequsestHandler::Transport transport = nullptr) {
 TEST(WeChatSign, TheSignatureMatchesAVectorMadeOutsideTheCode) {
   // printf 'a2=x&a10=y&appid=wx1&body=车费&mch_id=42&key=k3y' | md5sum
   auto h = handler();
-  WXFields fields = {{"mch_id", "42"}, {"a10", "y"}, {"appid", "wx1"}, {"body", "车费"}, {"a2", "x"},
-                     {"empty", ""},     {"sign", "S"}, {"key", "K"}};
+  WXFields fields = {{"mch_id", "42"}, {"a10", "y"},  {"appid", "wx1"}, {"body", "车费"},
+                     {"a2", "x"},      {"empty", ""}, {"sign", "S"},    {"key", "K"}};
   EXPECT_EQ(h.createMd5Sign(fields), "2A4A1E7761FA9DEC7F8629C9FEF82465");
   EXPECT_EQ(tlvo::WXUtil::md5("20261212"), "5B9C3FC97F1A61776D14C896033B090E");
 }
@@ -37,24 +37,30 @@ TEST(WeChatSign, KeysSortWithDigitRunsByValue) {
     const char* a;
     const char* b;
     bool less;
-  } cases[] = {{"a2", "a10", true}, {"a10", "a2", false}, {"appid", "body", true},
-               {"nonce_str", "notify_url", true}, {"a02", "a2", true}, {"a", "a1", true}};
+  } cases[] = {{"a2", "a10", true},     {"a10", "a2", false},
+               {"appid", "body", true}, {"nonce_str", "notify_url", true},
+               {"a02", "a2", true},     {"a", "a1", true}};
   for (const auto& c : cases) EXPECT_EQ(tlvo::NumericKeyLess()(c.a, c.b), c.less) << c.a << " " << c.b;
   // The two requests' fields in signing order.
   auto h = handler();
   std::string order;
-  for (const auto& [key, value] : h.prepayFields({12.34f, "103", 1700000000, "http://h/payment/wx-notify-result",
-                                                  "127.0.0.1"}))
+  for (const auto& [key, value] :
+       h.prepayFields({12.34f, "103", 1700000000, "http://h/payment/wx-notify-result", "127.0.0.1"}))
     order += key + ",";
-  EXPECT_EQ(order, "appid,body,device_info,mch_id,nonce_str,notify_url,out_trade_no,spbill_create_ip,total_fee,"
-                   "trade_type,");
+  EXPECT_EQ(order,
+            "appid,body,device_info,mch_id,nonce_str,notify_url,out_trade_no,spbill_create_ip,total_fee,"
+            "trade_type,");
 }
 
 TEST(WeChatSign, FenIsTheSinglePrecisionProductRounded) {
   struct Case {
     float yuan;
     const char* fen;
-  } cases[] = {{12.34f, "1234"}, {0.29f, "29"}, {19.99f, "1999"}, {0.5f, "50"}, {0, "0"},
+  } cases[] = {{12.34f, "1234"},
+               {0.29f, "29"},
+               {19.99f, "1999"},
+               {0.5f, "50"},
+               {0, "0"},
                // 1234.5 in single precision rounds to even; the double product, 1234.50003, rounds up.
                {12.345f, "1234"}};
   for (const auto& c : cases) EXPECT_EQ(wechat_pay::fen(c.yuan), c.fen) << c.yuan;
@@ -101,12 +107,14 @@ TEST(WeChatPrepay, EachReplyLeadsToItsOutcomeAndNoDebugTextHoldsTheKey) {
       {"return_code FAIL", reply({{"return_code", "FAIL"}, {"return_msg", "签名错误"}}, false), false, 2,
        "接口返回错误！！！"},
       {"a bad signature",
-       reply({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx9"}, {"sign", "BAD"}}, false),
+       reply({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx9"}, {"sign", "BAD"}},
+             false),
        false, 1, "服务器返回签名验证错误！！！"},
-      {"result_code FAIL", reply({{"return_code", "SUCCESS"}, {"result_code", "FAIL"}, {"err_code", "PARAM_ERROR"}}),
-       false, 0, "获取prepayid失败！"},
-      {"success", reply({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx9"}}), true, 0,
-       "第二步签名成功"},
+      {"result_code FAIL",
+       reply({{"return_code", "SUCCESS"}, {"result_code", "FAIL"}, {"err_code", "PARAM_ERROR"}}), false, 0,
+       "获取prepayid失败！"},
+      {"success", reply({{"return_code", "SUCCESS"}, {"result_code", "SUCCESS"}, {"prepay_id", "wx9"}}), true,
+       0, "第二步签名成功"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -41,8 +41,10 @@ TEST(ActivityCoreTest, ShareCarriesTheShareFieldsOfThePromotion) {
                                                             {"share_url", "http://h/promotion/page/2"},
                                                             {"url", "http://h/promotion/page/2"}});
   EXPECT_EQ(ActivityCore::shareContent(*promotion),
-            (ActivityCore::ShareContent{"塔卢沃搬家季，货车八折", {"http://h/promotion/image/2.png"},
-                                        "http://h/promotion/page/2", "搬家季货车八折"}));
+            (ActivityCore::ShareContent{"塔卢沃搬家季，货车八折",
+                                        {"http://h/promotion/image/2.png"},
+                                        "http://h/promotion/page/2",
+                                        "搬家季货车八折"}));
 }
 
 TEST(ActivityCoreTest, ShareEdgeCases) {
@@ -55,10 +57,19 @@ TEST(ActivityCoreTest, ShareEdgeCases) {
   const Case cases[] = {
       {"no share image", {{"title", "t"}, {"share_url", "http://h/p"}}, false, std::nullopt},
       {"share image null", {{"share_img", nullptr}, {"share_url", "http://h/p"}}, false, std::nullopt},
-      {"link that is no URL", {{"share_img", "http://h/i.png"}, {"share_url", "邀请好友"}}, true, std::nullopt},
-      {"link with a blank", {{"share_img", "http://h/i.png"}, {"share_url", "http://h/a b"}}, true, std::nullopt},
+      {"link that is no URL",
+       {{"share_img", "http://h/i.png"}, {"share_url", "邀请好友"}},
+       true,
+       std::nullopt},
+      {"link with a blank",
+       {{"share_img", "http://h/i.png"}, {"share_url", "http://h/a b"}},
+       true,
+       std::nullopt},
       {"no link", {{"share_img", "http://h/i.png"}}, true, std::nullopt},
-      {"other scheme is still a URL", {{"share_img", "i"}, {"share_url", "weixin://dl/x"}}, true, "weixin://dl/x"},
+      {"other scheme is still a URL",
+       {{"share_img", "i"}, {"share_url", "weixin://dl/x"}},
+       true,
+       "weixin://dl/x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

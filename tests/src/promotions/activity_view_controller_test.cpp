@@ -30,7 +30,8 @@ class ActivityScreensTest : public testsupport::PromotionsScreenTest {
     return list;
   }
   std::shared_ptr<ActivityCell> row(ActivityViewController& list, int index) {
-    return std::dynamic_pointer_cast<ActivityCell>(list.activityListTableView->cellForRowAtIndexPath({0, index}));
+    return std::dynamic_pointer_cast<ActivityCell>(
+        list.activityListTableView->cellForRowAtIndexPath({0, index}));
   }
 };
 
@@ -58,7 +59,8 @@ TEST_F(ActivityScreensTest, EmptyListShowsItsMessageAndARowWithoutImageShowsItsT
   EXPECT_EQ(list->activityListTableView->numberOfRowsInSection(0), 0);
   EXPECT_TRUE(shows("精彩活动即将上线"));
 
-  answerWith(R"({"success":1,"error_code":0,"data":{"promotions":[{"title":"无图活动","url":"http://x/"}]}})");
+  answerWith(
+      R"({"success":1,"error_code":0,"data":{"promotions":[{"title":"无图活动","url":"http://x/"}]}})");
   auto second = openList();
   ASSERT_TRUE(waitForHudDown());
   ASSERT_EQ(second->activityListTableView->numberOfRowsInSection(0), 1);
@@ -98,7 +100,8 @@ TEST_F(ActivityScreensTest, RowOpensItsPromotionAndBackReturns) {
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->promotions, list->activityListArr[1]);
   EXPECT_EQ(detail->presentingViewController(), delegate->mainNavigationController);
-  EXPECT_EQ(detail->shareWeb->requestedURLs(), std::vector<std::string>{list->activityListArr[1]->url.get<std::string>()});
+  EXPECT_EQ(detail->shareWeb->requestedURLs(),
+            std::vector<std::string>{list->activityListArr[1]->url.get<std::string>()});
   ASSERT_TRUE(waitForHudDown());
 
   driver.tap("backBtn");
@@ -133,7 +136,8 @@ TEST_F(ActivityScreensTest, PageWithTheHudUntilItEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     services::CallLog::shared().clear();
-    auto detail = ActivityDetailViewController::initWithPromotions(ShareListModel::initWithAttribute({{"url", c.url}}));
+    auto detail =
+        ActivityDetailViewController::initWithPromotions(ShareListModel::initWithAttribute({{"url", c.url}}));
     home->presentViewController(detail, true);
     ASSERT_TRUE(waitForHudDown());
     EXPECT_EQ(detail->shareWeb->requestedURLs(), c.requested);
@@ -148,9 +152,9 @@ class ActivityShareTest : public ActivityScreensTest {
  protected:
   void SetUp() override {
     ActivityScreensTest::SetUp();
-    services::ShareSdk::registerApp("key", {services::SharePlatform::SMS, services::SharePlatform::WeChat,
-                                            services::SharePlatform::QQ},
-                                    nullptr, nullptr);
+    services::ShareSdk::registerApp(
+        "key", {services::SharePlatform::SMS, services::SharePlatform::WeChat, services::SharePlatform::QQ},
+        nullptr, nullptr);
   }
   void TearDown() override {
     for (const char* key : {services::kShareOutcomeSetting, services::kShareErrorSetting})
@@ -178,9 +182,9 @@ TEST_F(ActivityShareTest, ShareOffersTheSheetWithThePromotionsShareContent) {
   EXPECT_EQ(sheet->kind(), "ActionSheet");
   auto shown = services::CallLog::shared().callsOf("share.showShareActionSheet");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].args, (std::vector<std::string>{"platforms=19,997,998", "type=auto",
-                                                     "text=塔卢沃搬家季，货车八折", "images=http://h/i.png",
-                                                     "url=http://h/p", "title=搬家季货车八折"}));
+  EXPECT_EQ(shown[0].args,
+            (std::vector<std::string>{"platforms=19,997,998", "type=auto", "text=塔卢沃搬家季，货车八折",
+                                      "images=http://h/i.png", "url=http://h/p", "title=搬家季货车八折"}));
 }
 
 TEST_F(ActivityShareTest, WithoutShareImageNothingHappens) {

@@ -19,7 +19,8 @@ using tlvo::TicketCore;
 
 constexpr const char* kNow = "2026-01-15 12:00:00";
 
-std::shared_ptr<CouponTicket> coupon(const std::string& name, int status, Value endTime, Value startTime = nullptr) {
+std::shared_ptr<CouponTicket> coupon(const std::string& name, int status, Value endTime,
+                                     Value startTime = nullptr) {
   return CouponTicket::initWithAttribute({{"coupon_name", name},
                                           {"status", status},
                                           {"type", 1},
@@ -116,7 +117,8 @@ TEST(CouponListHandlesTest, HandleGivesBackTheSameListWhileItLives) {
   list.reset();
   EXPECT_EQ(CouponListHandles::listFor(handle), nullptr) << "a list that is gone";
   EXPECT_EQ(CouponListHandles::handleFor(nullptr), Value());
-  for (const Value& bad : {Value(), Value("1"), Value(1.5), Value(-7)}) EXPECT_EQ(CouponListHandles::listFor(bad), nullptr);
+  for (const Value& bad : {Value(), Value("1"), Value(1.5), Value(-7)})
+    EXPECT_EQ(CouponListHandles::listFor(bad), nullptr);
 }
 
 TEST_F(TicketCoreTest, RowShowsKindValueAndDates) {
@@ -128,7 +130,10 @@ TEST_F(TicketCoreTest, RowShowsKindValueAndDates) {
   };
   const Case cases[] = {
       {"discount 0.85",
-       {{"coupon_name", "八五折"}, {"type", 2}, {"discount", "0.85"}, {"start_time", "2016-03-01 10:00:00"},
+       {{"coupon_name", "八五折"},
+        {"type", 2},
+        {"discount", "0.85"},
+        {"start_time", "2016-03-01 10:00:00"},
         {"end_time", "2016-12-31 23:59:59"}},
        CouponListKind::Cargo,
        {"cargo", "八五折", "(折扣券)", "8.5 折", "2016/03/01", "2016/12/31"}},

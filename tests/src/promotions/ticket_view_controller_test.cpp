@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/coupon_ticket.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screen_registry.h"
@@ -13,7 +14,6 @@
 #include "promotions/discount_table_view_cell.h"
 #include "promotions/use_rules_view_controller.h"
 #include "src/promotions/promotions_fixture.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -46,7 +46,9 @@ std::vector<Shown> rowsOf(ui::TableView& table) {
 
 std::vector<std::string> namesOf(const CouponList& list) {
   std::vector<std::string> names;
-  for (const auto& c : list) names.push_back(c->coupon_name.get<std::string>() + " " + c->fee.get<std::string>() + " " + c->discount.get<std::string>());
+  for (const auto& c : list)
+    names.push_back(c->coupon_name.get<std::string>() + " " + c->fee.get<std::string>() + " " +
+                    c->discount.get<std::string>());
   return names;
 }
 
@@ -68,11 +70,17 @@ class TicketScreensTest : public testsupport::PromotionsScreenTest {
 TEST_F(TicketScreensTest, ScreensComeFromTheRegistryByClassNameNotAsPlaceholders) {
   tlvo::StoryboardScreenIds::registerPlaceholders();
   auto& registry = ui::ScreenRegistry::shared();
-  EXPECT_NE(std::dynamic_pointer_cast<TicketViewController>(registry.instantiateClass("TicketViewController")), nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<DisableTicketViewController>(registry.instantiateClass("DisableTicketViewController")),
+  EXPECT_NE(
+      std::dynamic_pointer_cast<TicketViewController>(registry.instantiateClass("TicketViewController")),
+      nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<DisableTicketViewController>(
+                registry.instantiateClass("DisableTicketViewController")),
             nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<UseRulesViewController>(registry.instantiateClass("UseRulesViewController")), nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<tlvo::ActivityViewController>(registry.instantiateClass("ActivityViewController")),
+  EXPECT_NE(
+      std::dynamic_pointer_cast<UseRulesViewController>(registry.instantiateClass("UseRulesViewController")),
+      nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<tlvo::ActivityViewController>(
+                registry.instantiateClass("ActivityViewController")),
             nullptr);
   auto detail = std::dynamic_pointer_cast<tlvo::ActivityDetailViewController>(
       registry.instantiateClass("ActivityDetailViewController"));
@@ -95,13 +103,15 @@ TEST_F(TicketScreensTest, UsableCargoAndRideCouponsBySegment) {
   EXPECT_THAT(sent[0], HasSubstr("running_type=train"));
   EXPECT_THAT(sent[1], HasSubstr("running_type=taxi"));
   tlvo::AFNHelper::requestLog = nullptr;
-  ASSERT_TRUE(loop().runUntil([&] { return list->trainViableArr->size() == 2 && list->taxiViableArr->size() == 2; }));
+  ASSERT_TRUE(
+      loop().runUntil([&] { return list->trainViableArr->size() == 2 && list->taxiViableArr->size() == 2; }));
   EXPECT_FALSE(hudShowing());
 
   EXPECT_FALSE(list->ticketListTableView->isHidden());
   EXPECT_TRUE(list->ridingTicketTableView->isHidden());
   EXPECT_EQ(rowsOf(*list->ticketListTableView),
-            (std::vector<Shown>{{"货运现金券", "(现金券)", "10 元", "cargo"}, {"货运八折券", "(折扣券)", "8.0 折", "cargo"}}));
+            (std::vector<Shown>{{"货运现金券", "(现金券)", "10 元", "cargo"},
+                                {"货运八折券", "(折扣券)", "8.0 折", "cargo"}}));
   auto header = std::dynamic_pointer_cast<HeaderView>(list->ticketListTableView->headerViewForSection(0));
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->label->text(), HeaderView::kLaidOutText);
@@ -111,12 +121,14 @@ TEST_F(TicketScreensTest, UsableCargoAndRideCouponsBySegment) {
   EXPECT_TRUE(list->ticketListTableView->isHidden());
   EXPECT_FALSE(list->ridingTicketTableView->isHidden());
   EXPECT_EQ(rowsOf(*list->ridingTicketTableView),
-            (std::vector<Shown>{{"打车现金券", "(现金券)", "5 元", "riding"}, {"通用九折券", "(折扣券)", "9.0 折", "riding"}}));
+            (std::vector<Shown>{{"打车现金券", "(现金券)", "5 元", "riding"},
+                                {"通用九折券", "(折扣券)", "9.0 折", "riding"}}));
   list->ticketTypeSegment->tapSegment(0);
   EXPECT_FALSE(list->ticketListTableView->isHidden());
 
   // Set aside: the used coupon and the expired one of each kind.
-  EXPECT_EQ(namesOf(*list->disableTrainArr), (std::vector<std::string>{"货运现金券 15 1", "货运九折券 0 0.9"}));
+  EXPECT_EQ(namesOf(*list->disableTrainArr),
+            (std::vector<std::string>{"货运现金券 15 1", "货运九折券 0 0.9"}));
   EXPECT_EQ(namesOf(*list->disableTaxiArr), (std::vector<std::string>{"打车现金券 8 1", "打车现金券 3 1"}));
 }
 
@@ -131,8 +143,10 @@ TEST_F(TicketScreensTest, ExpiredScreenShowsTheSetAsideCouponsOnArrival) {
   auto expired = driver.visibleScreenAs<DisableTicketViewController>();
   ASSERT_NE(expired, nullptr);
   EXPECT_EQ(expired->trainArr, list->disableTrainArr) << "the same list object";
-  EXPECT_EQ(rowsOf(*expired->disableTableView), (std::vector<Shown>{{"货运九折券", "(折扣券)", "9.0 折", "cargo"}}));
-  auto cell = std::dynamic_pointer_cast<DiscountTableViewCell>(expired->disableTableView->cellForRowAtIndexPath({0, 0}));
+  EXPECT_EQ(rowsOf(*expired->disableTableView),
+            (std::vector<Shown>{{"货运九折券", "(折扣券)", "9.0 折", "cargo"}}));
+  auto cell = std::dynamic_pointer_cast<DiscountTableViewCell>(
+      expired->disableTableView->cellForRowAtIndexPath({0, 0}));
   EXPECT_EQ(cell->numberLabel->textColor(), ui::Color::gray());
   auto header = std::dynamic_pointer_cast<HeaderView>(expired->disableTableView->headerViewForSection(0));
   ASSERT_NE(header, nullptr);
@@ -141,7 +155,8 @@ TEST_F(TicketScreensTest, ExpiredScreenShowsTheSetAsideCouponsOnArrival) {
       << "the coupon list's own list lost the used coupon too";
 
   expired->ticketTypeSegment->tapSegment(1);
-  EXPECT_EQ(rowsOf(*expired->disableTableView), (std::vector<Shown>{{"打车现金券", "(现金券)", "3 元", "riding"}}));
+  EXPECT_EQ(rowsOf(*expired->disableTableView),
+            (std::vector<Shown>{{"打车现金券", "(现金券)", "3 元", "riding"}}));
   EXPECT_EQ(namesOf(*list->disableTaxiArr), std::vector<std::string>{"打车现金券 3 1"});
 
   driver.tap("howToUseBtn");
@@ -232,7 +247,8 @@ TEST_F(TicketScreensTest, FirstReplyTakesTheSharedHudDown) {
 
   scripted->answers.release();
   ASSERT_TRUE(waitForHudDown());
-  EXPECT_EQ(rowsOf(*list->ridingTicketTableView), (std::vector<Shown>{{"打车券", "(现金券)", "5 元", "riding"}}));
+  EXPECT_EQ(rowsOf(*list->ridingTicketTableView),
+            (std::vector<Shown>{{"打车券", "(现金券)", "5 元", "riding"}}));
   EXPECT_FALSE(hudShowing());
 }
 

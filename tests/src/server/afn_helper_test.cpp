@@ -304,9 +304,11 @@ TEST_F(AFNHelperTest, RepliesReachTheirCallbacksOnTheMainLoopInTheOrderTheyEnd) 
         c.path, nullptr,
         [mappedOffMain](const AFNHelper::Result& reading) {
           *mappedOffMain = !loop().isMainThread();
-          return tlvo::ResponseModel::mapNodes(reading.reply, {tlvo::RecordClass::of<tlvo::Order>()}, {"orders"});
+          return tlvo::ResponseModel::mapNodes(reading.reply, {tlvo::RecordClass::of<tlvo::Order>()},
+                                               {"orders"});
         },
-        [&, path = c.path, mappedOffMain](const Value&, const std::optional<RequestError>& error, Mapped& mapped) {
+        [&, path = c.path, mappedOffMain](const Value&, const std::optional<RequestError>& error,
+                                          Mapped& mapped) {
           EXPECT_FALSE(sending) << path << ": the callback ran inside the sending call";
           seen[path] = {error, mapped, *mappedOffMain, loop().isMainThread()};
           held.deliver(path);

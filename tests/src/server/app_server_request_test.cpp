@@ -130,7 +130,8 @@ TEST_F(AppServerRequestTest, RequestLogMasksSecrets) {
   EXPECT_EQ(AppServerRequest::describe("GET", "http://h/p", nullptr), "GET http://h/p");
 
   // A GET's parameters travel in its query, where they are masked the same way.
-  const Value params = {{"owner_id", 57}, {"token", "tok-secret"}, {"verify_code", "9876"}, {"password", "1 2"}};
+  const Value params = {
+      {"owner_id", 57}, {"token", "tok-secret"}, {"verify_code", "9876"}, {"password", "1 2"}};
   const net::HttpRequest get = AppServerRequest::make("GET", "promotion/promotion-list", params);
   line = AppServerRequest::describe(get.method, get.url, params);
   EXPECT_EQ(line, "GET " + AppServerRequest::urlForPath("promotion/promotion-list") +

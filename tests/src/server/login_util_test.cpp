@@ -16,9 +16,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/settings.h"
@@ -160,8 +160,8 @@ class LoginUtilTest : public testsupport::AppDelegateTest {
 int orderRowsInTheFile() {
   sqlite3* db = nullptr;
   int count = -1;
-  if (sqlite3_open_v2(tlvo::DbFile::sharedInstance().dataFilePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_open_v2(tlvo::DbFile::sharedInstance().dataFilePath().c_str(), &db, SQLITE_OPEN_READONLY,
+                      nullptr) == SQLITE_OK) {
     sqlite3_exec(
         db, "select count(*) from orderTable",
         [](void* out, int, char** values, char**) {
@@ -457,7 +457,8 @@ TEST_F(LoginUtilTest, RefusedLogin) {
       {"no such name", failure(4005), "这个登陆名不存在！"},
       {"reply without a customer id", envelope({{"orders", orders(1)}, {"owner", nameless}}), "登陆失败！"},
       {"customer id 1e308", envelope({{"orders", orders(1)}, {"owner", huge}}), "登陆失败！"},
-      {"customer id -2^63 as a double", envelope({{"orders", orders(1)}, {"owner", belowRange}}), "登陆失败！"},
+      {"customer id -2^63 as a double", envelope({{"orders", orders(1)}, {"owner", belowRange}}),
+       "登陆失败！"},
   };
   auto& prefs = Preferences::standard();
   for (const auto& c : cases) {

@@ -421,8 +421,12 @@ TEST_F(TLOrderAPITest, OrderIdsBeyondThirtyTwoBitsAreSentWhole) {
   signIn();
   constexpr long long kId = 4294967398;  // 2^32 + 102: cut to 32 bits it would name order 102
   const std::function<void(const Record&)> calls[] = {
-      [](const Record& o) { TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(kId, nodesInto(o), errorInto(o)); },
-      [](const Record& o) { TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(kId, replyInto(o), errorInto(o)); },
+      [](const Record& o) {
+        TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(kId, nodesInto(o), errorInto(o));
+      },
+      [](const Record& o) {
+        TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(kId, replyInto(o), errorInto(o));
+      },
       [](const Record& o) {
         TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(kId, "x", replyInto(o), errorInto(o));
       },

@@ -307,7 +307,9 @@ TEST_F(DbFileTest, HeldWorkRunsOnceItsHoldGoesOrItsTableIsNeeded) {
       {"background work on its table",
        [&](DbFile::Hold&) { DbFile::transactionInBackground({kPeople}, insertAfter); },
        {"held", "after"}},
-      {"a transaction on any table", [&](DbFile::Hold&) { DbFile::transaction(insertAfter); }, {"held", "after"}},
+      {"a transaction on any table",
+       [&](DbFile::Hold&) { DbFile::transaction(insertAfter); },
+       {"held", "after"}},
       {"background work on the whole file",
        [&](DbFile::Hold&) {
          DbFile::fileWorkInBackground(
@@ -326,7 +328,8 @@ TEST_F(DbFileTest, HeldWorkRunsOnceItsHoldGoesOrItsTableIsNeeded) {
     // Reads, writes and transactions on other tables go first.
     EXPECT_EQ(DbFile::getAllList(kOther), std::vector<ListRow>{});
     EXPECT_TRUE(DbFile::insertList(kOther, kPeopleColumns, std::vector<std::string>{"o", "c", "n"}));
-    EXPECT_TRUE(DbFile::transaction({kOther}, [](DbSession& db) { db.deleteList(kOther, Condition::everyRow()); }));
+    EXPECT_TRUE(
+        DbFile::transaction({kOther}, [](DbSession& db) { db.deleteList(kOther, Condition::everyRow()); }));
     ASSERT_TRUE(loop.settle());
     EXPECT_FALSE(done.has_value()) << "it ran while held";
 

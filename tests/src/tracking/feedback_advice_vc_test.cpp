@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/order.h"
+#include "navigation/storyboard_screen_ids.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -102,8 +102,9 @@ TEST_F(FeedbackAdviceTest, SendsTheStarsLastTappedAndTheComment) {
   auto ratings = server->requests("owner/set-walker-rating");
   ASSERT_EQ(ratings.size(), 2u);
   // The loaded order's id is its order_id from then on.
-  EXPECT_EQ(ratings[0].params,
-            (Params{{"owner_id", "57"}, {"token", "tok"}, {"order_id", "12"}, {"rating", "0"}, {"comment", ""}}));
+  EXPECT_EQ(
+      ratings[0].params,
+      (Params{{"owner_id", "57"}, {"token", "tok"}, {"order_id", "12"}, {"rating", "0"}, {"comment", ""}}));
   EXPECT_EQ(ratings[1].params.at("rating"), "1");
   EXPECT_EQ(ratings[1].params.at("comment"), "准时");
   EXPECT_EQ(screen->btnStar[0]->currentImage(), "fill_star");
@@ -155,7 +156,8 @@ TEST_F(FeedbackAdviceTest, FailuresLeaveTheRatingToBeSentAgain) {
     EXPECT_EQ(alert()->title(), c.title) << c.what;
     EXPECT_EQ(alert()->message(), c.message) << c.what;
     driver.pressAlertButton("OK");
-    EXPECT_EQ(topScreen()->storyboardIdentifier(), c.home ? Ids::kOrderMapVC : Ids::kFeedbackAdviceVC) << c.what;
+    EXPECT_EQ(topScreen()->storyboardIdentifier(), c.home ? Ids::kOrderMapVC : Ids::kFeedbackAdviceVC)
+        << c.what;
   }
 }
 

@@ -40,7 +40,8 @@ TEST(FeedbackRating, ParametersCarryTheStarsAndTheComment) {
 TEST(FeedbackRating, StarImages) {
   for (int rating = 0; rating <= 5; ++rating)
     for (int i = 1; i <= 5; ++i)
-      EXPECT_STREQ(feedback::starImage(i, rating), i <= rating ? "fill_star" : "empty_star") << rating << " " << i;
+      EXPECT_STREQ(feedback::starImage(i, rating), i <= rating ? "fill_star" : "empty_star")
+          << rating << " " << i;
 }
 
 TEST(FeedbackRating, AnswersAndWhereTheirButtonLeads) {
@@ -78,7 +79,8 @@ TEST(FeedbackTrip, MinutesOnlyWhenBothTimesParse) {
       {"2016-01-01 10:00:00", Value(), std::nullopt},
       {"not a date", "2016-01-01 10:00:00", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(feedback::tripMinutesText(c.started, c.completed), c.text) << c.started.dump();
+  for (const auto& c : cases)
+    EXPECT_EQ(feedback::tripMinutesText(c.started, c.completed), c.text) << c.started.dump();
 }
 
 TEST(FeedbackTrip, DistanceOfTheBill) {
@@ -107,7 +109,8 @@ TEST(Receipt, LinesOfTheBill) {
             (feedback::ReceiptLines{"10", "13.5公里", "2.5元/公里", "31分钟", "0.5元/分钟", "12.50  元"}));
   // Without a bill every value reads as an absent one.
   EXPECT_EQ(feedback::receiptLines(nullptr),
-            (feedback::ReceiptLines{"(null)", "(null)公里", "(null)元/公里", "(null)分钟", "(null)元/分钟", "0.00  元"}));
+            (feedback::ReceiptLines{"(null)", "(null)公里", "(null)元/公里", "(null)分钟", "(null)元/分钟",
+                                    "0.00  元"}));
 }
 
 }  // namespace

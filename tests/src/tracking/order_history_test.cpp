@@ -24,7 +24,8 @@ using tlvo::OrderHistoryVC_Call_1;
 
 constexpr const char* kHistory = "owner/history";
 
-Value historyOrder(long long id, Value status, Value paymentMode, const char* createdAt = "2026-12-01 09:05:00") {
+Value historyOrder(long long id, Value status, Value paymentMode,
+                   const char* createdAt = "2026-12-01 09:05:00") {
   return {{"id", id},
           {"status", std::move(status)},
           {"payment_mode", std::move(paymentMode)},
@@ -51,7 +52,9 @@ class OrderHistoryTest : public testsupport::TrackingScreenTest {
     TrackingScreens::TearDown();
     server.reset();
   }
-  void reply(Value orders) { server->reply(kHistory, ScriptedAppServer::success({{"orders", std::move(orders)}})); }
+  void reply(Value orders) {
+    server->reply(kHistory, ScriptedAppServer::success({{"orders", std::move(orders)}}));
+  }
   void open() {
     delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
     screen = std::make_shared<OrderHistoryVC>();
@@ -59,7 +62,8 @@ class OrderHistoryTest : public testsupport::TrackingScreenTest {
     settle();
   }
   std::shared_ptr<OrderHistoryVC_Call_1> row(int r) {
-    return std::dynamic_pointer_cast<OrderHistoryVC_Call_1>(screen->tblHistory->cellForRowAtIndexPath({0, r}));
+    return std::dynamic_pointer_cast<OrderHistoryVC_Call_1>(
+        screen->tblHistory->cellForRowAtIndexPath({0, r}));
   }
 
   std::unique_ptr<ScriptedAppServer> server;
@@ -137,7 +141,9 @@ TEST_F(OrderHistoryTest, FailuresAlertAndKeepTheList) {
     int code;
     int tag;
     const char* message;
-  } cases[] = {{500, 0, "加载历史订单失败"}, {4003, 4003, "登陆失效，请重新登陆"}, {4004, 4003, "登陆失效，请重新登陆"}};
+  } cases[] = {{500, 0, "加载历史订单失败"},
+               {4003, 4003, "登陆失效，请重新登陆"},
+               {4004, 4003, "登陆失效，请重新登陆"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     server->reply(kHistory, ScriptedAppServer::failure(c.code));

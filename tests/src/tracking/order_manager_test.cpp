@@ -32,8 +32,12 @@ constexpr const char* kTerminate = "owner/order-terminated";
 constexpr const char* kDetail = "owner/order-detail";
 
 Value order(long long id, int status, int type = 3, int paid = 0) {
-  return {{"id", id},         {"status", status},         {"type", type}, {"payment_status", paid},
-          {"starting_address", "起点" + std::to_string(id)}, {"destination_address", "终点"},
+  return {{"id", id},
+          {"status", status},
+          {"type", type},
+          {"payment_status", paid},
+          {"starting_address", "起点" + std::to_string(id)},
+          {"destination_address", "终点"},
           {"walker", {{"name", "王师傅"}, {"phone", "13800000000"}}}};
 }
 
@@ -46,7 +50,8 @@ class OrderManagerTest : public testsupport::TrackingScreenTest {
     signIn(57, "tok");
     server = std::make_unique<ScriptedAppServer>();
     inProgress({order(101, 1), order(102, 3), order(103, 10)});
-    server->reply(kHistory, ScriptedAppServer::success({{"orders", Value::array({order(104, 10), order(105, -3)})}}));
+    server->reply(kHistory,
+                  ScriptedAppServer::success({{"orders", Value::array({order(104, 10), order(105, -3)})}}));
     server->reply(kCancel, ScriptedAppServer::success(Value::object()));
     server->reply(kTerminate, ScriptedAppServer::success(Value::object()));
   }
@@ -285,8 +290,9 @@ TEST_F(OrderManagerTest, TheSendingRowCancelsAtHalfAnHourAndStopsWithTheManager)
   waiting["created_at"] = foundation::formatDateTime(loop().now());
   inProgress({waiting});
   wait(10);
-  std::weak_ptr<tlvo::TLOrderManagerSendingCell> row = std::dynamic_pointer_cast<tlvo::TLOrderManagerSendingCell>(
-      screen->tableView->cellForRowAtIndexPath({0, 0}));
+  std::weak_ptr<tlvo::TLOrderManagerSendingCell> row =
+      std::dynamic_pointer_cast<tlvo::TLOrderManagerSendingCell>(
+          screen->tableView->cellForRowAtIndexPath({0, 0}));
   ASSERT_FALSE(row.expired());
   std::weak_ptr<TLOrderManagerViewController> gone = screen;
   cell.reset();

@@ -49,20 +49,20 @@ TEST(OrderProgressGate, FollowsTheStateNowAndTheSettlementFloor) {
     Gate expected;
   };
   const Case cases[] = {
-      {4, 3, 0, Gate::Ignored},   // a late lower state
-      {4, 4, 0, Gate::Full},      // the current state passes on every poll
+      {4, 3, 0, Gate::Ignored},  // a late lower state
+      {4, 4, 0, Gate::Full},     // the current state passes on every poll
       {4, 5, 0, Gate::Full},
-      {4, -2, 0, Gate::Full},     // a driver cancel passes from any positive state
+      {4, -2, 0, Gate::Full},  // a driver cancel passes from any positive state
       {4, 0, 0, Gate::TailOnly},
       {-2, -2, 0, Gate::Ignored},
       {0, -1, 0, Gate::Full},
       {2, -3, 0, Gate::Full},
       {-1, -2, 0, Gate::Full},
-      {2, 4, 6, Gate::Ignored},   // settlement showed: lower positive states are ignored
+      {2, 4, 6, Gate::Ignored},  // settlement showed: lower positive states are ignored
       {2, 5, 6, Gate::Ignored},
       {2, 6, 6, Gate::Full},
       {2, 7, 6, Gate::Full},
-      {2, -2, 6, Gate::Full},     // the floor leaves negative states alone
+      {2, -2, 6, Gate::Full},  // the floor leaves negative states alone
       {2, 0, 6, Gate::TailOnly},
   };
   for (const auto& c : cases)
@@ -71,13 +71,18 @@ TEST(OrderProgressGate, FollowsTheStateNowAndTheSettlementFloor) {
 
 TEST(OrderProgressStatus, OneHandlingOfEachPaymentModeAndState) {
   const std::string cancel = "btnCancel", times = "timeAndMilesView", loading = "loadTimeView";
-  const Effects loadingLayout = {MoveView{cancel, 0, 524}, MoveView{times, 0, 474}, MoveView{loading, 0, 434}};
+  const Effects loadingLayout = {MoveView{cancel, 0, 524}, MoveView{times, 0, 474},
+                                 MoveView{loading, 0, 434}};
   auto with = [](Effects head, const Effects& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
-  const Effects settle = {StopTimer{Timer::Poll}, FetchOrderDetail{}, RemoveConfirm{}, SetHidden{cancel, true},
-                          ResizeView{"driverInfoView", 200}, SetHidden{"payView", false}};
+  const Effects settle = {StopTimer{Timer::Poll},
+                          FetchOrderDetail{},
+                          RemoveConfirm{},
+                          SetHidden{cancel, true},
+                          ResizeView{"driverInfoView", 200},
+                          SetHidden{"payView", false}};
   struct Case {
     int stateNow, pm, s;
     Effects expected;
@@ -92,8 +97,8 @@ TEST(OrderProgressStatus, OneHandlingOfEachPaymentModeAndState) {
       {2,
        1,
        5,
-       {LightSteps{4}, SetHidden{cancel, true}, ResizeView{"driverInfoView", 200}, MoveView{times, std::nullopt, 528},
-        SetHidden{loading, true}}},
+       {LightSteps{4}, SetHidden{cancel, true}, ResizeView{"driverInfoView", 200},
+        MoveView{times, std::nullopt, 528}, SetHidden{loading, true}}},
       {2,
        2,
        5,
@@ -190,7 +195,9 @@ TEST(OrderProgressStatus, TheCardShrinksOnlyWhileTallerThan200) {
     double card;
     std::vector<double> heights;  // after each of four handlings of state 5
   };
-  const Case cases[] = {{240, {200, 200, 200, 200}}, {260, {220, 180, 180, 180}}, {200, {200, 200, 200, 200}},
+  const Case cases[] = {{240, {200, 200, 200, 200}},
+                        {260, {220, 180, 180, 180}},
+                        {200, {200, 200, 200, 200}},
                         {201, {161, 161, 161, 161}}};
   for (const auto& c : cases) {
     State state = loaded(5, c.card);
@@ -212,9 +219,9 @@ TEST(OrderProgressEvents, OnlyTheScreensOrderIsActedOn) {
   const Case cases[] = {
       {12, nullptr, std::nullopt, true},  // an event naming no order
       {12, nullptr, 12, true},
-      {12, 34, 34, true},                 // the second identifier counts too
+      {12, 34, 34, true},  // the second identifier counts too
       {nullptr, 34, 34, true},
-      {"12", nullptr, 12, true},          // ids as text
+      {"12", nullptr, 12, true},  // ids as text
       {12, 34, 99, false},
       {nullptr, nullptr, 12, false},
   };
@@ -280,7 +287,8 @@ TEST(OrderProgressEvents, TheRepostCarriesStateRemarkAndId) {
     Value userInfo;
   };
   const Case cases[] = {
-      {{{"id", 12}, {"status", 4}, {"remark", "轻拿轻放"}}, {{"orderState", 4}, {"remark", "轻拿轻放"}, {"orderId", 12}}},
+      {{{"id", 12}, {"status", 4}, {"remark", "轻拿轻放"}},
+       {{"orderState", 4}, {"remark", "轻拿轻放"}, {"orderId", 12}}},
       {{{"id", 12}, {"status", 5}, {"remark", ""}}, {{"orderState", 5}, {"orderId", 12}}},
       {{{"order_id", 34}, {"status", "6"}}, {{"orderState", 6}, {"orderId", 34}}},
       {{{"status", 3}}, {{"orderState", 3}}},
@@ -330,13 +338,15 @@ TEST(OrderProgressRequests, ParametersOfDetailTrackCancelAndConfirmation) {
   };
   for (const auto& c : cases) {
     auto order = tlvo::Order::initWithAttribute(c.order);
-    EXPECT_EQ(detailParams(*order, 57, "tok"), (Value{{"owner_id", 57}, {"token", "tok"}, {"order_id", c.detailOrderId}}))
+    EXPECT_EQ(detailParams(*order, 57, "tok"),
+              (Value{{"owner_id", 57}, {"token", "tok"}, {"order_id", c.detailOrderId}}))
         << c.order;
     EXPECT_EQ(cancelOrderId(*order), c.cancelId) << c.order;
     EXPECT_EQ(confirmationOrderId(*order), c.confirmationId) << c.order;
   }
   // A guest's identity is left out.
-  EXPECT_EQ(detailParams(*tlvo::Order::initWithAttribute({{"id", 12}}), nullptr, nullptr), (Value{{"order_id", 12}}));
+  EXPECT_EQ(detailParams(*tlvo::Order::initWithAttribute({{"id", 12}}), nullptr, nullptr),
+            (Value{{"order_id", 12}}));
 }
 
 TEST(OrderProgressReplies, AlertButtonsInTheirOrder) {
@@ -345,11 +355,11 @@ TEST(OrderProgressReplies, AlertButtonsInTheirOrder) {
     AlertAnswer answer;
   };
   const Case cases[] = {
-      {1002, 1, AlertAnswer::SendCancel},   {1002, 0, AlertAnswer::Nothing},
-      {4003, 0, AlertAnswer::JumpToLogin},  {4003, 1, AlertAnswer::Nothing},
-      {2002, 0, AlertAnswer::JumpHome},     {2002, 3, AlertAnswer::JumpHome},
-      {1007, 0, AlertAnswer::JumpHome},     {10011, 1, AlertAnswer::SendConfirmation},
-      {10011, 0, AlertAnswer::Nothing},     {0, 0, AlertAnswer::Nothing},
+      {1002, 1, AlertAnswer::SendCancel},  {1002, 0, AlertAnswer::Nothing},
+      {4003, 0, AlertAnswer::JumpToLogin}, {4003, 1, AlertAnswer::Nothing},
+      {2002, 0, AlertAnswer::JumpHome},    {2002, 3, AlertAnswer::JumpHome},
+      {1007, 0, AlertAnswer::JumpHome},    {10011, 1, AlertAnswer::SendConfirmation},
+      {10011, 0, AlertAnswer::Nothing},    {0, 0, AlertAnswer::Nothing},
   };
   for (const auto& c : cases) EXPECT_EQ(alertAnswer(c.tag, c.index), c.answer) << c.tag << "/" << c.index;
 }
@@ -403,7 +413,8 @@ TEST(OrderProgressMap, RegionsAndZoom) {
 std::vector<std::shared_ptr<tlvo::WalkLocation>> track(std::vector<std::pair<double, double>> points) {
   std::vector<std::shared_ptr<tlvo::WalkLocation>> out;
   for (auto [lat, lng] : points)
-    out.push_back(tlvo::WalkLocation::initWithAttribute({{"latitude", lat}, {"longitude", lng}, {"distance", 0}}));
+    out.push_back(
+        tlvo::WalkLocation::initWithAttribute({{"latitude", lat}, {"longitude", lng}, {"distance", 0}}));
   return out;
 }
 
@@ -442,8 +453,8 @@ TEST(OrderProgressLoading, CounterTexts) {
     int ticks;
     std::string text;
   };
-  const Case cases[] = {{0, "装货时间：00 : 00"},  {1, "装货时间：00 : 01"},  {59, "装货时间：00 : 59"},
-                        {60, "装货时间：01 : 00"}, {61, "装货时间：01 : 01"}, {600, "装货时间：10 : 00"},
+  const Case cases[] = {{0, "装货时间：00 : 00"},    {1, "装货时间：00 : 01"},   {59, "装货时间：00 : 59"},
+                        {60, "装货时间：01 : 00"},   {61, "装货时间：01 : 01"},  {600, "装货时间：10 : 00"},
                         {3599, "装货时间：59 : 59"}, {3600, "装货时间：60 : 00"}};
   for (const auto& c : cases) {
     LoadingCounter counter;

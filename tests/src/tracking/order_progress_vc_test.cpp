@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "navigation/push_payload.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
 #include "model/walk_location.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/push_payload.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/map/overlay.h"
 #include "platform/services/call_log.h"
@@ -20,9 +22,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "navigation/order_status_switch_manager.h"
 #include "tracking/reuse_annotation.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ TEST_F(OrderProgressTest, LoadingSendsTheDetailTwiceAndTheTrackAndShowsTheFirstD
   auto details = server->requests("owner/order-detail");
   ASSERT_EQ(details.size(), 2u);  // the first detail and the first poll
   for (const auto& request : details)
-    EXPECT_EQ(request.params, (std::map<std::string, std::string>{{"owner_id", "57"}, {"token", "tok"}, {"order_id", "34"}}));
+    EXPECT_EQ(request.params,
+              (std::map<std::string, std::string>{{"owner_id", "57"}, {"token", "tok"}, {"order_id", "34"}}));
   ASSERT_EQ(sent("owner/track"), 1u);
   EXPECT_EQ(server->requests("owner/track")[0].params.at("order_id"), "34");
 
@@ -187,7 +188,8 @@ TEST_F(OrderProgressTest, ConfirmationSlidesInUntilConfirmedAndThenIsGone) {
   EXPECT_EQ(screen->confirmView->frame().minY(), kH - OrderProgressVC::kConfirmViewHeight);
   EXPECT_TRUE(screen->btnCancel->isHidden());
 
-  server->reply("owner/owner-confirmed", ScriptedAppServer::success({{"order", orderJson(5, 2, {{"owner_confirmed", 1}})}}));
+  server->reply("owner/owner-confirmed",
+                ScriptedAppServer::success({{"order", orderJson(5, 2, {{"owner_confirmed", 1}})}}));
   driver.tap("btnConfirm");
   ASSERT_NE(alert(), nullptr);
   EXPECT_EQ(alert()->tag(), op::kConfirmTag);
@@ -264,7 +266,9 @@ TEST_F(OrderProgressTest, CancelFailures) {
     int tag;
     std::string message;
   };
-  const Case cases[] = {{4011, 0, "取消订单不成功！"}, {4003, 4003, "登陆失效，请重新登陆"}, {4004, 4003, "登陆失效，请重新登陆"}};
+  const Case cases[] = {{4011, 0, "取消订单不成功！"},
+                        {4003, 4003, "登陆失效，请重新登陆"},
+                        {4004, 4003, "登陆失效，请重新登陆"}};
   open(orderJson(2, 1));
   for (const auto& c : cases) {
     server->reply("owner/order-terminated", ScriptedAppServer::failure(c.code));
@@ -285,7 +289,8 @@ TEST_F(OrderProgressTest, CancelFailures) {
 
 TEST_F(OrderProgressTest, ADriverCancelShowsOneAlertAndGoesHome) {
   open(orderJson(3, 1));
-  driverCancelShowsOneAlertAndGoesHome(tlvo::kNotificationDriverCancelOrder, orderJson(-2, 1, {{"remark", "车坏了"}}));
+  driverCancelShowsOneAlertAndGoesHome(tlvo::kNotificationDriverCancelOrder,
+                                       orderJson(-2, 1, {{"remark", "车坏了"}}));
 }
 
 TEST_F(OrderProgressTest, AnotherOrdersEventsChangeNothing) {

@@ -52,16 +52,17 @@ const std::string kCancel = "btnCancel", kComing = "driverDistanceView", kArrive
                   kRunning = "runningView", kMoney = "allMoneyView";
 
 TEST(TaxiProgressStatus, OneHandlingOfEachStatePaymentModeAndBill) {
-  const Effects coming = {CalculateDistance{},          SetHidden{kComing, false}, SetHidden{kArrivedView, true},
-                          SetHidden{kRunning, true},    SetHidden{kMoney, true},   SetHidden{kCancel, false},
+  const Effects coming = {CalculateDistance{},       SetHidden{kComing, false}, SetHidden{kArrivedView, true},
+                          SetHidden{kRunning, true}, SetHidden{kMoney, true},   SetHidden{kCancel, false},
                           SetSettlement{false}};
-  const Effects waiting = {StartTimer{Timer::Waiting}, SetHidden{kArrivedView, false}, SetHidden{kComing, true},
-                           SetHidden{kRunning, true},  SetHidden{kMoney, true},        SetHidden{kCancel, false},
+  const Effects waiting = {StartTimer{Timer::Waiting}, SetHidden{kArrivedView, false},
+                           SetHidden{kComing, true},   SetHidden{kRunning, true},
+                           SetHidden{kMoney, true},    SetHidden{kCancel, false},
                            SetSettlement{false}};
-  const Effects riding = {FetchRideDetail{},         SetHidden{kRunning, false},    SetHidden{kMoney, false},
-                          SetHidden{kComing, true},  SetHidden{kArrivedView, true}, SetHidden{kCancel, true}};
-  const Effects arrived = {SetHidden{kComing, true}, SetHidden{kArrivedView, true}, SetHidden{kRunning, false},
-                           ReloadOrder{}};
+  const Effects riding = {FetchRideDetail{},        SetHidden{kRunning, false},    SetHidden{kMoney, false},
+                          SetHidden{kComing, true}, SetHidden{kArrivedView, true}, SetHidden{kCancel, true}};
+  const Effects arrived = {SetHidden{kComing, true}, SetHidden{kArrivedView, true},
+                           SetHidden{kRunning, false}, ReloadOrder{}};
   const Effects settled = {StopTimer{Timer::Poll}, SetSettlement{true}};
   const Effects cancelAtBottom = {MoveView{kCancel, 0, 524}};
   const Effects cancelHidden = {SetHidden{kCancel, true}};
@@ -111,7 +112,8 @@ TEST(TaxiProgressStatus, SettlementStopsThePollOnceAndNothingGoesBackAfterIt) {
   // Opened on the way: after settlement a late 4 or 5 never disables it or shows the cancel button.
   State onTheWay = loaded(3);
   EXPECT_EQ(count<SetSettlement>(handleStatus(onTheWay, taxiTables(), status(6), ride(1, true))), 1);
-  for (int late : {3, 4, 5}) EXPECT_TRUE(handleStatus(onTheWay, taxiTables(), status(late), ride(1, true)).empty());
+  for (int late : {3, 4, 5})
+    EXPECT_TRUE(handleStatus(onTheWay, taxiTables(), status(late), ride(1, true)).empty());
 }
 
 TEST(TaxiProgressStatus, StateSixWithoutABillReloadsOnEveryPollAndKeepsPolling) {
@@ -138,8 +140,8 @@ TEST(TaxiWaitingCounter, Texts) {
     int seconds;
     std::string text;
   };
-  const Case cases[] = {{0, "00:00"}, {95, "01:35"}, {3599, "59:59"}, {3600, "01:00:00"}, {3725, "01:02:05"},
-                        {36000, "10:00:00"}};
+  const Case cases[] = {{0, "00:00"},       {95, "01:35"},      {3599, "59:59"},
+                        {3600, "01:00:00"}, {3725, "01:02:05"}, {36000, "10:00:00"}};
   for (const auto& c : cases) EXPECT_EQ(WaitingCounter::text(c.seconds), c.text) << c.seconds;
 }
 
@@ -179,12 +181,12 @@ TEST(TaxiServerDate, ReadsAsTheWaitingCounterDoes) {
     double seconds;
   };
   const Case cases[] = {
-      {std::nullopt, 0},                      // "0000-00-00 00:00:00" does not parse
-      {"2016-01-01 10:00:00", kArrived},      // 19 characters, read whole
-      {"2016-01-01 10:00:00.5", kArrived},    // 21: the fraction cut off
+      {std::nullopt, 0},                    // "0000-00-00 00:00:00" does not parse
+      {"2016-01-01 10:00:00", kArrived},    // 19 characters, read whole
+      {"2016-01-01 10:00:00.5", kArrived},  // 21: the fraction cut off
       {"2016-01-01 10:00:00.123456", kArrived},
-      {"2016-01-01 10:00:00.", 0},            // 20: read whole, and it does not parse
-      {"2016-01-01 10:00:00 Z", 0},           // 21 without ".": read whole, no cut point
+      {"2016-01-01 10:00:00.", 0},   // 20: read whole, and it does not parse
+      {"2016-01-01 10:00:00 Z", 0},  // 21 without ".": read whole, no cut point
       {"yesterday", 0},
       {"", 0},
   };
@@ -199,7 +201,8 @@ TEST(TaxiDriverCard, StarsLitByTheRating) {
     Value rating;
     int lit;
   };
-  const Case cases[] = {{0.49, 0}, {0.5, 1}, {2.5, 3}, {4.49, 4}, {4.5, 5}, {5, 5}, {-1, 0}, {nullptr, 0}, {"3.6", 4}};
+  const Case cases[] = {{0.49, 0}, {0.5, 1}, {2.5, 3},     {4.49, 4}, {4.5, 5},
+                        {5, 5},    {-1, 0},  {nullptr, 0}, {"3.6", 4}};
   for (const auto& c : cases) EXPECT_EQ(taxi::litStars(foundation::numberOf(c.rating)), c.lit) << c.rating;
 }
 
@@ -231,7 +234,8 @@ TEST(TaxiRide, DetailParametersAndFigures) {
     taxi::RideFigures figures;
   };
   const Case cases[] = {
-      {{{"data", {{"distance", 3.26}, {"running_time", 12.04}, {"distance_cost", 21.5}}}}, {"3.3", "12.0", "21.50"}},
+      {{{"data", {{"distance", 3.26}, {"running_time", 12.04}, {"distance_cost", 21.5}}}},
+       {"3.3", "12.0", "21.50"}},
       {{{"data", {{"distance", "4.5"}, {"running_time", 7}}}}, {"4.5", "7.0", "0.00"}},  // no fare: 0.00
       {{{"data", nullptr}}, {"0.0", "0.0", "0.00"}},
   };
@@ -247,10 +251,10 @@ TEST(TaxiCancel, SendsTheOrderIdAloneOrItsIdBeforeAnyReplyOrNothing) {
   };
   const Case cases[] = {
       {{{"id", 12}, {"order_id", 34}}, 34},
-      {{{"id", 12}}, 12},                   // opened without "order_id", before any reply
+      {{{"id", 12}}, 12},  // opened without "order_id", before any reply
       {{{"id", 12}, {"order_id", 0}}, 12},
       {{{"order_id", 34}}, 34},
-      {Value::object(), std::nullopt},      // neither: nothing is sent
+      {Value::object(), std::nullopt},  // neither: nothing is sent
   };
   for (const auto& c : cases) {
     auto params = taxi::cancelParams(*tlvo::Order::initWithAttribute(c.order), 58, "tok", "等太久");
@@ -259,7 +263,8 @@ TEST(TaxiCancel, SendsTheOrderIdAloneOrItsIdBeforeAnyReplyOrNothing) {
       continue;
     }
     ASSERT_TRUE(params) << c.order;
-    EXPECT_EQ(*params, (Value{{"owner_id", 58}, {"token", "tok"}, {"order_id", *c.orderId}, {"remark", "等太久"}}));
+    EXPECT_EQ(*params,
+              (Value{{"owner_id", 58}, {"token", "tok"}, {"order_id", *c.orderId}, {"remark", "等太久"}}));
   }
 }
 

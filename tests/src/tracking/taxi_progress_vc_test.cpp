@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "navigation/push_payload.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/push_payload.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
@@ -17,8 +19,6 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "src/tracking/tracking_screen_fixture.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ TEST_F(TaxiProgressTest, EveryDetailBecomesTheOrderAndTheCardShowsTheDriver) {
   EXPECT_EQ(screen->lblDriverCarNum->text(), "粤BT1234");
   std::vector<std::string> stars;
   for (const auto& star : screen->imgStar) stars.push_back(star->imageName());
-  EXPECT_EQ(stars, (std::vector<std::string>{"scoreStarLight", "scoreStarLight", "scoreStarLight", "scoreStarDark",
-                                             "scoreStarDark"}));
+  EXPECT_EQ(stars, (std::vector<std::string>{"scoreStarLight", "scoreStarLight", "scoreStarLight",
+                                             "scoreStarDark", "scoreStarDark"}));
   EXPECT_EQ(delegate->strCurrentVC_name, "orderProgressVC");
   EXPECT_EQ(reposts, (std::vector<Value>{{{"orderState", 3}, {"orderId", 12}}}));
   EXPECT_TRUE(settlementOff());
@@ -163,7 +163,8 @@ TEST_F(TaxiProgressTest, WaitingCounterFollowsTheServerAtEachPollAndStopsForTheR
   // The ride's figures: its detail names the order by id first and the pick-up point.
   auto rides = server->requests("taxi/running-detail");
   ASSERT_FALSE(rides.empty());
-  EXPECT_EQ(rides.back().params, (Params{{"order_id", "12"}, {"longitude", "113.750000"}, {"latitude", "22.500000"}}));
+  EXPECT_EQ(rides.back().params,
+            (Params{{"order_id", "12"}, {"longitude", "113.750000"}, {"latitude", "22.500000"}}));
   EXPECT_EQ(screen->lblRunningDistance->text(), "3.1");
   EXPECT_EQ(screen->lblRunningTime->text(), "7.0");
   EXPECT_EQ(screen->lblMoney->text(), "0.00");
@@ -221,7 +222,8 @@ TEST_F(TaxiProgressTest, CancelNamesTheOrderByItsOrderIdOrItsIdOrNotAtAll) {
     auto cancels = server->requests("owner/order-terminated");
     if (c.sent) {
       ASSERT_EQ(cancels.size(), 1u) << c.opener.dump();
-      EXPECT_EQ(cancels[0].params, (Params{{"owner_id", "57"}, {"token", "tok"}, {"order_id", c.sent}, {"remark", "不去了"}}));
+      EXPECT_EQ(cancels[0].params,
+                (Params{{"owner_id", "57"}, {"token", "tok"}, {"order_id", c.sent}, {"remark", "不去了"}}));
       EXPECT_EQ(topScreen()->storyboardIdentifier(), Ids::kOrderMapVC);
     } else {
       EXPECT_TRUE(cancels.empty());
@@ -235,7 +237,8 @@ TEST_F(TaxiProgressTest, CancelNamesTheOrderByItsOrderIdOrItsIdOrNotAtAll) {
 // The taxi's own driver-cancel push, not the cargo screen's.
 TEST_F(TaxiProgressTest, ADriverCancelShowsOneAlertAndGoesHome) {
   open(rideJson(3));
-  driverCancelShowsOneAlertAndGoesHome(tlvo::kNotificationTaxiDriverCancelOrder, rideJson(-2, {{"remark", "车坏了"}}));
+  driverCancelShowsOneAlertAndGoesHome(tlvo::kNotificationTaxiDriverCancelOrder,
+                                       rideJson(-2, {{"remark", "车坏了"}}));
 }
 
 TEST_F(TaxiProgressTest, AFailingTrackGetsTheLoginExpiry) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/subsystem_screens.h"
-#include "navigation/tl_navigation_view_controller.h"
 #include "model/order.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/value.h"
@@ -22,8 +24,6 @@
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
 #include "tracking/order_progress_core.h"
-#include "navigation/order_status_switch_manager.h"
-#include "navigation/storyboard_screen_ids.h"
 
 namespace testsupport {
 
@@ -86,7 +86,10 @@ class ProgressScreenTest : public TrackingScreenTest {
  protected:
   ProgressScreenTest(const char* storyboard, const char* identifier, const char* statusNotification,
                      foundation::Value initial)
-      : storyboard_(storyboard), identifier_(identifier), status_(statusNotification), initial_(std::move(initial)) {}
+      : storyboard_(storyboard),
+        identifier_(identifier),
+        status_(statusNotification),
+        initial_(std::move(initial)) {}
 
   void SetUp() override {
     TrackingScreens::SetUp();
@@ -114,7 +117,8 @@ class ProgressScreenTest : public TrackingScreenTest {
   }
   void open(const foundation::Value& opener) {
     delegate->setNavigationControllerRootViewController(std::make_shared<ui::ViewController>());
-    screen = std::dynamic_pointer_cast<Screen>(ui::ScreenRegistry::shared().instantiate(storyboard_, identifier_));
+    screen =
+        std::dynamic_pointer_cast<Screen>(ui::ScreenRegistry::shared().instantiate(storyboard_, identifier_));
     ASSERT_NE(screen, nullptr);
     screen->setOrder(tlvo::Order::initWithAttribute(opener));
     delegate->mainNavigationController->pushViewController(screen, false);
@@ -123,7 +127,8 @@ class ProgressScreenTest : public TrackingScreenTest {
   size_t sent(const std::string& path) { return server->requests(path).size(); }
   // A notification as the app posts it.
   void post(const char* name, foundation::Value userInfo) {
-    foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(delegate), std::move(userInfo));
+    foundation::NotificationCenter::defaultCenter().post(name, foundation::ObjectId(delegate),
+                                                         std::move(userInfo));
   }
 
   // The driver gives the order up: his push (`notification`) for another order changes nothing; for

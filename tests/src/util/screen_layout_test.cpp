@@ -32,10 +32,11 @@ TEST(ScreenLayoutTest, AddersNameFrameAndStackTheirViewsInOrder) {
     const char* name;
     ui::Rect frame;
   };
-  const std::vector<Expected> expected{{label, "lblName", {1, 2, 3, 4}},     {title, "title", {5, 6, 7, 8}},
-                                       {image, "imgIcon", {9, 10, 11, 12}},  {field, "txtPsw", {13, 14, 15, 16}},
-                                       {plain, "txtName", {17, 18, 19, 20}}, {button, "btnOK", {21, 22, 23, 24}},
-                                       {bare, "btnBack", {25, 26, 27, 28}}};
+  const std::vector<Expected> expected{
+      {label, "lblName", {1, 2, 3, 4}},     {title, "title", {5, 6, 7, 8}},
+      {image, "imgIcon", {9, 10, 11, 12}},  {field, "txtPsw", {13, 14, 15, 16}},
+      {plain, "txtName", {17, 18, 19, 20}}, {button, "btnOK", {21, 22, 23, 24}},
+      {bare, "btnBack", {25, 26, 27, 28}}};
   ASSERT_EQ(root.subviews().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].name);

@@ -1,15 +1,16 @@
 # make run   install what is missing, build, start the app against the embedded sandbox
 # make test  install what is missing, build with the sanitizers, run every test
 # make bench build and run the benchmarks;  make fuzz  run each fuzzer for FUZZ_SECONDS
+# make format  write every C++ source as .clang-format says (make test fails on one that is not)
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libsqlite3-dev libssl-dev libcurl4-openssl-dev \
 	nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev \
-	libicu-dev clang libclang-rt-14-dev
+	libicu-dev clang libclang-rt-14-dev clang-format
 JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz format clean
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -67,6 +68,11 @@ fuzz: deps build/fuzz/CMakeCache.txt
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
 	  ./build/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$t fuzz/corpus/$${t%_fuzzer}; \
 	done
+
+CXX_SOURCES = $(shell find src platform sandbox cli tests bench fuzz \( -name '*.h' -o -name '*.cpp' \))
+
+format: deps
+	clang-format -i $(CXX_SOURCES)
 
 clean:
 	rm -rf build

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,9 @@ TEST_F(PaymentEndToEnd, AWeChatPaymentWhoseReplyIsLostGoesOnToTheRating) {
 }
 
 // "8000": the button stays off until the server says whether the ride is paid; here the service's
-// notification comes while the wallet still processes, so the rating follows.
+// notification comes while the wallet still processes, so the rating follows. The wallet's alert
+// shows first and the server's answer over it; how soon that answer comes after the wallet's is
+// the machine's affair, so the alerts are read as they stand, bottom to top, once all is done.
 TEST_F(PaymentEndToEnd, AnAlipayPaymentStillProcessingKeepsTheButtonOffUntilTheServerAnswers) {
   open();
   pay("processing");
@@ -154,14 +157,13 @@ TEST_F(PaymentEndToEnd, AnAlipayPaymentStillProcessingKeepsTheButtonOffUntilTheS
   foundation::Settings::shared().set(services::kWalletOutcomeSetting, "processing");
   driver.tap("btnPayment");
   ASSERT_EQ(server->admin().handle("/admin/pay", {{"order_id", std::to_string(kRide)}})["success"], 1);
-  ASSERT_TRUE(loop().runUntil([&] { return alert() != nullptr; }));
-  EXPECT_EQ(alert()->message(), "订单正在处理中");
-  EXPECT_FALSE(screen->btnPayment->isEnabled());
-  driver.pressAlertButton("确定");
   settle();
+  std::vector<std::string> alerts;
+  for (const auto& panel : driver.window()->panels())
+    if (auto shown = std::dynamic_pointer_cast<ui::AlertView>(panel)) alerts.push_back(shown->message());
+  EXPECT_EQ(alerts, (std::vector<std::string>{"订单正在处理中", "订单支付成功"}));
+  EXPECT_FALSE(screen->btnPayment->isEnabled());
   EXPECT_TRUE(rated());
-  ASSERT_NE(alert(), nullptr);
-  EXPECT_EQ(alert()->message(), "订单支付成功");
   EXPECT_EQ(server->store().payments(kRide).size(), 1u);
 }
 

@@ -154,9 +154,10 @@ void EstimateCostVC::ok() {
       return;
     }
     case estimate_cost::Gate::Offline:
-      // Nothing is sent; OK stays usable.
+      // Nothing is sent; OK is usable again.
       if (auto app = sharedAppShell())
         app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
+      btnOK->setEnabled(true);
       return;
     case estimate_cost::Gate::Send:
       btnOK->setEnabled(false);

@@ -84,9 +84,10 @@ void AppDelegate::onReq(const services::WXMessage& request) {
 }
 
 void AppDelegate::onResp(const services::WXMessage& response) {
-  const auto effect =
-      wechat_pay::responseEffect(responseKind(response.kind), response.errCode, response.errStr);
-  if (response.kind == services::WXKind::PayResp && response.errCode != 0) {
+  const auto kind = responseKind(response.kind);
+  const auto effect = wechat_pay::responseEffect(kind, response.errCode, response.errStr);
+  // A pay response that does not go on to the rating is the waiting pay screen's to settle.
+  if (kind == wechat_pay::ResponseKind::Pay && !effect.rates) {
     if (auto waiter = payResponseWaiter.lock()) return waiter->payResponseWithoutSuccess(effect);
   }
   if (effect.rates) {

@@ -399,7 +399,7 @@ void ChoosePayWayVC::textViewDidBeginEditing(ui::TextView&) {
 
 bool ChoosePayWayVC::textViewShouldChangeTextInRangeReplacementText(ui::TextView& textView, ui::Range,
                                                                     const std::string& text) {
-  if (text != "\n") return true;
+  if (estimate_cost::remarkTakesReplacement(text)) return true;
   scrChoosePayWay->setContentOffset({0, 0}, true);
   textView.resignFirstResponder();
   return false;

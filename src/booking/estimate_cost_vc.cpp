@@ -143,16 +143,27 @@ void EstimateCostVC::back() {
 }
 
 void EstimateCostVC::ok() {
-  if (!foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin)) {
-    auto alert = std::make_shared<ui::AlertView>(
-        estimate_cost::kNotLoggedInTitle, estimate_cost::kNotLoggedInMessage, self<ui::AlertViewDelegate>(),
-        estimate_cost::kKnowTitle, std::vector<std::string>{estimate_cost::kLoginTitle});
-    alert->setTag(estimate_cost::kNotLoggedInTag);
-    alert->show();
-    return;
+  switch (estimate_cost::gate(foundation::Preferences::standard().boolForKey(UserDefaultsKeys::kIsLogin),
+                              AppShell::connected())) {
+    case estimate_cost::Gate::NotLoggedIn: {
+      auto alert = std::make_shared<ui::AlertView>(
+          estimate_cost::kNotLoggedInTitle, estimate_cost::kNotLoggedInMessage, self<ui::AlertViewDelegate>(),
+          estimate_cost::kKnowTitle, std::vector<std::string>{estimate_cost::kLoginTitle});
+      alert->setTag(estimate_cost::kNotLoggedInTag);
+      alert->show();
+      return;
+    }
+    case estimate_cost::Gate::Offline:
+      // Nothing is sent; OK is usable again.
+      if (auto app = sharedAppShell())
+        app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
+      btnOK->setEnabled(true);
+      return;
+    case estimate_cost::Gate::Send:
+      btnOK->setEnabled(false);
+      createOrder();
+      return;
   }
-  btnOK->setEnabled(false);
-  createOrder();
 }
 
 void EstimateCostVC::FinishingRequestData() {
@@ -160,12 +171,6 @@ void EstimateCostVC::FinishingRequestData() {
 }
 
 void EstimateCostVC::createOrder() {
-  if (!AppShell::connected()) {
-    if (auto app = sharedAppShell())
-      app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
-    btnOK->setEnabled(true);
-    return;
-  }
   if (!order || !walkerType) return;
   FinishingRequestData();
   auto& preferences = foundation::Preferences::standard();

@@ -61,6 +61,7 @@ class EstimateCostVC : public ui::ViewController,
 
   void ok();
   void back();
+  // Sends the order; OK runs it once the gate lets the order go.
   void createOrder();
   // Rebuilds allInfoArray, one leg per distance.
   void FinishingRequestData();

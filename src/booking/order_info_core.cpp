@@ -125,8 +125,12 @@ std::optional<int> LegRun::nextLeg() const {
 void LegRun::legMeasured(double metres, double seconds) {
   const double km = cargo_fare::legKilometres(metres);
   travelTime_ += seconds;
-  distance_ += km;
+  legKilometres_.push_back(km);
   distanceTexts_.push_back(coordinateText(km));
+}
+
+double LegRun::distance() const {
+  return cargo_fare::distanceOf(legKilometres_);
 }
 
 void startRun(Order& order, std::optional<long long> tip, std::optional<location::Coordinate2D> movedPickUp) {

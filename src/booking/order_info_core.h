@@ -86,14 +86,14 @@ class LegRun {
   void legMeasured(double metres, double seconds);
   bool finished() const { return !nextLeg(); }
 
-  double distance() const { return distance_; }  // km, the sum of the counted legs
+  double distance() const;  // km, the sum of the counted legs (cargo_fare::distanceOf)
   double expectedTravelTime() const { return travelTime_; }
   // The legs as "%f" texts, in order.
   const std::vector<std::string>& distanceTexts() const { return distanceTexts_; }
 
  private:
   int stopCount_ = 0;
-  double distance_ = 0;
+  std::vector<double> legKilometres_;
   double travelTime_ = 0;
   std::vector<std::string> distanceTexts_;
 };

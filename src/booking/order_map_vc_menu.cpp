@@ -205,8 +205,7 @@ std::shared_ptr<ui::TableViewCell> OrderMapVC::tableViewCellForRowAtIndexPath(ui
 }
 
 void OrderMapVC::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-  const bool asksLocation = path.row == 5;
-  const auto action = menu::actionForRow(path.row, loggedIn(), !asksLocation || isLocation());
+  const auto action = menu::actionForRow(path.row, loggedIn(), !menu::asksLocation(path.row) || isLocation());
   auto alert = [&](const char* title, const char* message, int tag) {
     auto a = std::make_shared<ui::AlertView>(title, message, self<ui::AlertViewDelegate>(), "取消",
                                              std::vector<std::string>{"确定"});

@@ -8,6 +8,7 @@ namespace tlvo::side_menu {
 namespace {
 constexpr int kRowsLoggedIn = 8;
 constexpr int kRowsGuest = 7;
+constexpr int kSavedRoutesRow = 5;
 
 constexpr Row kRows[] = {
     {RowKind::User},
@@ -43,7 +44,12 @@ Row row(int r) {
   return kRows[r];
 }
 
+bool asksLocation(int r) {
+  return r == kSavedRoutesRow;
+}
+
 Action actionForRow(int r, bool loggedIn, bool locationUsable) {
+  if (asksLocation(r) && !locationUsable) return Action::LocationRefused;
   switch (r) {
     case 0:
       return loggedIn ? Action::PresentProfileEditor : Action::PushLogin;
@@ -55,8 +61,7 @@ Action actionForRow(int r, bool loggedIn, bool locationUsable) {
       return loggedIn ? Action::PushTickets : Action::AskToLogInForCoupons;
     case 4:
       return Action::PushActivities;
-    case 5:
-      if (!locationUsable) return Action::LocationRefused;
+    case kSavedRoutesRow:
       return loggedIn ? Action::PushSavedRoutes : Action::SavedRoutesNeedLogin;
     case 6:
       return Action::PushAbout;

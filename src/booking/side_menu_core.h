@@ -39,7 +39,9 @@ enum class Action {
   PushAbout,             // "Main_iPhone"/"aboutVC"
   AskToSignOut,          // "提醒" / "确认退出", tag 10011
 };
-// locationUsable is asked only for the saved routes.
+// Whether choosing the row asks the location gate first (the saved routes only); the gate's
+// answer is actionForRow's locationUsable, which no other row reads.
+bool asksLocation(int row);
 Action actionForRow(int row, bool loggedIn, bool locationUsable);
 
 // Alert tags of the home screen.

@@ -139,11 +139,23 @@ void TLSearchLocationViewController::lookUpTypedText() {
     return;
   }
   TLLocationManager::coordinateWithAddressOnSuccessOnFailure(
-      *text, weakly([this](const std::vector<location::Placemark>& placemarks) {
-        if (search_location::afterLookup(false, placemarks) == search_location::ListChange::Replace)
-          showPlaces(placemarks);
-      }),
-      weakly([this](const location::Error&) { showPlaces({}); }));
+      *text,
+      weakly([this](const std::vector<location::Placemark>& placemarks) { lookedUp(false, placemarks); }),
+      weakly([this](const location::Error&) { lookedUp(true, {}); }));
+}
+
+void TLSearchLocationViewController::lookedUp(bool failed,
+                                              const std::vector<location::Placemark>& placemarks) {
+  switch (search_location::afterLookup(failed, placemarks)) {
+    case search_location::ListChange::Replace:
+      showPlaces(placemarks);
+      return;
+    case search_location::ListChange::Empty:
+      showPlaces({});
+      return;
+    case search_location::ListChange::Keep:
+      return;
+  }
 }
 
 void TLSearchLocationViewController::showPlaces(std::vector<location::Placemark> places) {

@@ -91,6 +91,8 @@ class TLSearchLocationViewController : public ui::ViewController,
  private:
   void showPlaces(std::vector<location::Placemark> places);
   void lookUpTypedText();
+  // What a finished lookup does to the list.
+  void lookedUp(bool failed, const std::vector<location::Placemark>& placemarks);
 
   foundation::EndOfTurnWork lookUpTypedText_{[this] { lookUpTypedText(); }};
 };

@@ -346,11 +346,11 @@ void TLPayViewController::payZFB() {
       alipay::signedOrderString(zfb->description(), *sign), alipay::kScheme,
       weakly([this](const foundation::Value& resultDic) {
         const std::string status = foundation::textOf(foundation::valueAt(resultDic, "resultStatus"));
-        const auto event = status == alipay::kSucceededStatus    ? pay::PayEvent::WalletSucceeded
+        const auto effect = alipay::resultEffect(status);
+        const auto event = effect.rates                          ? pay::PayEvent::WalletSucceeded
                            : status == alipay::kProcessingStatus ? pay::PayEvent::WalletProcessing
                                                                  : pay::PayEvent::WalletOther;
-        attemptReturned(event, pay::TLPayWayAlipay, [status] {
-          const auto effect = alipay::resultEffect(status);
+        attemptReturned(event, pay::TLPayWayAlipay, [effect] {
           if (!effect.message) return;
           auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, *effect.message,
                                                        std::weak_ptr<ui::AlertViewDelegate>(), "确定");

@@ -282,7 +282,8 @@ void TLPassengerCarProgressOrderViewController::terminateOrderWithAnd(const std:
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
       taxi::kCancelPath, *params, [answered](const Value& reply, const std::optional<RequestError>&) {
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
-            reply, [answered](const Value&) { answered(op::CancelOutcome::Home, std::nullopt); },
+            reply,
+            [answered](const Value&) { answered(op::cancelOutcome(true, std::nullopt), std::nullopt); },
             [answered](const ErrorText& error) { answered(op::cancelOutcome(false, error), error); });
       });
 }

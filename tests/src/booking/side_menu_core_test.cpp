@@ -56,6 +56,15 @@ TEST(SideMenu, ARowLeadsToItsScreenOrAnAlert) {
   }
 }
 
+// Only the saved routes ask the location gate: with location refused every other row still acts.
+TEST(SideMenu, OnlyTheSavedRoutesAskForLocation) {
+  for (int row = 0; row <= 8; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(menu::asksLocation(row), row == 5);
+    EXPECT_EQ(menu::actionForRow(row, true, false) == Action::LocationRefused, row == 5);
+  }
+}
+
 TEST(SideMenu, AlertButtonsByTag) {
   using E = menu::AlertEffect;
   struct Case {

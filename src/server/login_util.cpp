@@ -1,5 +1,6 @@
 #include "server/login_util.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -70,19 +71,21 @@ void saveInstallation() {
   installation->saveInBackground();
 }
 
+bool isCustomerId(const Value& id) {
+  return id.is_number_integer() && id.get<std::int64_t>() >= 1;
+}
+
 // Stores the login; false, after the failure alert, when the reply names no customer: that is
 // no login. The car types and the next screen follow: `fetchCarTypes` gets a hold on the order
 // rows, which are written once it goes (or as soon as something reads them). It runs before the
 // login is stored, so that the car-type request is on its way meanwhile; its reply comes on a later
 // turn, when all of this is done.
 bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows orderRows,
-                    const Value& reply, const Value& params,
-                    const std::function<void(DbFile::Hold)>& fetchCarTypes) {
+                    const Value& params, const std::function<void(DbFile::Hold)>& fetchCarTypes) {
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
-  const Value& ownerId =
-      foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
-  // The mapped id is absent when the reply's is no whole number within 64 bits: no customer either.
-  if (!owner || owner->id.is_null() || ownerId.is_null()) {
+  // A customer id is a whole number from 1 on; the mapped id is absent when the reply's is no whole
+  // number within 64 bits. Anything else names no customer.
+  if (!owner || !isCustomerId(owner->id)) {
     showFailureAlert(LoginUtil::loginFailureText(std::nullopt));
     loginFailed();
     return false;
@@ -99,8 +102,10 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   prefs.setObjectForKey(foundation::valueAt(params, "password"), Keys::kPassword);
   prefs.setObjectForKey(owner->email, Keys::kEmail);
   prefs.setBoolForKey(true, Keys::kIsLogin);
-  owner->ownerId = ownerId;
-  prefs.setObjectForKey(ownerId, Keys::kUserId);
+  // The id as the integer it is, whatever form the reply wrote it in ("57", 57.0): every request
+  // sends it back as its own decimal text.
+  owner->ownerId = owner->id;
+  prefs.setObjectForKey(owner->id, Keys::kUserId);
   prefs.synchronize();
 
   saveInstallation();
@@ -179,7 +184,7 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
   const bool startedOnline = net::Reachability::shared().isReachable();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<LoginReading>(
       kLoginPath, params, readLogin,
-      [params, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error,
+      [params, automatic, startedOnline](const Value&, const std::optional<RequestError>& error,
                                          LoginReading& login) {
         if (error) {
           // The helper has shown its failure overlay. A login started offline keeps the overlay
@@ -194,10 +199,9 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
               // The car types the next screen reads are written before the order rows, which go once
               // the car-type request has ended. From the splash, lost car types still go on to the
               // home map.
-              refused =
-                  !loginSucceeded(nodes, std::move(login.orderRows), reply, params, [&](DbFile::Hold rows) {
-                    loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
-                  });
+              refused = !loginSucceeded(nodes, std::move(login.orderRows), params, [&](DbFile::Hold rows) {
+                loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
+              });
               if (refused) return;
               hideLoadingView();
             },

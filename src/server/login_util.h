@@ -26,8 +26,9 @@ class LoginUtil {
   // Drops the order and car-type caches, then logs in with the dictionary when it holds both
   // "phone" and "password", or starts as a guest (car types only; a failed car-type reply still
   // goes on to the home map, whose car types are then empty). The screen is handed on to the
-  // car-type fetch. A refused login (the server answered with a failure, or named no customer)
-  // alerts and hides the loading overlay; a login lost in transport hides it only when the login
+  // car-type fetch. A refused login (the server answered with a failure, or named no customer: a
+  // customer id is a whole number from 1 to 2^63 - 1, "userid" holds it as that integer) alerts
+  // and hides the loading overlay; a login lost in transport hides it only when the login
   // started online. When a failed login leaves no customer id and token behind, "islogin" goes
   // back to NO.
   static void loginWithParamAndFromView(const foundation::Value& params,

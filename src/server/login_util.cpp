@@ -112,6 +112,14 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   return true;
 }
 
+// The password and the token, which the preferences keep in the credential store.
+void removeStoredSecrets() {
+  auto& prefs = preferences();
+  prefs.removeObjectForKey(Keys::kPassword);
+  prefs.removeObjectForKey(Keys::kUserToken);
+  prefs.synchronize();
+}
+
 bool hasBoth(const Value& params, const char* a, const char* b) {
   return params.is_object() && params.contains(a) && params.contains(b);
 }
@@ -176,8 +184,13 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
   if (!hasBoth(params, "phone", "password")) {
     // A launch whose stored phone or password is gone (the credential file lost or damaged) while
     // the preferences still say signed in: what is left of that login goes, as at sign-out, so the
-    // screens do not offer a customer whose every request would fail.
-    if (automatic && preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
+    // screens do not offer a customer whose every request would fail. Damaged preferences say
+    // nothing of a login, but a password or token may still be in the credential store: with no
+    // login to use them for, they go as well.
+    if (automatic) {
+      if (preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
+      removeStoredSecrets();
+    }
     guestStart();
     return;
   }

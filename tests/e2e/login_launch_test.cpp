@@ -11,11 +11,14 @@
 
 #include "e2e/sandbox_app_test.h"
 #include "navigation/base_view_controller.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/credential_store.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"
+#include "server/response_model.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
@@ -131,6 +134,82 @@ TEST_F(LoginLaunchEndToEnd, AStoredLoginTheServerRefusesIsRemovedAndTheStartGoes
   EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
   EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
 }
+
+// Every road that ends a login takes the password and the token out of the credential store: the
+// store's file holds neither afterwards.
+enum class LoginEnd {
+  DamagedPreferencesAtLaunch,
+  StoredLoginRefusedAtLaunch,
+  LoginExpired,
+  SignOut,
+  Register
+};
+struct Road {
+  const char* name;
+  LoginEnd end;
+};
+
+class EndedLogin : public LoginLaunchEndToEnd, public testing::WithParamInterface<Road> {
+ protected:
+  void end(LoginEnd road) {
+    auto& prefs = Preferences::standard();
+    switch (road) {
+      case LoginEnd::DamagedPreferencesAtLaunch:
+        // The preferences unreadable: the launch knows of no login and starts as a guest.
+        foundation::waitForWritesTo(prefs.path());
+        std::ofstream(prefs.path(), std::ios::trunc) << "{\"phoneNumber\": \"1380";
+        prefs.reload();
+        relaunch();
+        ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
+        break;
+      case LoginEnd::StoredLoginRefusedAtLaunch:
+        server->store().setPassword(kDemoCustomer, "changed-elsewhere");
+        relaunch();
+        ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
+        break;
+      case LoginEnd::LoginExpired:
+        ASSERT_TRUE(tlvo::ResponseModel::showLoginExpiredAlert(
+            "4003", delegate->mainNavigationController->topViewController()));
+        driver.pressAlertButton(0);
+        break;
+      case LoginEnd::SignOut:
+        tlvo::OrderStatusSwitchManager::jumpToHomeWithVC(nullptr);
+        break;
+      case LoginEnd::Register:
+        tlvo::OrderStatusSwitchManager::jumpToRegisterWithVC(nullptr);
+        break;
+    }
+    ASSERT_TRUE(loop().settle());
+  }
+};
+
+TEST_P(EndedLogin, LeavesNoPasswordOrTokenInTheCredentialStore) {
+  ASSERT_TRUE(launchSignedIn("13800000000", "123456"));
+  auto& store = foundation::CredentialStore::shared();
+  const std::string token = store.stringForKey(Keys::kUserToken).value_or("");
+  ASSERT_FALSE(token.empty());
+  ASSERT_EQ(store.stringForKey(Keys::kPassword), "123456");
+
+  end(GetParam().end);
+
+  EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
+  foundation::waitForFileFlushes();
+  std::string file;
+  foundation::readFile(store.path(), file);
+  EXPECT_THAT(file, testing::Not(testing::HasSubstr("123456")));
+  EXPECT_EQ(file.find(token), std::string::npos) << "the token is still in the store's file";
+  store.reload();
+  EXPECT_FALSE(store.stringForKey(Keys::kPassword).has_value());
+  EXPECT_FALSE(store.stringForKey(Keys::kUserToken).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, EndedLogin,
+    testing::Values(Road{"DamagedPreferencesAtLaunch", LoginEnd::DamagedPreferencesAtLaunch},
+                    Road{"StoredLoginRefusedAtLaunch", LoginEnd::StoredLoginRefusedAtLaunch},
+                    Road{"LoginExpired", LoginEnd::LoginExpired}, Road{"SignOut", LoginEnd::SignOut},
+                    Road{"Register", LoginEnd::Register}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginLaunchEndToEnd, AnOfflineStartWithAStoredLoginKeepsTheRestartOverlay) {
   auto& prefs = Preferences::standard();

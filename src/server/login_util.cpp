@@ -7,6 +7,7 @@
 #include "model/order.h"
 #include "model/owner.h"
 #include "model/walker_type.h"
+#include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/location_manager.h"
 #include "platform/net/reachability.h"
@@ -173,12 +174,18 @@ void LoginUtil::guestStart() {
 // The screen the login came from plays no part: the car types and the switch that follow are the
 // same from anywhere.
 void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>&, bool automatic) {
-  // The file is checked on the store worker, before the drop of the caches and everything after it;
-  // the person hears of lost routes once the check's result is back.
+  // The file is checked on the store worker, before the drop of the caches and everything after it.
+  // Once the check's result is back the person hears of the home's folders that were found to be
+  // something else and made anew (each told once, at the launch that made it), and of lost routes.
   if (automatic) {
-    LocalTables::rebuildIfUnreadableInBackground([](LocalTables::Rebuild rebuild) {
-      if (rebuild == LocalTables::Rebuild::RoutesLost) showFailureAlert(kLocalDataLostText);
-    });
+    LocalTables::rebuildIfUnreadableInBackground(
+        [setAside = foundation::Paths::takeFoldersSetAside()](LocalTables::Rebuild rebuild) {
+          for (const std::string& folder : setAside) {
+            if (folder == "Documents") showFailureAlert(kLocalDataLostText);
+            if (folder == "Library") showFailureAlert(kLoginDataLostText);
+          }
+          if (rebuild == LocalTables::Rebuild::RoutesLost) showFailureAlert(kLocalDataLostText);
+        });
   }
   LocalTables::dropLoginCachesInBackground();
   if (!hasBoth(params, "phone", "password")) {

@@ -96,7 +96,12 @@ class LoginUtil {
   static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
   // The alert of a launch that found the local file unreadable and began a new one, its saved
   // routes lost with it (the car types and orders come from the server again).
+  // Told too when the launch found the Documents folder something else (a plain file) and made it
+  // anew: the file went with it.
   static constexpr const char* kLocalDataLostText = "本地数据已损坏，常用路线未能恢复";
+  // The alert of a launch that found the Library folder something else and made it anew: the
+  // preferences and the stored login went with it.
+  static constexpr const char* kLoginDataLostText = "本地数据已损坏，登录信息未能恢复";
 
  private:
   // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs once the

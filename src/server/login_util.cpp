@@ -113,11 +113,13 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   return true;
 }
 
-// The password and the token, which the preferences keep in the credential store.
-void removeStoredSecrets() {
+// At a guest start, the secrets in the credential store that no stored login can use: the
+// password (the phone number to log in with is gone, or there would be no guest start), and the
+// token when no customer id is left to send with it.
+void removeUnusableSecrets() {
   auto& prefs = preferences();
   prefs.removeObjectForKey(Keys::kPassword);
-  prefs.removeObjectForKey(Keys::kUserToken);
+  if (prefs.objectForKey(Keys::kUserId).is_null()) prefs.removeObjectForKey(Keys::kUserToken);
   prefs.synchronize();
 }
 
@@ -192,11 +194,11 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
     // A launch whose stored phone or password is gone (the credential file lost or damaged) while
     // the preferences still say signed in: what is left of that login goes, as at sign-out, so the
     // screens do not offer a customer whose every request would fail. Damaged preferences say
-    // nothing of a login, but a password or token may still be in the credential store: with no
-    // login to use them for, they go as well.
+    // nothing of a login, but the password and token may still be in the credential store: what
+    // no stored login can use goes as well.
     if (automatic) {
       if (preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
-      removeStoredSecrets();
+      removeUnusableSecrets();
     }
     guestStart();
     return;

@@ -37,8 +37,9 @@ class LoginUtil {
   // is never left standing: a stored login the server refuses is removed (as removeLoginInfo
   // does) after its alert, and the start goes on as a guest start; after a login, a failed
   // car-type reply goes on to the home map too. A login lost in transport keeps the stored login.
-  // A start without both a stored phone and password is a guest start, and any password or token
-  // still in the credential store goes (damaged preferences leave them behind otherwise).
+  // A start without both a stored phone and password is a guest start: the password goes from the
+  // credential store, and the token too when no customer id is stored (damaged preferences leave
+  // them behind otherwise).
   static void autoLoginWithParamAndFromView(const foundation::Value& params,
                                             const std::shared_ptr<ui::ViewController>& fromView);
   // "owner/register", then a login with the registration's phone and password.

@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/serial_queue.h"
 
@@ -37,9 +39,46 @@ std::string defaultHome() {
   return "/tmp/tlvo-home";
 }
 
+// The standard folders of gHome set aside since it was chosen and not yet taken, by their names
+// under the home; under gMutex.
+std::vector<std::string> gSetAside;
+// One repair at a time: two threads that find the same folder missing set it aside once.
+std::mutex gRepairMutex;
+
+// What stands at path, not a folder, goes to "<path>.damaged" ("...damaged-2" and on when that is
+// taken), never deleted; true when it went.
+bool setAside(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::string aside = path + ".damaged";
+  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
+    aside = path + ".damaged-" + std::to_string(n);
+  fs::rename(path, aside, error);
+  return !error;
+}
+
+// A standard folder that cannot be made: each folder on its way from the home that is something else
+// (a plain file, a link to one or to nothing) is set aside, then the folders are made anew.
+void repair(const std::string& home, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::lock_guard repairing(gRepairMutex);
+  std::string relative;
+  for (const auto& part : fs::path(name)) {
+    relative = relative.empty() ? part.string() : relative + "/" + part.string();
+    const std::string path = home + "/" + relative;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)) || fs::is_directory(path, error)) continue;
+    if (!setAside(path)) return;
+    std::lock_guard lock(gMutex);
+    if (gHome == home) gSetAside.push_back(relative);
+  }
+  Paths::ensureDirectory(home + "/" + name);
+}
+
 std::string sub(const char* name) {
-  std::string dir = Paths::home() + "/" + name;
-  Paths::ensureDirectory(dir);
+  const std::string home = Paths::home();
+  std::string dir = home + "/" + name;
+  if (!Paths::ensureDirectory(dir)) repair(home, name);
   return dir;
 }
 }  // namespace
@@ -47,6 +86,14 @@ std::string sub(const char* name) {
 void Paths::setHome(const std::string& dir) {
   std::lock_guard lock(gMutex);
   gHome = dir;
+  gSetAside.clear();
+}
+
+std::vector<std::string> Paths::takeFoldersSetAside() {
+  documents();
+  library();
+  std::lock_guard lock(gMutex);
+  return std::exchange(gSetAside, {});
 }
 
 std::string Paths::home() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace foundation {
 
@@ -9,7 +10,10 @@ namespace foundation {
 // (--home DIR), else by the TLVO_HOME environment variable, else ~/.tlvo. Tests point it
 // at a temporary folder. Folders are created (owner-only) on first use. The home is the app's
 // own: at its first use an existing home of ours that others could read is made owner-only
-// (a shared folder with the sticky bit, such as /tmp, is left as it is).
+// (a shared folder with the sticky bit, such as /tmp, is left as it is). A standard folder whose
+// place is taken by something else (a plain file, a link to one) is set aside, renamed
+// "<name>.damaged" ("<name>.damaged-2" and on when that is taken) and never deleted, and the folder
+// is made anew.
 class Paths {
  public:
   static void setHome(const std::string& dir);
@@ -18,6 +22,10 @@ class Paths {
   static std::string library();    // <home>/Library
   static std::string caches();     // <home>/Library/Caches
   static std::string tmp();        // <home>/tmp
+  // The standard folders of the current home set aside since it was chosen or since the last call,
+  // by their names under the home ("Documents", "Library", "Library/Caches", "tmp"), each once.
+  // Documents and Library are checked first.
+  static std::vector<std::string> takeFoldersSetAside();
   // Makes a directory and its parents (mode 0700 for the ones it creates). False on failure.
   static bool ensureDirectory(const std::string& dir);
   // A new empty temporary folder under the system's temp directory (for tests and tools).

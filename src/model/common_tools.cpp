@@ -30,11 +30,12 @@ void assignNumber(foundation::Value& field, const foundation::Value& value) {
   }
 }
 
-// The id a reply value holds, when it is a whole number within 64 bits. A double beyond 2^53 is
-// refused: past there it no longer tells one whole number from its neighbours.
+// The id a reply value holds, when it is a whole number within 64 bits. A double is taken up to
+// 2^53 - 1 only: from 2^53 on it no longer tells one whole number from its neighbours (2^53 + 1
+// written with a decimal point or an exponent reads as 2^53).
 static std::optional<long long> identifierOf(const foundation::Value& value) {
   using foundation::Value;
-  constexpr double kLargestExactWhole = 9007199254740992.0;  // 2^53
+  constexpr double kLargestExactWhole = 9007199254740991.0;  // 2^53 - 1
   switch (value.type()) {
     case Value::value_t::number_integer:
       return value.get<std::int64_t>();

@@ -1,11 +1,13 @@
 #include "server/login_util.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "model/order.h"
 #include "model/owner.h"
 #include "model/walker_type.h"
+#include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/location/location_manager.h"
 #include "platform/net/reachability.h"
@@ -70,19 +72,21 @@ void saveInstallation() {
   installation->saveInBackground();
 }
 
+bool isCustomerId(const Value& id) {
+  return id.is_number_integer() && id.get<std::int64_t>() >= 1;
+}
+
 // Stores the login; false, after the failure alert, when the reply names no customer: that is
 // no login. The car types and the next screen follow: `fetchCarTypes` gets a hold on the order
 // rows, which are written once it goes (or as soon as something reads them). It runs before the
 // login is stored, so that the car-type request is on its way meanwhile; its reply comes on a later
 // turn, when all of this is done.
 bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows orderRows,
-                    const Value& reply, const Value& params,
-                    const std::function<void(DbFile::Hold)>& fetchCarTypes) {
+                    const Value& params, const std::function<void(DbFile::Hold)>& fetchCarTypes) {
   auto owner = nodes.size() > 1 ? nodes[1].record<Owner>() : nullptr;
-  const Value& ownerId =
-      foundation::valueAt(foundation::valueAt(foundation::valueAt(reply, "data"), "owner"), "id");
-  // The mapped id is absent when the reply's is no whole number within 64 bits: no customer either.
-  if (!owner || owner->id.is_null() || ownerId.is_null()) {
+  // A customer id is a whole number from 1 on; the mapped id is absent when the reply's is no whole
+  // number within 64 bits. Anything else names no customer.
+  if (!owner || !isCustomerId(owner->id)) {
     showFailureAlert(LoginUtil::loginFailureText(std::nullopt));
     loginFailed();
     return false;
@@ -99,12 +103,24 @@ bool loginSucceeded(const std::vector<MappedNode>& nodes, LocalTables::OrderRows
   prefs.setObjectForKey(foundation::valueAt(params, "password"), Keys::kPassword);
   prefs.setObjectForKey(owner->email, Keys::kEmail);
   prefs.setBoolForKey(true, Keys::kIsLogin);
-  owner->ownerId = ownerId;
-  prefs.setObjectForKey(ownerId, Keys::kUserId);
+  // The id as the integer it is, whatever form the reply wrote it in ("57", 57.0): every request
+  // sends it back as its own decimal text.
+  owner->ownerId = owner->id;
+  prefs.setObjectForKey(owner->id, Keys::kUserId);
   prefs.synchronize();
 
   saveInstallation();
   return true;
+}
+
+// At a guest start, the secrets in the credential store that no stored login can use: the
+// password (the phone number to log in with is gone, or there would be no guest start), and the
+// token when no customer id is left to send with it.
+void removeUnusableSecrets() {
+  auto& prefs = preferences();
+  prefs.removeObjectForKey(Keys::kPassword);
+  if (prefs.objectForKey(Keys::kUserId).is_null()) prefs.removeObjectForKey(Keys::kUserToken);
+  prefs.synchronize();
 }
 
 bool hasBoth(const Value& params, const char* a, const char* b) {
@@ -160,26 +176,37 @@ void LoginUtil::guestStart() {
 // The screen the login came from plays no part: the car types and the switch that follow are the
 // same from anywhere.
 void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewController>&, bool automatic) {
-  // The file is checked on the store worker, before the drop of the caches and everything after it;
-  // the person hears of lost routes once the check's result is back.
+  // The file is checked on the store worker, before the drop of the caches and everything after it.
+  // Once the check's result is back the person hears of the home's folders that were found to be
+  // something else and made anew (each told once, at the launch that made it), and of lost routes.
   if (automatic) {
-    LocalTables::rebuildIfUnreadableInBackground([](LocalTables::Rebuild rebuild) {
-      if (rebuild == LocalTables::Rebuild::RoutesLost) showFailureAlert(kLocalDataLostText);
-    });
+    LocalTables::rebuildIfUnreadableInBackground(
+        [setAside = foundation::Paths::takeFoldersSetAside()](LocalTables::Rebuild rebuild) {
+          for (const std::string& folder : setAside) {
+            if (folder == "Documents") showFailureAlert(kLocalDataLostText);
+            if (folder == "Library") showFailureAlert(kLoginDataLostText);
+          }
+          if (rebuild == LocalTables::Rebuild::RoutesLost) showFailureAlert(kLocalDataLostText);
+        });
   }
   LocalTables::dropLoginCachesInBackground();
   if (!hasBoth(params, "phone", "password")) {
     // A launch whose stored phone or password is gone (the credential file lost or damaged) while
     // the preferences still say signed in: what is left of that login goes, as at sign-out, so the
-    // screens do not offer a customer whose every request would fail.
-    if (automatic && preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
+    // screens do not offer a customer whose every request would fail. Damaged preferences say
+    // nothing of a login, but the password and token may still be in the credential store: what
+    // no stored login can use goes as well.
+    if (automatic) {
+      if (preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
+      removeUnusableSecrets();
+    }
     guestStart();
     return;
   }
   const bool startedOnline = net::Reachability::shared().isReachable();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<LoginReading>(
       kLoginPath, params, readLogin,
-      [params, automatic, startedOnline](const Value& reply, const std::optional<RequestError>& error,
+      [params, automatic, startedOnline](const Value&, const std::optional<RequestError>& error,
                                          LoginReading& login) {
         if (error) {
           // The helper has shown its failure overlay. A login started offline keeps the overlay
@@ -194,10 +221,9 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
               // The car types the next screen reads are written before the order rows, which go once
               // the car-type request has ended. From the splash, lost car types still go on to the
               // home map.
-              refused =
-                  !loginSucceeded(nodes, std::move(login.orderRows), reply, params, [&](DbFile::Hold rows) {
-                    loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
-                  });
+              refused = !loginSucceeded(nodes, std::move(login.orderRows), params, [&](DbFile::Hold rows) {
+                loadCarTypesThenSwitch([rows = std::move(rows)]() mutable { rows.reset(); }, automatic);
+              });
               if (refused) return;
               hideLoadingView();
             },

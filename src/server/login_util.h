@@ -26,8 +26,9 @@ class LoginUtil {
   // Drops the order and car-type caches, then logs in with the dictionary when it holds both
   // "phone" and "password", or starts as a guest (car types only; a failed car-type reply still
   // goes on to the home map, whose car types are then empty). The screen is handed on to the
-  // car-type fetch. A refused login (the server answered with a failure, or named no customer)
-  // alerts and hides the loading overlay; a login lost in transport hides it only when the login
+  // car-type fetch. A refused login (the server answered with a failure, or named no customer: a
+  // customer id is a whole number from 1 to 2^63 - 1, "userid" holds it as that integer) alerts
+  // and hides the loading overlay; a login lost in transport hides it only when the login
   // started online. When a failed login leaves no customer id and token behind, "islogin" goes
   // back to NO.
   static void loginWithParamAndFromView(const foundation::Value& params,
@@ -36,6 +37,9 @@ class LoginUtil {
   // is never left standing: a stored login the server refuses is removed (as removeLoginInfo
   // does) after its alert, and the start goes on as a guest start; after a login, a failed
   // car-type reply goes on to the home map too. A login lost in transport keeps the stored login.
+  // A start without both a stored phone and password is a guest start: the password goes from the
+  // credential store, and the token too when no customer id is stored (damaged preferences leave
+  // them behind otherwise).
   static void autoLoginWithParamAndFromView(const foundation::Value& params,
                                             const std::shared_ptr<ui::ViewController>& fromView);
   // "owner/register", then a login with the registration's phone and password.
@@ -93,7 +97,12 @@ class LoginUtil {
   static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
   // The alert of a launch that found the local file unreadable and began a new one, its saved
   // routes lost with it (the car types and orders come from the server again).
+  // Told too when the launch found the Documents folder something else (a plain file) and made it
+  // anew: the file went with it.
   static constexpr const char* kLocalDataLostText = "本地数据已损坏，常用路线未能恢复";
+  // The alert of a launch that found the Library folder something else and made it anew: the
+  // preferences and the stored login went with it.
+  static constexpr const char* kLoginDataLostText = "本地数据已损坏，登录信息未能恢复";
 
  private:
   // The car types into walkerTypesTable, then the next screen; `ended` (when set) runs once the

@@ -9,13 +9,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "booking/add_route_vc.h"
+#include "booking/common_route_vc.h"
 #include "e2e/sandbox_app_test.h"
 #include "navigation/base_view_controller.h"
+#include "navigation/order_status_switch_manager.h"
+#include "navigation/storyboard_screen_ids.h"
+#include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/credential_store.h"
+#include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"
+#include "platform/ui/screen_registry.h"
+#include "server/login_util.h"
+#include "server/response_model.h"
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
@@ -24,6 +33,7 @@ namespace {
 
 using foundation::Preferences;
 using Keys = tlvo::UserDefaultsKeys;
+using Ids = tlvo::StoryboardScreenIds;
 namespace tables = tlvo::tables;
 
 constexpr long long kDemoCustomer = 57;
@@ -131,6 +141,144 @@ TEST_F(LoginLaunchEndToEnd, AStoredLoginTheServerRefusesIsRemovedAndTheStartGoes
   EXPECT_EQ(window()->topPanel(), nullptr) << ui::renderWindow();
   EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
 }
+
+// Every road that ends a login takes the password and the token out of the credential store: the
+// store's file holds neither afterwards.
+enum class LoginEnd {
+  DamagedPreferencesAtLaunch,
+  StoredLoginRefusedAtLaunch,
+  LoginExpired,
+  SignOut,
+  Register
+};
+struct Road {
+  const char* name;
+  LoginEnd end;
+};
+
+class EndedLogin : public LoginLaunchEndToEnd, public testing::WithParamInterface<Road> {
+ protected:
+  void end(LoginEnd road) {
+    auto& prefs = Preferences::standard();
+    switch (road) {
+      case LoginEnd::DamagedPreferencesAtLaunch:
+        // The preferences unreadable: the launch knows of no login and starts as a guest.
+        foundation::waitForWritesTo(prefs.path());
+        std::ofstream(prefs.path(), std::ios::trunc) << "{\"phoneNumber\": \"1380";
+        prefs.reload();
+        relaunch();
+        ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
+        break;
+      case LoginEnd::StoredLoginRefusedAtLaunch:
+        server->store().setPassword(kDemoCustomer, "changed-elsewhere");
+        relaunch();
+        ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
+        break;
+      case LoginEnd::LoginExpired:
+        ASSERT_TRUE(tlvo::ResponseModel::showLoginExpiredAlert(
+            "4003", delegate->mainNavigationController->topViewController()));
+        driver.pressAlertButton(0);
+        break;
+      case LoginEnd::SignOut:
+        tlvo::OrderStatusSwitchManager::jumpToHomeWithVC(nullptr);
+        break;
+      case LoginEnd::Register:
+        tlvo::OrderStatusSwitchManager::jumpToRegisterWithVC(nullptr);
+        break;
+    }
+    ASSERT_TRUE(loop().settle());
+  }
+};
+
+TEST_P(EndedLogin, LeavesNoPasswordOrTokenInTheCredentialStore) {
+  ASSERT_TRUE(launchSignedIn("13800000000", "123456"));
+  auto& store = foundation::CredentialStore::shared();
+  const std::string token = store.stringForKey(Keys::kUserToken).value_or("");
+  ASSERT_FALSE(token.empty());
+  ASSERT_EQ(store.stringForKey(Keys::kPassword), "123456");
+
+  end(GetParam().end);
+
+  EXPECT_FALSE(Preferences::standard().boolForKey(Keys::kIsLogin));
+  foundation::waitForFileFlushes();
+  std::string file;
+  foundation::readFile(store.path(), file);
+  EXPECT_THAT(file, testing::Not(testing::HasSubstr("123456")));
+  EXPECT_EQ(file.find(token), std::string::npos) << "the token is still in the store's file";
+  store.reload();
+  EXPECT_FALSE(store.stringForKey(Keys::kPassword).has_value());
+  EXPECT_FALSE(store.stringForKey(Keys::kUserToken).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, EndedLogin,
+    testing::Values(Road{"DamagedPreferencesAtLaunch", LoginEnd::DamagedPreferencesAtLaunch},
+                    Road{"StoredLoginRefusedAtLaunch", LoginEnd::StoredLoginRefusedAtLaunch},
+                    Road{"LoginExpired", LoginEnd::LoginExpired}, Road{"SignOut", LoginEnd::SignOut},
+                    Road{"Register", LoginEnd::Register}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A standard folder of the home that is a plain file at launch is set aside (kept, never deleted)
+// and made anew; the person is told once, as for a damaged local file, and the app works on: a
+// route saves, and the next launch finds all well and tells nothing.
+struct FolderCase {
+  const char* folder;
+  const char* notice;
+};
+
+class FolderNotAFolder : public LoginLaunchEndToEnd, public testing::WithParamInterface<FolderCase> {
+ protected:
+  std::vector<std::string> alertMessages() {
+    std::vector<std::string> messages;
+    for (const auto& panel : window()->panels()) {
+      if (auto alert = std::dynamic_pointer_cast<ui::AlertView>(panel)) messages.push_back(alert->message());
+    }
+    return messages;
+  }
+};
+
+TEST_P(FolderNotAFolder, IsSetAsideMadeAnewAndToldOnce) {
+  namespace fs = std::filesystem;
+  const std::string place = foundation::Paths::home() + "/" + GetParam().folder;
+  fs::remove_all(place);
+  std::ofstream(place) << "not a folder";
+
+  ASSERT_TRUE(launchSignedIn("13800000000", "123456"));
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{GetParam().notice});
+  driver.pressAlertButton(0);
+  EXPECT_TRUE(fs::is_directory(place));
+  std::string aside;
+  ASSERT_TRUE(foundation::readFile(place + ".damaged", aside));
+  EXPECT_EQ(aside, "not a folder");
+
+  auto list = std::dynamic_pointer_cast<tlvo::CommonRouteVC>(
+      ui::ScreenRegistry::shared().instantiate(Ids::kCommonRoute, Ids::kCommonRouteVC));
+  ASSERT_TRUE(list);
+  list->setType(1);
+  delegate->mainNavigationController->pushViewController(list, false);
+  driver.tap("btnAddRoute");
+  auto add = driver.visibleScreenAs<tlvo::AddRouteVC>();
+  ASSERT_TRUE(add);
+  driver.typeText("createRouteNameTF", "家");
+  add->searchAddressInMapWithCoordinateAndAddressAndTag({22.5433, 114.0579}, "科技园",
+                                                        "chooseRoute_start_Address");
+  driver.tap("save");
+  EXPECT_EQ(alertMessages(), std::vector<std::string>{"保存成功"});
+  driver.pressAlertButton(0);
+
+  relaunch();
+  ASSERT_TRUE(loop().runUntil(onHomeMap)) << ui::renderWindow();
+  ASSERT_TRUE(loop().settle());
+  EXPECT_TRUE(alertMessages().empty()) << ui::renderWindow();
+  EXPECT_TRUE(Preferences::standard().boolForKey(Keys::kIsLogin));
+  EXPECT_EQ(rowCount(tables::kLocationTable), 1u);
+  EXPECT_FALSE(fs::exists(place + ".damaged-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderNotAFolder,
+                         testing::Values(FolderCase{"Documents", tlvo::LoginUtil::kLocalDataLostText},
+                                         FolderCase{"Library", tlvo::LoginUtil::kLoginDataLostText}),
+                         [](const auto& info) { return std::string(info.param.folder); });
 
 TEST_F(LoginLaunchEndToEnd, AnOfflineStartWithAStoredLoginKeepsTheRestartOverlay) {
   auto& prefs = Preferences::standard();

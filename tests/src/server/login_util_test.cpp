@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -494,6 +496,63 @@ TEST_F(LoginUtilTest, RefusedLogin) {
       }
       driver.pressAlertButton(0);
     }
+  }
+}
+
+// The customer id of a login reply is a whole number from 1 to 2^63 - 1, kept as that integer
+// whatever form the reply wrote it in; any other id is no customer. A float is whole only below
+// 2^53: 2^53 + 1 written as a float reads as 2^53.
+TEST_F(LoginUtilTest, TheCustomerIdIsAWholeNumberFromOneAndIsKeptAsThatInteger) {
+  struct Case {
+    const char* what;
+    Value id;
+    std::optional<long long> kept;  // none: refused
+  };
+  const Case cases[] = {
+      {"1", 1, 1},
+      {"2^63 - 1", Value(std::numeric_limits<std::int64_t>::max()), std::numeric_limits<std::int64_t>::max()},
+      {"the whole text of a number", "57", 57},
+      {"12.0", 12.0, 12},
+      {"2^53 - 1 as a float", 9007199254740991.0, 9007199254740991LL},
+      {"0", 0, std::nullopt},
+      {"-1", -1, std::nullopt},
+      {"-2^63", Value(std::numeric_limits<std::int64_t>::min()), std::nullopt},
+      {"2^63", Value(std::uint64_t{1} << 63), std::nullopt},
+      {"a fraction", 1.5, std::nullopt},
+      {"0.0", 0.0, std::nullopt},
+      {"2^53 as a float", 9007199254740992.0, std::nullopt},
+      {"text that is no number", "abc", std::nullopt},
+      {"a number with text after it", "57abc", std::nullopt},
+      {"true", true, std::nullopt},
+  };
+  auto& prefs = Preferences::standard();
+  reply("owner/walker-types", carTypes({{1, "小面包"}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoginUtil::removeLoginInfo();
+    delegate->setNavigationControllerRootViewController(first);
+    delegate->showLoadingWithTitle("x");
+    Value customer = owner();
+    customer["id"] = c.id;
+    reply("owner/login", envelope({{"orders", orders(0)}, {"owner", customer}}));
+    login();
+    settle();
+
+    if (!c.kept) {
+      EXPECT_EQ(alertMessage(), "登陆失败！");
+      EXPECT_TRUE(prefs.objectForKey(Keys::kUserId).is_null());
+      EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+      EXPECT_EQ(delegate->mainNavigationController->topViewController(), first);
+      driver.pressAlertButton(0);
+      continue;
+    }
+    EXPECT_EQ(alertMessage(), "");
+    const Value stored = prefs.objectForKey(Keys::kUserId);
+    EXPECT_TRUE(stored.is_number_integer()) << stored.dump();
+    EXPECT_EQ(prefs.stringForKey(Keys::kUserId), std::to_string(*c.kept));
+    EXPECT_EQ(services::BackendService::currentInstallation()->object("custom_id"), *c.kept);
+    EXPECT_TRUE(prefs.boolForKey(Keys::kIsLogin));
+    EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
   }
 }
 

@@ -205,12 +205,12 @@ TEST_F(DbFileTest, DeleteRowsTellsHowManyRowsWent) {
   ASSERT_TRUE(DbFile::createList(kPeople, kPeopleDefs));
   EXPECT_TRUE(DbFile::deleteList(kPeople, Condition::where("ID", "99")));
   EXPECT_FALSE(DbFile::deleteRows("", Condition::everyRow()).has_value());
-  breakDocuments();
+  breakTheFile();
   EXPECT_FALSE(DbFile::deleteRows(kPeople, Condition::everyRow()).has_value());
 }
 
 TEST_F(DbFileTest, UnopenableFileGivesNoAndEmptyLists) {
-  breakDocuments();
+  breakTheFile();
   EXPECT_FALSE(DbFile::createList(kPeople, kPeopleDefs));
   EXPECT_FALSE(DbFile::insertList(kPeople, kPeopleColumns, std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(

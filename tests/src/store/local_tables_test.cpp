@@ -203,7 +203,7 @@ TEST_F(LocalTablesTest, TheRebuildInTheBackgroundIsWhatEveryLaterReaderSees) {
   ASSERT_TRUE(loop.runUntil([&] { return done.has_value(); }));
   EXPECT_TRUE(*done);
 
-  breakDocuments();
+  breakTheFile();
   done.reset();
   hold = LocalTables::storeLoginOrderRowsInBackground(LocalTables::loginOrderRows(orders({kFullOrder})),
                                                       [&done](bool committed) { done = committed; });
@@ -355,8 +355,8 @@ TEST_F(LocalTablesTest, EmptyCarTypeListChangesNothing) {
   EXPECT_EQ(rows(tables::kWalkerTypesTable).size(), 1u);
 }
 
-TEST_F(LocalTablesTest, UnwritableDocumentsFolderSaysNo) {
-  breakDocuments();
+TEST_F(LocalTablesTest, UnopenableFileSaysNo) {
+  breakTheFile();
   EXPECT_FALSE(LocalTables::createOrderTable());
   EXPECT_FALSE(LocalTables::dropLoginCaches());
   EXPECT_FALSE(LocalTables::storeLoginOrders(orders({kFullOrder})));

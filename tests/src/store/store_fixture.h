@@ -40,11 +40,10 @@ class StoreTest : public ::testing::Test {
 
   static std::vector<std::string> tableNames() { return storetest::tableNames(); }
 
-  // Replaces the Documents folder by a plain file, so the database can't be opened.
-  void breakDocuments() {
-    const std::string documents = home_ + "/Documents";
-    std::filesystem::remove_all(documents);
-    ASSERT_TRUE(foundation::writeFileAtomically(documents, "not a folder"));
+  // Puts a folder in the database file's place, so the database can't be opened.
+  void breakTheFile() {
+    std::filesystem::remove_all(dbPath());
+    ASSERT_TRUE(std::filesystem::create_directory(dbPath()));
   }
 
   std::string home_;

@@ -117,8 +117,8 @@ TEST_F(TLOrderManagerTest, ListingKeepsTheStoredCustomersRowsWhateverTheStatus) 
   EXPECT_TRUE(listed[1]->createDate.has_value());
 }
 
-TEST_F(TLOrderManagerTest, UnwritableDocumentsFolderSaysNo) {
-  breakDocuments();
+TEST_F(TLOrderManagerTest, UnopenableFileSaysNo) {
+  breakTheFile();
   EXPECT_FALSE(TLOrderManager::saveOrderWithStartAddressEndAddressPhoneOrderID("A", "B", "p", 1));
   EXPECT_FALSE(TLOrderManager::deleteOrderWithID("1"));
   EXPECT_FALSE(TLOrderManager::updateOrderWithIDStatus("1", 2));

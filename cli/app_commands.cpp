@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "account/account_ui.h"
+#include "account/login_core.h"
 #include "app/app_delegate.h"
 #include "app/push_order_util.h"
 #include "booking/choose_pay_way_core.h"
@@ -47,38 +49,19 @@ std::shared_ptr<tlvo::AppDelegate> appDelegate() {
   return app;
 }
 
-// An alert with the message, as the login screen shows it: the localized prompt and "OK".
-void showPrompt(const std::string& key) {
-  std::make_shared<ui::AlertView>("", ui::localizedString(key), std::weak_ptr<ui::AlertViewDelegate>(),
-                                  ui::localizedString("OK"))
-      ->show();
-}
-
 // What the login screen's button does with a phone number and a password.
 std::string login(Shell& shell, const Args& args) {
   if (args.size() != 2) throw std::runtime_error("usage: login PHONE PASSWORD");
-  auto app = appDelegate();
-  if (!tlvo::AppDelegate::connected()) {
-    std::make_shared<ui::AlertView>(tlvo::LoginUtil::kOfflineTitle, tlvo::LoginUtil::kOfflineMessage,
-                                    std::weak_ptr<ui::AlertViewDelegate>(), std::nullopt, Args{"OK"})
-        ->show();
+  appDelegate();  // the app is running
+  const auto decision = tlvo::LoginCore::decide(
+      tlvo::AppDelegate::connected(), args[0], args[1],
+      foundation::textOf(ui::Application::shared().infoValue("CFBundleShortVersionString")));
+  if (decision.alert) {
+    tlvo::account_ui::show(*decision.alert, nullptr);
     return "";
   }
-  if (args[0].empty()) {
-    showPrompt("请输入电话号码");
-    return "";
-  }
-  if (args[1].empty()) {
-    showPrompt("请输入密码");
-    return "";
-  }
-  app->showLoadingWithTitle(ui::localizedString("LOGIN"));
-  foundation::Value params = {
-      {"phone", args[0]},
-      {"password", args[1]},
-      {"device_type", "ios"},
-      {"version", foundation::textOf(ui::Application::shared().infoValue("CFBundleShortVersionString"))}};
-  tlvo::LoginUtil::loginWithParamAndFromView(params, ui::Driver().visibleScreen());
+  tlvo::account_ui::showLoading(tlvo::LoginCore::kLoadingTitleKey);
+  tlvo::LoginUtil::loginWithParamAndFromView(decision.params, ui::Driver().visibleScreen());
   shell.settle();
   return "";
 }

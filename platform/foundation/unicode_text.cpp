@@ -67,4 +67,24 @@ size_t utf16Length(std::string_view text) {
   return units;
 }
 
+bool isValidUTF8(std::string_view text) {
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(text.data(), i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> characters(std::string_view text) {
+  std::vector<std::string> out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    next(text, at);
+    out.emplace_back(text.substr(start, at - start));
+  }
+  return out;
+}
+
 }  // namespace foundation

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -25,5 +26,12 @@ std::string trimmingCharacters(std::string_view text, CharacterSet set);
 std::string uppercaseString(std::string_view text);
 // The length the platform counts: UTF-16 code units.
 size_t utf16Length(std::string_view text);
+
+// Whether the text is well-formed UTF-8: no stray or missing continuation byte, no overlong form,
+// no surrogate, nothing above U+10FFFF.
+bool isValidUTF8(std::string_view text);
+// The text cut into its characters (code points), each as its bytes; a sequence that is not UTF-8
+// is one character of its own (the one that counts as U+FFFD above).
+std::vector<std::string> characters(std::string_view text);
 
 }  // namespace foundation

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "server/app_texts.h"
+
 namespace tlvo {
 
 // An alert an account screen shows, as a plain value: its texts and its one button. When
@@ -20,11 +22,8 @@ struct AccountAlert {
 };
 
 // The offline alert of the login, the code requests and the profile save.
-inline constexpr const char* kOfflineAlertTitle = "网路状态";
-inline constexpr const char* kOfflineAlertMessage = "网络繁忙，请稍后再试.";
-
 inline AccountAlert offlineAlert() {
-  return {kOfflineAlertTitle, kOfflineAlertMessage, "OK"};
+  return {AppTexts::kOfflineTitle, AppTexts::kOffline, "OK"};
 }
 
 }  // namespace tlvo

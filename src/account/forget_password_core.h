@@ -27,7 +27,6 @@ class ForgetPasswordCore {
     foundation::Value params;     // the request's, null with an alert
   };
 
-  static constexpr const char* kPath = "owner/reset-password";
   static constexpr const char* kLoadingTitleKey = "正在修改中";
   static constexpr const char* kSuccessToast = "密码修改成功!";
 

@@ -11,6 +11,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
 #include "store/user_defaults_keys.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
@@ -69,7 +70,7 @@ void ForgetPasswordVC::signBtnPressed() {
   account_ui::showLoading(ForgetPasswordCore::kLoadingTitleKey);
   std::weak_ptr<ForgetPasswordVC> weakSelf = self<ForgetPasswordVC>();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      ForgetPasswordCore::kPath, decision.params,
+      AppServerPath::kResetPassword, decision.params,
       [weakSelf](const foundation::Value& reply, const std::optional<RequestError>& error) {
         account_ui::hideLoading();
         if (error) return;

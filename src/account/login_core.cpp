@@ -1,5 +1,7 @@
 #include "account/login_core.h"
 
+#include "server/login_util.h"
+
 namespace tlvo {
 
 namespace {
@@ -18,8 +20,9 @@ LoginCore::Decision LoginCore::decide(bool connected, const std::string& phone, 
   if (!connected) return {offlineAlert(), nullptr};
   if (phone.empty()) return {missing(kPhoneMissingKey), nullptr};
   if (password.empty()) return {missing(kPasswordMissingKey), nullptr};
-  return {std::nullopt,
-          {{"phone", phone}, {"password", password}, {"device_type", "ios"}, {"version", version}}};
+  foundation::Value params = LoginUtil::loginParams(phone, password);
+  params["version"] = version;
+  return {std::nullopt, params};
 }
 
 double LoginCore::scrollOffset(Field field) {

@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/view_controller.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
 #include "store/user_defaults_keys.h"
 
 namespace tlvo {
@@ -49,7 +50,7 @@ void SmsCodeButton::tap(const std::string& phone, const std::shared_ptr<ui::View
 void SmsCodeButton::getVerifyCode(const std::string& phone) {
   auto& preferences = foundation::Preferences::standard();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      SmsCodeCountdown::kPath,
+      AppServerPath::kMessageVerify,
       SmsCodeCountdown::requestParams(phone, preferences.stringForKey(UserDefaultsKeys::kDeviceToken)),
       [](const foundation::Value& reply, const std::optional<RequestError>&) {
         auto verifyId = SmsCodeCountdown::verifyIdOfReply(reply);

@@ -15,7 +15,6 @@ class SmsCodeCountdown {
  public:
   static constexpr int kSeconds = 60;
   static constexpr double kTickSeconds = 1.0;
-  static constexpr const char* kPath = "owner/message-verify";
 
   enum class Tap { ignored, phoneMissing, offline, started };
 

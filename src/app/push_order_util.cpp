@@ -3,33 +3,21 @@
 #include "model/order.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
-#include "server/afn_helper.h"
-#include "server/response_model.h"
 #include "server/tl_order_api.h"
 
 namespace tlvo {
 
 void PushOrderUtil::getOrderDetailWithAndWithAnd(const foundation::Value& orderId, OrdersBlock success,
                                                  FailureBlock failure) {
-  // A guest has no identity to send: absent values are left out, as the order requests do.
-  foundation::Value params = TLOrderAPI::identityParams();
-  params["order_id"] = orderId;
-  AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      "owner/order-detail", params,
-      [success = std::move(success), failure = std::move(failure)](const foundation::Value& reply,
-                                                                   const std::optional<RequestError>&) {
-        ResponseModel::
-            initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-                reply, {RecordClass::of<Order>()}, {"order"},
-                [&](const std::vector<MappedNode>& nodes) {
-                  std::vector<std::shared_ptr<Order>> orders;
-                  if (auto order = nodes.empty() ? nullptr : nodes[0].record<Order>())
-                    orders.push_back(order);
-                  if (success) success(orders);
-                },
-                [&](const ErrorText& error) {
-                  if (failure) failure(error);
-                });
+  TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
+      orderId,
+      [success = std::move(success)](const std::vector<MappedNode>& nodes) {
+        std::vector<std::shared_ptr<Order>> orders;
+        if (auto order = nodes.empty() ? nullptr : nodes[0].record<Order>()) orders.push_back(order);
+        if (success) success(orders);
+      },
+      [failure = std::move(failure)](const ErrorText& error) {
+        if (failure) failure(error);
       });
 }
 

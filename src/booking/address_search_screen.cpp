@@ -6,6 +6,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "server/app_texts.h"
 #include "store/user_defaults_keys.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
@@ -72,7 +73,7 @@ void AddressSearchScreen::startLocationManager(std::weak_ptr<ui::AlertViewDelega
     locationManager->setDistanceFilter(kLocationDistanceFilter);
     locationManager->setDesiredAccuracy(location::kLocationAccuracyBest);
   } else {
-    std::make_shared<ui::AlertView>("", choose_route::kLocationOffMessage, std::move(alertDelegate),
+    std::make_shared<ui::AlertView>("", AppTexts::kLocationOff, std::move(alertDelegate),
                                     ui::localizedString("OK"))
         ->show();
   }

@@ -6,6 +6,7 @@
 #include "model/order.h"
 #include "navigation/push_payload.h"
 #include "navigation/storyboard_screen_ids.h"
+#include "server/app_texts.h"
 
 namespace tlvo::broadcast {
 
@@ -27,8 +28,8 @@ const Traits kCargo{
     Ids::kMainIPhone,
     Ids::kOrderProgressVC,
     PollAccept::PushOnRootNavigation,
-    {"网路状态", kOfflineMessage, kOK, false, true, 0},
-    {"", kCancelledMessage, kOK, false, true, kCancelledTag},
+    {AppTexts::kOfflineTitle, AppTexts::kOffline, kOK, false, true, 0},
+    {"", AppTexts::kOrderCancelled, kOK, false, true, kCancelledTag},
     {"", LoginExpiredAlert::kMessage, kOK, true, true, kLoginExpiredTag},
     {kNotTakenTitle, "", kOK, false, true, kNotTakenTag},
     Home::PopToHomeMap,
@@ -46,8 +47,8 @@ const Traits kTaxi{
     Ids::kPassengerCarProgressOrder,
     Ids::kPassengerCarOrderProgressVC,
     PollAccept::TaxiProgressAsRoot,
-    {"", kOfflineMessage, kConfirm, false, false, 0},
-    {"", kCancelledMessage, kConfirm, false, true, kCancelledTag},
+    {"", AppTexts::kOffline, kConfirm, false, false, 0},
+    {"", AppTexts::kOrderCancelled, kConfirm, false, true, kCancelledTag},
     {"", LoginExpiredAlert::kMessage, kOK, false, true, kLoginExpiredTag},
     {kNotTakenTitle, "", kOK, false, true, kNotTakenTag},
     Home::HomeMapAsRoot,
@@ -236,7 +237,7 @@ Effects Session::cancelFailed(const ErrorText& error) {
   Effects e;
   cancelInFlight_ = false;
   cancelFromButton_ = false;
-  e.toast = kCancelFailedToast;
+  e.toast = AppTexts::kCancelFailedToast;
   if (loginExpired(error)) {
     e.alert = Alert::LoginExpired;
     if (timedOut_) {
@@ -274,7 +275,7 @@ Effects Session::back() {
   Effects e;
   ended_ = true;
   e.goBack = true;
-  e.toast = kBackToast;
+  e.toast = AppTexts::kFindInOrderManager;
   return e;
 }
 

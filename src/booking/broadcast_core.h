@@ -70,12 +70,8 @@ struct Traits {
 };
 const Traits& traits(Kind kind);
 
-// Texts the screens show.
-inline constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
-inline constexpr const char* kCancelledMessage = "订单已取消";
+// Texts the screens show (besides AppTexts').
 inline constexpr const char* kNotTakenTitle = "单子没有被接到，请重新发单！";
-inline constexpr const char* kCancelFailedToast = "取消失败,稍后再试。";
-inline constexpr const char* kBackToast = "请在菜单中的订单管理查看此订单";
 
 // Timer periods, seconds.
 inline constexpr double kClockInterval = 1;

@@ -6,17 +6,13 @@
 #include "navigation/storyboard_screen_ids.h"
 #include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/preferences.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/window.h"
-#include "server/afn_helper.h"
-#include "server/response_model.h"
 #include "server/tl_order_api.h"
-#include "store/user_defaults_keys.h"
 #include "util/kivo_style_guide.h"
 #include "util/screen_layout.h"
 #include "util/timers.h"
@@ -27,26 +23,11 @@ namespace {
 
 using foundation::Value;
 
-constexpr const char* kOrderDetailPath = "owner/order-detail";
-constexpr const char* kOrderNode = "order";
 constexpr int kAnimationFrames = 8;
 constexpr double kAnimationSeconds = 0.5;
 
 uint32_t randomNumber() {
   return foundation::Random::shared()->nextUInt32();
-}
-
-// The poll's parameters: the signed-in customer (a value that is absent is left out) and the order.
-Value pollParams(const Value& orderId) {
-  auto& preferences = foundation::Preferences::standard();
-  Value params = Value::object();
-  for (auto [name, key] :
-       {std::pair{"owner_id", UserDefaultsKeys::kUserId}, std::pair{"token", UserDefaultsKeys::kUserToken}}) {
-    Value value = preferences.objectForKey(key);
-    if (!value.is_null()) params[name] = std::move(value);
-  }
-  params["order_id"] = orderId;
-  return params;
 }
 
 // The status of the first order of a poll's answer; nullopt when it has none.
@@ -247,17 +228,12 @@ void BroadcastingScreen::apply(const broadcast::Effects& e) {
   if (e.cancelButtonEnabled) cancelBtn->setUserInteractionEnabled(*e.cancelButtonEnabled);
   if (e.sendPoll) {
     auto self = strongSelf();
-    AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-        kOrderDetailPath, pollParams(broadcast::pollOrderId(currentOrder(), traits().kind)),
-        [self](const Value& reply, const std::optional<RequestError>&) {
-          ResponseModel::
-              initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-                  reply, {RecordClass::of<Order>()}, {kOrderNode},
-                  [self](const std::vector<MappedNode>& nodes) {
-                    self->apply(self->session_.pollReply(fetchedStatus(nodes)));
-                  },
-                  [self](const ErrorText& error) { self->apply(self->session_.pollFailure(error)); });
-        });
+    TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(
+        broadcast::pollOrderId(currentOrder(), traits().kind),
+        [self](const std::vector<MappedNode>& nodes) {
+          self->apply(self->session_.pollReply(fetchedStatus(nodes)));
+        },
+        [self](const ErrorText& error) { self->apply(self->session_.pollFailure(error)); });
   }
   if (e.sendCancel) cancelOrderCli();
 }

@@ -6,6 +6,7 @@
 #include "booking/cargo_fare.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "server/request_params.h"
 
 namespace tlvo::choose_pay_way {
 
@@ -79,16 +80,9 @@ std::string priceDetailMessage(const Order& order) {
          foundation::textOf(order.total_cost) + "元";
 }
 
-Value identityParams(const RequestContext& context) {
-  Value params = Value::object();
-  putIfPresent(params, "owner_id", context.ownerId);
-  putIfPresent(params, "token", context.token);
-  return params;
-}
-
 Value createParams(const Order& order, const WalkerType& walkerType, const std::string& payMode,
                    const RequestContext& context) {
-  Value params = identityParams(context);
+  Value params = RequestParams::identity(context.ownerId, context.token);
   putIfPresent(params, "latitude", order.starting_latitude);
   putIfPresent(params, "longitude", order.starting_longitude);
   putIfPresent(params, "D_latitude", order.destination_latitude);
@@ -109,7 +103,7 @@ Value createParams(const Order& order, const WalkerType& walkerType, const std::
 }
 
 Value cancelParams(const Order& order, const RequestContext& context) {
-  Value params = identityParams(context);
+  Value params = RequestParams::identity(context.ownerId, context.token);
   putIfPresent(params, "order_id", order.order_id);
   return params;
 }

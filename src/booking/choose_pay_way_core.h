@@ -18,9 +18,6 @@ struct WalkerType;
 namespace choose_pay_way {
 
 inline constexpr const char* kClassName = "ChoosePayWayVC";
-inline constexpr const char* kCreatePath = "owner/order-created";
-inline constexpr const char* kInProgressPath = "owner/order-in-progress";
-inline constexpr const char* kCancelPath = "owner/order-cancelled";
 inline constexpr const char* kOrderNode = "order";
 
 inline constexpr const char* kBeforeTrip = "before_trip";
@@ -30,11 +27,7 @@ inline constexpr const char* kPriceDetailTitle = "价格明细";
 inline constexpr const char* kBackToEditTitle = "返回修改";
 inline constexpr const char* kConfirmTitle = "确定";
 inline constexpr int kPriceDetailTag = 1001;
-inline constexpr const char* kOfflineTitle = "网路状态";
-inline constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
 inline constexpr const char* kOfflineButton = "OK";
-inline constexpr const char* kSendFailedMessage = "发单失败！";
-inline constexpr const char* kCancelledMessage = "订单已取消";
 inline constexpr const char* kCancelFailedMessage = "取消订单失败！";
 inline constexpr const char* kNoDriverTitle = "无车辆响应";
 inline constexpr const char* kWaitTitle = "等待时间";
@@ -75,8 +68,7 @@ struct RequestContext {
 };
 foundation::Value createParams(const Order& order, const WalkerType& walkerType, const std::string& payMode,
                                const RequestContext& context);
-// The identity alone (the poll), and with the order id (the cancel).
-foundation::Value identityParams(const RequestContext& context);
+// The identity with the order id (the cancel).
 foundation::Value cancelParams(const Order& order, const RequestContext& context);
 // No cancel is sent for an order the server never numbered.
 bool canCancel(const Order& order);

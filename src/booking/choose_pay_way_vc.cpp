@@ -19,6 +19,9 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
+#include "server/request_params.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
 #include "util/screen_layout.h"
@@ -216,7 +219,7 @@ void ChoosePayWayVC::showAlert(const std::string& title, const std::string& mess
 }
 
 void ChoosePayWayVC::showOfflineAlert() {
-  showAlert(cp::kOfflineTitle, cp::kOfflineMessage, cp::kOfflineButton);
+  showAlert(AppTexts::kOfflineTitle, AppTexts::kOffline, cp::kOfflineButton);
 }
 
 void ChoosePayWayVC::showFailure(bool loginExpired, const char* message) {
@@ -241,7 +244,8 @@ void ChoosePayWayVC::createOrder() {
   btnOK->setEnabled(false);
   const Value params = cp::createParams(*order, *walkerType, payMode, requestContext(txvRemarks->text()));
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      cp::kCreatePath, params, weakly([this](const Value& reply, const std::optional<RequestError>& error) {
+      AppServerPath::kOrderCreated, params,
+      weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         sending_ = false;
         btnOK->setEnabled(true);
         if (error) return;
@@ -250,7 +254,7 @@ void ChoosePayWayVC::createOrder() {
                 reply, {RecordClass::of<Order>()}, {cp::kOrderNode},
                 [this](const std::vector<MappedNode>& nodes) { orderSent(estimate_cost::sentOrder(nodes)); },
                 [this](const ErrorText& failure) {
-                  showFailure(ServerErrorCode::isLoginExpired(failure), cp::kSendFailedMessage);
+                  showFailure(ServerErrorCode::isLoginExpired(failure), AppTexts::kSendFailed);
                 });
       }));
 }
@@ -328,7 +332,7 @@ void ChoosePayWayVC::checkProgress() {
     return;
   }
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      cp::kInProgressPath, cp::identityParams(requestContext()),
+      AppServerPath::kOrderInProgress, RequestParams::storedIdentity(),
       weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         // A reply that comes after the poll stopped (accepted, cancelled, the form gone) does nothing.
         if (error || !checkOrderProgressTimer) return;
@@ -366,13 +370,13 @@ void ChoosePayWayVC::cancelOrderCli() {
   }
   if (!cp::canCancel(*order)) return;
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      cp::kCancelPath, cp::cancelParams(*order, requestContext()),
+      AppServerPath::kOrderCancelled, cp::cancelParams(*order, requestContext()),
       weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         if (error) return;
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
             reply,
             [this](const Value&) {
-              showAlert("", cp::kCancelledMessage, cp::kOfflineButton);
+              showAlert("", AppTexts::kOrderCancelled, cp::kOfflineButton);
               inValideProgressCheckTimer();
               removeCountView();
             },

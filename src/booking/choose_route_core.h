@@ -15,9 +15,6 @@ namespace choose_route {
 
 // Texts the pickers show.
 inline constexpr const char* kNoRoutesText = "没有查询到路线";
-inline constexpr const char* kLocationOffMessage = "您的地图定位没有打开";
-inline constexpr const char* kOfflineTitle = "网路状态";
-inline constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
 inline constexpr const char* kEmptyChoiceMessage = "搜索地址为空，请搜索地址或者在下图地图上定位您的地址！";
 inline constexpr int kEmptyChoiceTag = 2001;
 // The region the map centres on a point with, degrees each way.

@@ -8,6 +8,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gesture.h"
+#include "server/app_texts.h"
 #include "store/user_defaults_keys.h"
 
 namespace tlvo {
@@ -89,7 +90,7 @@ void ChooseRoute::tapGestureAction() {
 
 void ChooseRoute::mapViewRegionDidChangeAnimated(map::MapView& map, bool) {
   if (!AppShell::connected()) {
-    auto alert = std::make_shared<ui::AlertView>(choose_route::kOfflineTitle, choose_route::kOfflineMessage,
+    auto alert = std::make_shared<ui::AlertView>(AppTexts::kOfflineTitle, AppTexts::kOffline,
                                                  self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
     alert->show();
   }

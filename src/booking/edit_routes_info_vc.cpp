@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "platform/ui/window.h"
+#include "server/app_texts.h"
 #include "store/user_defaults_keys.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr double kLocationDistanceFilter = 200;
 
 void showLocationOffAlert() {
-  std::make_shared<ui::AlertView>("", choose_route::kLocationOffMessage,
-                                  std::weak_ptr<ui::AlertViewDelegate>{}, ui::localizedString("OK"))
+  std::make_shared<ui::AlertView>("", AppTexts::kLocationOff, std::weak_ptr<ui::AlertViewDelegate>{},
+                                  ui::localizedString("OK"))
       ->show();
 }
 
@@ -180,8 +181,7 @@ void EditRoutesInfoVC::mapViewRegionWillChangeAnimated(map::MapView&, bool) {
 
 void EditRoutesInfoVC::mapViewRegionDidChangeAnimated(map::MapView&, bool) {
   if (!AppShell::connected()) {
-    if (auto app = sharedAppShell())
-      app->alertMsg(choose_route::kOfflineTitle, choose_route::kOfflineMessage);
+    if (auto app = sharedAppShell()) app->alertMsg(AppTexts::kOfflineTitle, AppTexts::kOffline);
     return;
   }
   if (!firstComin) {

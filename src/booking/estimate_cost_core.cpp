@@ -5,6 +5,7 @@
 #include "booking/cargo_fare.h"
 #include "model/order.h"
 #include "model/walker_type.h"
+#include "server/request_params.h"
 
 namespace tlvo::estimate_cost {
 
@@ -84,9 +85,7 @@ std::string batchOrdersText(const std::vector<CargoStop>& stops, const std::vect
 foundation::Value requestParams(const Order& order, const WalkerType& walkerType,
                                 const std::vector<CargoStop>& stops,
                                 const std::vector<std::string>& distances, const RequestContext& context) {
-  foundation::Value params = foundation::Value::object();
-  if (!context.ownerId.is_null()) params["owner_id"] = context.ownerId;
-  if (!context.token.is_null()) params["token"] = context.token;
+  foundation::Value params = RequestParams::identity(context.ownerId, context.token);
   params["latitude"] = order.starting_latitude;
   params["longitude"] = order.starting_longitude;
   // The pick-up point again, not the last stop: the server reads the stops from "batch_orders".

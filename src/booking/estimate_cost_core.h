@@ -19,7 +19,6 @@ struct WalkerType;
 // what the reply leads to.
 namespace estimate_cost {
 
-inline constexpr const char* kBatchOrderPath = "owner/batch-order-created";
 inline constexpr const char* kOrderNode = "order";
 inline constexpr const char* kScreenName = "estimateCostVC";
 inline constexpr const char* kNotLoggedInTitle = "订单请求失败";
@@ -27,9 +26,6 @@ inline constexpr const char* kNotLoggedInMessage = "您还未登录!";
 inline constexpr const char* kKnowTitle = "知道了";
 inline constexpr const char* kLoginTitle = "登录";
 inline constexpr int kNotLoggedInTag = 911;
-inline constexpr const char* kSendFailedMessage = "发单失败！";
-inline constexpr const char* kOfflineTitle = "网路状态";
-inline constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
 
 // The price labels.
 struct Labels {
@@ -96,7 +92,7 @@ void takeReply(Order& order, const Order& reply);
 
 enum class Failure {
   LoginExpired,  // alert 4003
-  SendFailed,    // "发单失败！"
+  SendFailed,    // AppTexts::kSendFailed
 };
 Failure failure(const ErrorText& error);
 

@@ -14,6 +14,8 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
 #include "server/response_model.h"
 #include "store/tl_order_manager.h"
 #include "store/user_defaults_keys.h"
@@ -155,8 +157,7 @@ void EstimateCostVC::ok() {
     }
     case estimate_cost::Gate::Offline:
       // Nothing is sent; OK is usable again.
-      if (auto app = sharedAppShell())
-        app->alertMsg(estimate_cost::kOfflineTitle, estimate_cost::kOfflineMessage);
+      if (auto app = sharedAppShell()) app->alertMsg(AppTexts::kOfflineTitle, AppTexts::kOffline);
       btnOK->setEnabled(true);
       return;
     case estimate_cost::Gate::Send:
@@ -180,7 +181,7 @@ void EstimateCostVC::createOrder() {
        preferences.objectForKey(UserDefaultsKeys::kUserToken),
        preferences.objectForKey(UserDefaultsKeys::kCityNow), txvRemarks->text()});
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      estimate_cost::kBatchOrderPath, params,
+      AppServerPath::kBatchOrderCreated, params,
       weakly([this](const Value& reply, const std::optional<RequestError>& error) {
         // A transport failure shows the helper's own overlay; OK stays disabled until the screen shows again.
         if (error) return;
@@ -193,7 +194,7 @@ void EstimateCostVC::createOrder() {
                   const bool expired =
                       estimate_cost::failure(failure) == estimate_cost::Failure::LoginExpired;
                   auto alert = std::make_shared<ui::AlertView>(
-                      "", expired ? LoginExpiredAlert::kMessage : estimate_cost::kSendFailedMessage,
+                      "", expired ? LoginExpiredAlert::kMessage : AppTexts::kSendFailed,
                       self<ui::AlertViewDelegate>(), ui::localizedString("OK"));
                   if (expired) alert->setTag(LoginExpiredAlert::kTag);
                   alert->show();

@@ -61,7 +61,6 @@ CarInfo carInfo(const WalkerType& type);
 
 // The nearby-drivers request: "latitude" and "longitude" as numbers, "type" the car type's id;
 // no identity.
-inline constexpr const char* kNearbyWalkersPath = "owner/nearby-walkers";
 inline constexpr const char* kWalkersNode = "walkers";
 foundation::Value nearbyWalkersParams(location::Coordinate2D pickUp, const WalkerType& type);
 

@@ -13,6 +13,8 @@
 #include "platform/net/image_loader.h"
 #include "platform/ui/application.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
 #include "server/response_model.h"
 #include "store/local_tables.h"
 #include "util/screen_layout.h"
@@ -25,8 +27,6 @@ namespace {
 constexpr const char* kDefaultCarIcon = "carIcon2";
 constexpr const char* kUnnamedType = "测试塔卢沃";
 constexpr const char* kNoCarTypesText = "车型数据没有请求到";
-constexpr const char* kOfflineTitle = "网路状态";
-constexpr const char* kOfflineText = "网络繁忙，请稍后再试.";
 constexpr const char* kPinReuseId = "pin";
 constexpr double kSnapSeconds = 0.25;
 constexpr double kPanelSeconds = 0.25;
@@ -279,11 +279,13 @@ void OrderMapVC::getAllWalkers() {
   auto type = order_map::typeAt(sharedCarTypes(), waType);
   if (!type) return;
   if (!AppShell::connected()) {
-    std::make_shared<ui::AlertView>(kOfflineTitle, kOfflineText, self<ui::AlertViewDelegate>(), "OK")->show();
+    std::make_shared<ui::AlertView>(AppTexts::kOfflineTitle, AppTexts::kOffline,
+                                    self<ui::AlertViewDelegate>(), "OK")
+        ->show();
     return;
   }
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      order_map::kNearbyWalkersPath, order_map::nearbyWalkersParams(theCoordinate, *type),
+      AppServerPath::kNearbyWalkers, order_map::nearbyWalkersParams(theCoordinate, *type),
       weakly([this](const foundation::Value& reply, const std::optional<RequestError>& error) {
         if (error || !belongsToWindow()) return;  // no reply: nothing happens
         ResponseModel::

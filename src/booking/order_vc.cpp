@@ -11,7 +11,8 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "server/afn_helper.h"
-#include "server/login_util.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
 #include "server/response_model.h"
 #include "store/user_defaults_keys.h"
 #include "util/screen_layout.h"
@@ -77,7 +78,7 @@ void OrderVC::getWalkerType() {
 
 void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, ErrorBlock failure) {
   if (!AppShell::connected()) {
-    std::make_shared<ui::AlertView>(LoginUtil::kOfflineTitle, LoginUtil::kOfflineMessage,
+    std::make_shared<ui::AlertView>(AppTexts::kOfflineTitle, AppTexts::kOffline,
                                     self<ui::AlertViewDelegate>(), "OK")
         ->show();
     return;
@@ -96,7 +97,7 @@ void OrderVC::getWalkerTypesWithSuccessBlockAndErrorBlock(TypesBlock success, Er
     }
   });
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      LoginUtil::kWalkerTypesPath,
+      AppServerPath::kWalkerTypes,
       list::walkerTypesParams(preferences.objectForKey(UserDefaultsKeys::kUserId),
                               preferences.objectForKey(UserDefaultsKeys::kUserToken)),
       [alertFailure, success, failure](const foundation::Value& reply,

@@ -1,6 +1,7 @@
 #include "booking/order_vc_core.h"
 
 #include "model/walker_type.h"
+#include "server/request_params.h"
 
 namespace tlvo::car_type_list {
 
@@ -36,10 +37,7 @@ RowTexts rowTexts(const WalkerType& type) {
 }
 
 foundation::Value walkerTypesParams(const foundation::Value& ownerId, const foundation::Value& token) {
-  foundation::Value params = foundation::Value::object();
-  if (!ownerId.is_null()) params["owner_id"] = ownerId;
-  if (!token.is_null()) params["token"] = token;
-  return params;
+  return RequestParams::identity(ownerId, token);
 }
 
 }  // namespace tlvo::car_type_list

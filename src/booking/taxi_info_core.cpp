@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/walker_type.h"
+#include "server/request_params.h"
 
 namespace tlvo::taxi_info {
 
@@ -91,9 +92,7 @@ Next afterSendFailure(const ErrorText& error) {
 }
 
 foundation::Value requestData(const OrderRequest& r) {
-  foundation::Value params = foundation::Value::object();
-  if (!r.ownerId.is_null()) params["owner_id"] = r.ownerId;
-  if (!r.token.is_null()) params["token"] = r.token;
+  foundation::Value params = RequestParams::identity(r.ownerId, r.token);
   params["start_place"] = r.startAddress;
   params["latitude"] = twoDecimals(r.start.latitude);
   params["longitude"] = twoDecimals(r.start.longitude);

@@ -1,7 +1,7 @@
 #include "model/tl_order_manager_entity.h"
 
-#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/run_loop.h"
+#include "util/tl_time_util.h"
 
 namespace tlvo {
 
@@ -10,7 +10,7 @@ namespace {
 // "yyyy-MM-dd HH:mm:ss" in the device's time zone; nothing for any other text.
 std::optional<double> parseLocalTime(const foundation::Value& text) {
   if (!text.is_string()) return std::nullopt;
-  return foundation::parseDateTime(text.get_ref<const std::string&>());
+  return TLTimeUtil::dateFromString(text.get_ref<const std::string&>());
 }
 
 }  // namespace

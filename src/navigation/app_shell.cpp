@@ -1,7 +1,6 @@
 #include "navigation/app_shell.h"
 
 #include "navigation/tl_navigation_view_controller.h"
-#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/unicode_text.h"
 #include "platform/net/reachability.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "util/kivo_style_guide.h"
+#include "util/tl_time_util.h"
 
 namespace tlvo {
 
@@ -91,7 +91,7 @@ std::shared_ptr<ui::AlertView> AppShell::alertMsg(const std::string& title, cons
 }
 
 std::optional<double> AppShell::dateFromString(const std::string& text) {
-  return foundation::parseDateTime(text);
+  return TLTimeUtil::dateFromString(text);
 }
 
 void AppShell::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

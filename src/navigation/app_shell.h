@@ -44,7 +44,7 @@ class AppShell : public ui::AlertViewDelegate {
   void setNavigationControllerRootViewController(const std::shared_ptr<ui::ViewController>& screen);
   // An alert with the title and message, no delegate, the single button "OK".
   std::shared_ptr<ui::AlertView> alertMsg(const std::string& title, const std::string& message);
-  // "yyyy-MM-dd HH:mm:ss" in the device's time zone; nullopt when it does not parse.
+  // A server time as TLTimeUtil reads it; nullopt when it does not parse.
   static std::optional<double> dateFromString(const std::string& text);
 
   // ui::AlertViewDelegate: tag 1000, button 0 opens the settings page when it can be opened.

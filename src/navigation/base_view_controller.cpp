@@ -34,13 +34,8 @@ foundation::Value BaseViewController::autoLoginParams() {
   auto& preferences = foundation::Preferences::standard();
   auto phone = preferences.stringForKey(UserDefaultsKeys::kPhoneNumber);
   auto password = preferences.stringForKey(UserDefaultsKeys::kPassword);
-  auto params = foundation::Value::object();
-  if (phone && password) {
-    params["phone"] = *phone;
-    params["password"] = *password;
-    params["device_type"] = "ios";
-  }
-  return params;
+  if (!phone || !password) return foundation::Value::object();
+  return LoginUtil::loginParams(*phone, *password);
 }
 
 }  // namespace tlvo

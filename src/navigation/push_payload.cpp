@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/walker_type.h"
-#include "platform/foundation/date_formatter.h"
+#include "util/tl_time_util.h"
 
 namespace tlvo {
 
@@ -95,7 +95,7 @@ std::optional<PushPayload> PushPayload::read(const Value& userInfo) {
   payload.msgContent = valueAt(event, "msgContent");
   payload.walkerType = static_cast<int>(foundation::integerOf(valueAt(payload.msgContent, "walker_type")));
   const Value& time = valueAt(event, "time");
-  if (time.is_string()) payload.time = foundation::parseDateTime(time.get<std::string>());
+  if (time.is_string()) payload.time = TLTimeUtil::dateFromString(time.get<std::string>());
   return payload;
 }
 

@@ -5,7 +5,7 @@
 #include "model/order.h"
 #include "model/order_rules.h"
 #include "model/walker_type.h"
-#include "platform/foundation/date_formatter.h"
+#include "util/tl_time_util.h"
 
 namespace tlvo::pay {
 
@@ -171,7 +171,7 @@ std::string chooserRule(int kind) {
 
 bool convertDateFromString(const std::string& start, const std::string& end, double now) {
   const auto seconds = [](const std::string& text) {
-    return static_cast<long long>(foundation::parseDateTime(text).value_or(0));
+    return static_cast<long long>(TLTimeUtil::dateFromString(text).value_or(0));
   };
   const auto nowSeconds = static_cast<long long>(now);
   return seconds(start) < nowSeconds && nowSeconds < seconds(end);

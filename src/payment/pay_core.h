@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
-#include "server/tl_order_api.h"
+#include "server/app_texts.h"
 
 namespace tlvo {
 
@@ -52,7 +52,7 @@ bool hasBill(const Order& order);
 BillTexts shownBill(const Order& order);
 // What the screen says while the order's detail does not come: the text of the order manager when the
 // detail for this screen fails.
-inline constexpr const char* kBillFailedText = TLOrderAPI::kOrderDetailFailedText;
+inline constexpr const char* kBillFailedText = AppTexts::kOrderDetailFailed;
 inline constexpr int kBillFailedAlertTag = 4101;
 
 // When the screen looks at its bill: it is about to show; the order's detail came (with its order, or
@@ -97,7 +97,6 @@ inline constexpr const char* kCashRule = "(可累加)";
 inline constexpr const char* kDiscountRule = "(不可累加)";
 inline constexpr const char* kCouponListFailedTitle = "优惠券请求失败";
 inline constexpr const char* kCouponUseFailedTitle = "优惠券使用失败";
-inline constexpr const char* kNoDataText = "暂无数据";
 inline constexpr const char* kNotUsable = "不可使用";
 inline constexpr const char* kNotUsed = "没有使用";
 inline constexpr const char* kFlagYes = "yes";

@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/views.h"
+#include "server/request_params.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
 
@@ -48,7 +49,7 @@ void TLPayViewController::openChooser(int kind) {
 
 void TLPayViewController::getCoupon() {
   const auto phone = foundation::Preferences::standard().stringForKey(UserDefaultsKeys::kPhoneNumber);
-  const auto params = pay::couponListParams(TLOrderAPI::identityParams(), phone.value_or(""));
+  const auto params = pay::couponListParams(RequestParams::storedIdentity(), phone.value_or(""));
   TLPayAPI::queryCouponRequestAndWithSuccessBlockAndRequestErrorBlock(
       params, weakly([this](const foundation::Value& reply) {
         m_CouponData = pay::offeredCoupons(reply, m_couponState, *order, foundation::RunLoop::main().now());
@@ -75,7 +76,7 @@ void TLPayViewController::btnCouponOK() {
 }
 
 void TLPayViewController::useCoupon() {
-  const auto params = pay::useCouponParams(TLOrderAPI::identityParams(), m_CouponData, m_couponSelectArray,
+  const auto params = pay::useCouponParams(RequestParams::storedIdentity(), m_CouponData, m_couponSelectArray,
                                            *order, m_couponState);
   TLPayAPI::useCouponRequestAndWithSuccessBlockAndRequestErrorBlock(
       params, weakly([this](const foundation::Value& reply) {
@@ -89,7 +90,7 @@ void TLPayViewController::useCoupon() {
             openRating();
             return;
           case pay::CouponUsedOutcome::Fail:
-            showAlert(pay::kCouponUseFailedTitle, pay::kNoDataText);
+            showAlert(pay::kCouponUseFailedTitle, ServerErrorCode::kNoData);
             attemptEnded();
             return;
         }

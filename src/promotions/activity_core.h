@@ -15,8 +15,6 @@ struct ShareListModel;
 // state of the share sheet shows.
 class ActivityCore {
  public:
-  // The loading text of the list and of the page.
-  static constexpr const char* kLoadingText = "加载中...";
   static constexpr const char* kEmptyListMessage = "精彩活动即将上线";
   static constexpr const char* kListFailedToast = "请求列表失败";
 

@@ -6,6 +6,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/navigation_controller.h"
 #include "promotions/activity_core.h"
+#include "server/app_texts.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -43,7 +44,7 @@ void ActivityDetailViewController::viewDidLoad() {
 
 void ActivityDetailViewController::loadWebView() {
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true);
-  if (auto app = sharedAppShell()) app->showHUDLoadingView(ActivityCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(AppTexts::kLoading);
   const foundation::Value url = promotions ? promotions->url : foundation::Value();
   if (!ActivityCore::isWebPageAddress(url)) {
     // Not a web page (a "tel:" or "javascript:" address, or none): nothing is loaded.

@@ -8,6 +8,7 @@
 #include "promotions/activity_cell.h"
 #include "promotions/activity_core.h"
 #include "promotions/activity_detail_view_controller.h"
+#include "server/app_texts.h"
 #include "server/tl_order_api.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
@@ -43,7 +44,7 @@ void ActivityViewController::loadNav() {
 }
 
 void ActivityViewController::requestActivityList() {
-  if (auto app = sharedAppShell()) app->showHUDLoadingView(ActivityCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(AppTexts::kLoading);
   // The HUD goes whatever the answer; the list and the toast only while the screen is there.
   auto listed = weakly([this](const std::vector<MappedNode>& nodes) {
     activityListArr =

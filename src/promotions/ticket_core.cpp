@@ -6,24 +6,12 @@
 #include <map>
 
 #include "model/coupon_ticket.h"
+#include "platform/foundation/unicode_text.h"
 #include "util/tl_time_util.h"
 
 namespace tlvo {
 
 namespace {
-
-// The text split into characters (UTF-8 sequences), so that ranges never cut one in half.
-std::vector<std::string> characters(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    length = std::min(length, text.size() - i);
-    out.push_back(text.substr(i, length));
-    i += length;
-  }
-  return out;
-}
 
 std::string joined(const std::vector<std::string>& chars, size_t from, size_t to) {
   std::string out;
@@ -85,7 +73,8 @@ void TicketCore::disposeArr(CouponList& list) {
 
 std::string TicketCore::formatDate(const foundation::Value& text) {
   if (text.is_null()) return "";
-  const auto chars = characters(foundation::textOf(text));
+  // Cut by characters, so that a range never cuts one in half.
+  const auto chars = foundation::characters(foundation::textOf(text));
   if (chars.size() < 10) return foundation::textOf(text);
   return joined(chars, 0, 4) + "/" + joined(chars, 5, 7) + "/" + joined(chars, 8, 10);
 }

@@ -35,7 +35,6 @@ class TicketCore {
   // The tag that marks the cargo table; any other tag is the ride table.
   static constexpr int kCargoTableTag = 1;
 
-  static constexpr const char* kLoadingText = "加载中...";
   static constexpr const char* kEmptyMessage = "您当前没有优惠券";
   static constexpr const char* kExpiredEmptyMessage = "没有过期的优惠券";
   static constexpr const char* kExpiredHeaderText = "以下是您已过期的塔卢沃券";

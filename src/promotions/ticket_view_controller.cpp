@@ -10,6 +10,7 @@
 #include "promotions/disable_ticket_view_controller.h"
 #include "promotions/discount_table_view_cell.h"
 #include "promotions/use_rules_view_controller.h"
+#include "server/app_texts.h"
 #include "server/tl_order_api.h"
 #include "util/screen_layout.h"
 #include "util/view_helpers.h"
@@ -84,7 +85,7 @@ void TicketViewController::loadNavBar() {
 void TicketViewController::loadCouponDataViableTableViewDisable(
     TLRunningType type, const SharedCouponList& viable, const std::shared_ptr<ui::TableView>& tableView,
     const SharedCouponList& disable) {
-  if (auto app = sharedAppShell()) app->showHUDLoadingView(TicketCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(AppTexts::kLoading);
   std::weak_ptr<ui::TableView> weakTable = tableView;
   // The lists are held by the request until it answers; the table only while it is there.
   TLOrderAPI::couponRequestWithRuningTypeAndWithSuccessBlockAndRequestErrorBlock(

@@ -3,6 +3,7 @@
 #include "navigation/app_shell.h"
 #include "platform/foundation/settings.h"
 #include "promotions/ticket_core.h"
+#include "server/app_texts.h"
 #include "util/screen_layout.h"
 
 namespace tlvo {
@@ -28,7 +29,7 @@ void UseRulesViewController::viewDidLoad() {
 
 void UseRulesViewController::loadWebView() {
   useRulesWeb->loadRequest(rulesPageAddress());
-  if (auto app = sharedAppShell()) app->showHUDLoadingView(TicketCore::kLoadingText);
+  if (auto app = sharedAppShell()) app->showHUDLoadingView(AppTexts::kLoading);
 }
 
 void UseRulesViewController::webViewDidFinishLoad(ui::WebView&) {

@@ -15,6 +15,8 @@
 #include "platform/ui/application.h"
 #include "server/afn_helper.h"
 #include "server/app_hooks.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
 #include "server/response_model.h"
 #include "store/local_tables.h"
 #include "store/tl_car_type_util.h"
@@ -205,7 +207,7 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
   }
   const bool startedOnline = net::Reachability::shared().isReachable();
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataMappingWithBlock<LoginReading>(
-      kLoginPath, params, readLogin,
+      AppServerPath::kLogin, params, readLogin,
       [params, automatic, startedOnline](const Value&, const std::optional<RequestError>& error,
                                          LoginReading& login) {
         if (error) {
@@ -245,7 +247,7 @@ void LoginUtil::registerOwnerWithParamAndFromView(const Value& params,
                                                   const std::shared_ptr<ui::ViewController>& fromView) {
   std::weak_ptr<ui::ViewController> weakView = fromView;
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      kRegisterPath, params,
+      AppServerPath::kRegister, params,
       [params, weakView](const Value& reply, const std::optional<RequestError>& error) {
         hideLoadingView();
         if (error) return;
@@ -258,10 +260,9 @@ void LoginUtil::registerOwnerWithParamAndFromView(const Value& params,
               showWelcomeToast("注册成功", name);
               removeLoginInfo();
               preferences().setBoolForKey(true, Keys::kIsLogin);
-              Value login = {{"phone", foundation::valueAt(params, "phone")},
-                             {"password", foundation::valueAt(params, "password")},
-                             {"device_type", "ios"}};
-              loginWithParamAndFromView(login, weakView.lock());
+              loginWithParamAndFromView(
+                  loginParams(foundation::valueAt(params, "phone"), foundation::valueAt(params, "password")),
+                  weakView.lock());
             },
             [&](const ErrorText& failure) { showFailureAlert(registerFailureText(failure)); });
       });
@@ -270,7 +271,8 @@ void LoginUtil::registerOwnerWithParamAndFromView(const Value& params,
 void LoginUtil::updateProfileParamAndFromView(const Value& params,
                                               const std::shared_ptr<ui::ViewController>&) {
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      kUpdateProfilePath, params, [params](const Value& reply, const std::optional<RequestError>& error) {
+      AppServerPath::kUpdateProfile, params,
+      [params](const Value& reply, const std::optional<RequestError>& error) {
         if (error) return;
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
             reply,
@@ -337,20 +339,20 @@ void LoginUtil::fetchCarTypes(WalkerTypesBlock success, ErrorBlock failure, std:
     }
     manager->stopUpdatingLocation();
   } else {
-    showAlert({"", kLocationOffMessage, "OK", {}, true});
+    showAlert({"", AppTexts::kLocationOff, "OK", {}, true});
   }
   auto& prefs = preferences();
   prefs.setFloatForKey(static_cast<float>(latitude), Keys::kLatitudeNow);
   prefs.setFloatForKey(static_cast<float>(longitude), Keys::kLongitudeNow);
 
   if (!net::Reachability::shared().isReachable()) {
-    showAlert({kOfflineTitle, kOfflineMessage, std::nullopt, {"OK"}});
+    showAlert({AppTexts::kOfflineTitle, AppTexts::kOffline, std::nullopt, {"OK"}});
     return;
   }
   Value params = {{"longitude", prefs.objectForKey(Keys::kLongitudeNow)},
                   {"latitude", prefs.objectForKey(Keys::kLatitudeNow)}};
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      kWalkerTypesPath, params,
+      AppServerPath::kWalkerTypes, params,
       [success = std::move(success), failure = std::move(failure), ended = std::move(ended)](
           const Value& reply, const std::optional<RequestError>& error) {
         if (error) {
@@ -391,6 +393,10 @@ bool LoginUtil::createDB() {
   return DbFile::createList(tables::kLocationTable, columns);
 }
 
+Value LoginUtil::loginParams(const Value& phone, const Value& password) {
+  return {{"phone", phone}, {"password", password}, {"device_type", "ios"}};
+}
+
 std::string LoginUtil::loginFailureText(const ErrorText& error) {
   if (error == ServerErrorCode::kWrongPassword) return "密码错误，请重新输入";
   if (error == ServerErrorCode::kNoSuchLoginName) return "这个登陆名不存在！";
@@ -398,13 +404,13 @@ std::string LoginUtil::loginFailureText(const ErrorText& error) {
 }
 
 std::string LoginUtil::registerFailureText(const ErrorText& error) {
-  if (error == ServerErrorCode::kWrongVerifyCode) return "验证码错误，请重新生成验证码";
+  if (error == ServerErrorCode::kWrongVerifyCode) return AppTexts::kWrongVerifyCode;
   if (error == ServerErrorCode::kPhoneRegistered) return "当前手机号码已被注册!";
   return "注册不成功！";
 }
 
 std::string LoginUtil::updateProfileFailureText(const ErrorText& error) {
-  if (error == ServerErrorCode::kWrongVerifyCode) return "验证码错误，请重新生成验证码";
+  if (error == ServerErrorCode::kWrongVerifyCode) return AppTexts::kWrongVerifyCode;
   return "修改不成功！";
 }
 

@@ -33,6 +33,11 @@ class LoginUtil {
   // back to NO.
   static void loginWithParamAndFromView(const foundation::Value& params,
                                         const std::shared_ptr<ui::ViewController>& fromView);
+  // The parameters of a login with this phone and password: {"phone", "password", "device_type":
+  // "ios"}. The splash's automatic login and the registration's follow-up send them as they are;
+  // the login screen adds "version".
+  static foundation::Value loginParams(const foundation::Value& phone, const foundation::Value& password);
+
   // The splash's automatic login with the stored phone and password: as above, and the splash
   // is never left standing: a stored login the server refuses is removed (as removeLoginInfo
   // does) after its alert, and the start goes on as a guest start; after a login, a failed
@@ -81,20 +86,10 @@ class LoginUtil {
   static std::string registerFailureText(const ErrorText& error);
   static std::string updateProfileFailureText(const ErrorText& error);
 
-  // The request paths.
-  static constexpr const char* kLoginPath = "owner/login";
-  static constexpr const char* kRegisterPath = "owner/register";
-  static constexpr const char* kUpdateProfilePath = "/owner/update-profile";
-  static constexpr const char* kWalkerTypesPath = "owner/walker-types";
-
   // The screen names switchTODifferentPage returns to.
   static constexpr const char* kEstimateScreenName = "estimateCostVC";
   static constexpr const char* kTaxiFormScreenName = "TaxiInfoViewController";
 
-  // Alerts of the car-type fetch.
-  static constexpr const char* kLocationOffMessage = "您的地图定位没有打开";
-  static constexpr const char* kOfflineTitle = "网路状态";
-  static constexpr const char* kOfflineMessage = "网络繁忙，请稍后再试.";
   // The alert of a launch that found the local file unreadable and began a new one, its saved
   // routes lost with it (the car types and orders come from the server again).
   // Told too when the launch found the Documents folder something else (a plain file) and made it

@@ -9,6 +9,9 @@
 #include "platform/net/reachability.h"
 #include "server/afn_helper.h"
 #include "server/app_hooks.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
+#include "server/request_params.h"
 #include "store/user_defaults_keys.h"
 
 namespace tlvo {
@@ -17,27 +20,10 @@ namespace {
 
 using foundation::Value;
 
-// The preference keys these requests read.
-constexpr const char* kOwnerIdKey = UserDefaultsKeys::kUserId;
-constexpr const char* kTokenKey = UserDefaultsKeys::kUserToken;
-constexpr const char* kPhoneKey = UserDefaultsKeys::kPhoneNumber;
-
-// Puts the preference under `key` into params as `name`; nothing when the preference is absent.
-void addPreference(Value& params, const char* name, const char* key) {
-  Value value = foundation::Preferences::standard().objectForKey(key);
-  if (!value.is_null()) params[name] = std::move(value);
-}
-
-Value identityWithOrder(const Value& orderId) {
-  Value params = TLOrderAPI::identityParams();
-  params["order_id"] = orderId;
-  return params;
-}
-
 // False, after the offline toast, when the network cannot be reached.
 bool onlineOrToast() {
   if (net::Reachability::shared().isReachable()) return true;
-  if (auto& showToast = appHooks().showToast) showToast(TLOrderAPI::kOfflineText);
+  if (auto& showToast = appHooks().showToast) showToast(AppTexts::kOffline);
   return false;
 }
 
@@ -98,76 +84,71 @@ const char* runningTypeText(TLRunningType type) {
 
 void TLOrderAPI::orderRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params, ReplyBlock success,
                                                                      ErrorBlock failure) {
-  sendPlain("POST", "owner/batch-order-created", params, Transport::asNoText, std::move(success),
+  sendPlain("POST", AppServerPath::kBatchOrderCreated, params, Transport::asNoText, std::move(success),
             std::move(failure));
 }
 
 void TLOrderAPI::couponRequestWithRuningTypeAndWithSuccessBlockAndRequestErrorBlock(TLRunningType type,
                                                                                     NodesBlock success,
                                                                                     ErrorBlock failure) {
-  Value params = identityParams();
-  addPreference(params, "phone", kPhoneKey);
+  Value params = RequestParams::storedIdentity();
+  // The stored phone number, left out when absent.
+  Value phone = foundation::Preferences::standard().objectForKey(UserDefaultsKeys::kPhoneNumber);
+  if (!phone.is_null()) params["phone"] = std::move(phone);
   params["running_type"] = runningTypeText(type);
-  sendNode("POST", "coupon/coupon-list", params, Transport::asNoText, RecordClass::of<CouponTicket>(),
+  sendNode("POST", AppServerPath::kCouponList, params, Transport::asNoText, RecordClass::of<CouponTicket>(),
            "coupons", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::requestShareActivityAndRequestErrorBlock(NodesBlock success, ErrorBlock failure) {
-  sendNode("GET", "promotion/promotion-list", nullptr, Transport::asNoText, RecordClass::of<ShareListModel>(),
-           "promotions", std::move(success), std::move(failure));
+  sendNode("GET", AppServerPath::kPromotionList, nullptr, Transport::asNoText,
+           RecordClass::of<ShareListModel>(), "promotions", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const Value& params,
                                                                               NodesBlock success,
                                                                               ErrorBlock failure) {
   if (!onlineOrToast()) return;
-  sendNode("POST", "owner/order-created", params, Transport::asNoText, RecordClass::of<Order>(), "order",
-           std::move(success), std::move(failure));
+  sendNode("POST", AppServerPath::kOrderCreated, params, Transport::asNoText, RecordClass::of<Order>(),
+           "order", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
                                                                                ReplyBlock success,
                                                                                ErrorBlock failure) {
-  sendPlain("POST", "taxi/running-detail", params, Transport::asNoText, std::move(success),
+  sendPlain("POST", AppServerPath::kTaxiRunningDetail, params, Transport::asNoText, std::move(success),
             std::move(failure));
 }
 
-Value TLOrderAPI::identityParams() {
-  Value params = Value::object();
-  addPreference(params, "owner_id", kOwnerIdKey);
-  addPreference(params, "token", kTokenKey);
-  return params;
-}
-
-void TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success,
+void TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(const Value& orderId, NodesBlock success,
                                                           ErrorBlock failure) {
-  sendNode("POST", "owner/order-detail", identityWithOrder(orderId), Transport::asNoData,
-           RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
+  sendNode("POST", AppServerPath::kOrderDetail, RequestParams::storedOrderIdentity(orderId),
+           Transport::asNoData, RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::orderInProgressSuccessWithAnd(NodesBlock success, ErrorBlock failure) {
-  sendNode("POST", "owner/order-in-progress", identityParams(), Transport::asNoData, RecordClass::of<Order>(),
-           "order", std::move(success), std::move(failure));
+  sendNode("POST", AppServerPath::kOrderInProgress, RequestParams::storedIdentity(), Transport::asNoData,
+           RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::orderHistoryWithAnd(NodesBlock success, ErrorBlock failure) {
-  sendNode("POST", "owner/history", identityParams(), Transport::asNoText, RecordClass::of<Order>(), "orders",
-           std::move(success), std::move(failure));
+  sendNode("POST", AppServerPath::kHistory, RequestParams::storedIdentity(), Transport::asNoText,
+           RecordClass::of<Order>(), "orders", std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
                                                           ErrorBlock failure) {
   if (orderId == 0) return;
   if (!onlineOrToast()) return;
-  sendPlain("POST", "owner/order-cancelled", identityWithOrder(orderId), Transport::asNoData,
-            std::move(success), std::move(failure));
+  sendPlain("POST", AppServerPath::kOrderCancelled, RequestParams::storedOrderIdentity(orderId),
+            Transport::asNoData, std::move(success), std::move(failure));
 }
 
 void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark,
                                                      ReplyBlock success, ErrorBlock failure) {
-  Value params = identityWithOrder(orderId);
+  Value params = RequestParams::storedOrderIdentity(orderId);
   params["remark"] = remark;
-  sendPlain("POST", "owner/order-terminated", params, Transport::asNoData, std::move(success),
+  sendPlain("POST", AppServerPath::kOrderTerminated, params, Transport::asNoData, std::move(success),
             std::move(failure));
 }
 
@@ -175,21 +156,21 @@ void TLOrderAPI::ownerConfirmedRequestWithOrderIDSuccessBlockAndRequestErrorBloc
                                                                                   NodesBlock success,
                                                                                   ErrorBlock failure) {
   if (!net::Reachability::shared().isReachable()) return;
-  sendNode("POST", "owner/owner-confirmed", identityWithOrder(orderId), Transport::asNoText,
-           RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
+  sendNode("POST", AppServerPath::kOwnerConfirmed, RequestParams::storedOrderIdentity(orderId),
+           Transport::asNoText, RecordClass::of<Order>(), "order", std::move(success), std::move(failure));
 }
 
 void TLPayAPI::queryCouponRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
                                                                          ReplyBlock success,
                                                                          ErrorBlock failure) {
-  sendPlain("POST", "coupon/coupon-list", params, Transport::asNoText, std::move(success),
+  sendPlain("POST", AppServerPath::kCouponList, params, Transport::asNoText, std::move(success),
             std::move(failure));
 }
 
 void TLPayAPI::useCouponRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
                                                                        ReplyBlock success,
                                                                        ErrorBlock failure) {
-  sendPlain("POST", "coupon/coupon-used", params, Transport::asNoText, std::move(success),
+  sendPlain("POST", AppServerPath::kCouponUsed, params, Transport::asNoText, std::move(success),
             std::move(failure));
 }
 

@@ -32,18 +32,14 @@ const char* runningTypeText(TLRunningType type);
 // failure callback with no text (nullopt), so that a caller can always take down its loading HUD.
 //
 // Offline (net::Reachability not reachable), only where an operation says so: the toast
-// "网络繁忙，请稍后再试." for 2 s, no request and no callback.
+// AppTexts::kOffline for 2 s, no request and no callback.
+//
+// The paths are AppServerPath's, the identity RequestParams::storedIdentity().
 class TLOrderAPI {
  public:
   using NodesBlock = ResponseModel::NodesBlock;
   using ReplyBlock = ResponseModel::ReplyBlock;
   using ErrorBlock = ResponseModel::ErrorBlock;
-
-  // The toast of the operations that check the network before they send.
-  static constexpr const char* kOfflineText = "网络繁忙，请稍后再试.";
-
-  // {"owner_id", "token"} of the signed-in customer from the preferences, each left out when absent.
-  static foundation::Value identityParams();
 
   // "owner/batch-order-created" with the caller's parameters; plain.
   static void orderRequestAndWithSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
@@ -63,10 +59,9 @@ class TLOrderAPI {
   static void runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
                                                                             ReplyBlock success,
                                                                             ErrorBlock failure);
-  // What a screen says when the order's detail does not come.
-  static constexpr const char* kOrderDetailFailedText = "网络故障，请稍候再试...";
-  // "owner/order-detail" with "owner_id", "token", "order_id" (a number); node "order" as Order.
-  static void orderDetailWithOrderIDOnSuccessOnFailure(long long orderId, NodesBlock success,
+  // "owner/order-detail" with "owner_id", "token", "order_id" (sent as given: the number, or the id as
+  // an order holds it); node "order" as Order.
+  static void orderDetailWithOrderIDOnSuccessOnFailure(const foundation::Value& orderId, NodesBlock success,
                                                        ErrorBlock failure);
   // "owner/order-in-progress" with "owner_id", "token"; node "order" as Order (a list of orders when
   // the node is a list).

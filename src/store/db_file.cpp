@@ -13,6 +13,7 @@
 #include "platform/foundation/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/serial_queue.h"
+#include "platform/foundation/unicode_text.h"
 #include "store/local_tables.h"
 
 namespace tlvo {
@@ -24,43 +25,14 @@ constexpr const char* kFileName = "LocalFile.sqlite";
 // allField numbers the columns of orderTable in their order, all but these two.
 constexpr std::array<SqlName, 2> kColumnsNotNumbered = {"startAddress", "payment_status"};
 
-bool validUtf8(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char c = s[i];
-    size_t extra = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= n) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // The text of a cell; NULL and invalid UTF-8 read as the empty text.
 std::string cellText(sqlite3_stmt* stmt, int column) {
   const unsigned char* text = sqlite3_column_text(stmt, column);
   if (text == nullptr) return {};
-  const auto n = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-  if (!validUtf8(text, n)) return {};
-  return std::string(reinterpret_cast<const char*>(text), n);
+  const std::string_view cell(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+  if (!foundation::isValidUTF8(cell)) return {};
+  return std::string(cell);
 }
 
 ListRow listRow(sqlite3_stmt* stmt) {

@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/feedback_core.h"
 #include "tracking/order_progress_core.h"
@@ -109,7 +110,7 @@ void FeedbackAdviceVC::getOrderDetail() {
 void FeedbackAdviceVC::getOrderDetailWithAnd(ResponseModel::NodesBlock success,
                                              ResponseModel::ErrorBlock failure) {
   const auto [ownerId, token] = identity();
-  postTo(feedback::kOrderDetailPath, feedback::detailParams(*order, ownerId, token),
+  postTo(AppServerPath::kOrderDetail, feedback::detailParams(*order, ownerId, token),
          [success = std::move(success), failure = std::move(failure)](const Value& reply,
                                                                       const std::optional<RequestError>&) {
            ResponseModel::
@@ -163,7 +164,7 @@ void FeedbackAdviceVC::ok() {
 void FeedbackAdviceVC::submitFeedBackWithSuccessBlockAndRequestErrorBlock(
     std::function<void(const Value&)> done) {
   const auto [ownerId, token] = identity();
-  postTo(feedback::kRatingPath,
+  postTo(AppServerPath::kSetWalkerRating,
          feedback::ratingParams(*order, ownerId, token, ratingNum, txvFeedback->text()),
          [done = std::move(done)](const Value& reply, const std::optional<RequestError>& error) {
            done(error ? Value() : reply);

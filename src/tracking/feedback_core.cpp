@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "model/order.h"
+#include "server/app_texts.h"
+#include "server/request_params.h"
 #include "util/number_text.h"
 #include "util/tl_time_util.h"
 
@@ -17,13 +19,6 @@ std::optional<double> dateOf(const Value& v) {
   return TLTimeUtil::dateFromString(foundation::textOf(v));
 }
 
-Value identity(const Value& ownerId, const Value& token) {
-  Value params = Value::object();
-  if (!ownerId.is_null()) params["owner_id"] = ownerId;
-  if (!token.is_null()) params["token"] = token;
-  return params;
-}
-
 }  // namespace
 
 const Value& requestOrderId(const Order& order) {
@@ -31,15 +26,12 @@ const Value& requestOrderId(const Order& order) {
 }
 
 Value detailParams(const Order& order, const Value& ownerId, const Value& token) {
-  Value params = identity(ownerId, token);
-  params["order_id"] = requestOrderId(order);
-  return params;
+  return RequestParams::orderIdentity(ownerId, token, requestOrderId(order));
 }
 
 Value ratingParams(const Order& order, const Value& ownerId, const Value& token, int rating,
                    const std::string& comment) {
-  Value params = identity(ownerId, token);
-  params["order_id"] = requestOrderId(order);
+  Value params = RequestParams::orderIdentity(ownerId, token, requestOrderId(order));
   params["rating"] = rating;
   params["comment"] = comment;
   return params;
@@ -68,7 +60,7 @@ Alert ratingAnswer(bool succeeded, const ErrorText& error) {
 }
 
 Alert offlineAlert() {
-  return {0, kOfflineTitle, kOfflineText};
+  return {0, AppTexts::kOfflineTitle, AppTexts::kOffline};
 }
 
 bool goesHome(int tag, int buttonIndex) {

@@ -17,8 +17,6 @@ struct Order;
 namespace feedback {
 
 inline constexpr const char* kScreenName = "feedbackAdviceVC";
-inline constexpr const char* kOrderDetailPath = "owner/order-detail";
-inline constexpr const char* kRatingPath = "owner/set-walker-rating";
 inline constexpr const char* kOrderNode = "order";
 
 inline constexpr const char* kStarFilledImage = "fill_star";
@@ -28,8 +26,6 @@ inline constexpr int kStarCount = 5;
 inline constexpr int kRatedTag = 100;
 inline constexpr const char* kRatedText = "评价成功！";
 inline constexpr const char* kNotRatedText = "评价不成功！";
-inline constexpr const char* kOfflineTitle = "网路状态";
-inline constexpr const char* kOfflineText = "网络繁忙，请稍后再试.";
 
 // The order id both requests send: the order's order_id when its integer value is at least 1, else
 // its id; the number as the order holds it.

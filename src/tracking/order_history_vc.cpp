@@ -14,6 +14,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/views.h"
+#include "server/app_texts.h"
 #include "server/response_model.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
@@ -119,7 +120,8 @@ void OrderHistoryVC::viewWillAppear(bool) {
 
 void OrderHistoryVC::getAllHistoryOrder() {
   if (!AppShell::connected()) {
-    std::make_shared<ui::AlertView>("网路状态", TLOrderAPI::kOfflineText, self<ui::AlertViewDelegate>(), "OK")
+    std::make_shared<ui::AlertView>(AppTexts::kOfflineTitle, AppTexts::kOffline,
+                                    self<ui::AlertViewDelegate>(), "OK")
         ->show();
     return;
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
-#include "server/tl_order_api.h"
+#include "server/app_texts.h"
 
 namespace tlvo {
 
@@ -25,16 +25,9 @@ inline constexpr const char* kEmptyText = "没有记录";
 inline constexpr const char* kTabTitles[] = {"发送中", "运行中", "已完成"};
 inline constexpr double kRefreshSeconds = 10.0;
 
-inline constexpr const char* kInProgressPath = "owner/order-in-progress";
-inline constexpr const char* kHistoryPath = "owner/history";
-inline constexpr const char* kCancelPath = "owner/order-cancelled";
-inline constexpr const char* kTerminatePath = "owner/order-terminated";
-inline constexpr const char* kDetailPath = "owner/order-detail";
-
 inline constexpr const char* kLoadFailedToast = "加载失败，请检查网络！";
 inline constexpr const char* kCancelledToast = "该订单已取消！";
-inline constexpr const char* kCancelFailedToast = "取消失败,稍后再试。";
-inline constexpr const char* kDetailFailedToast = TLOrderAPI::kOrderDetailFailedText;
+inline constexpr const char* kDetailFailedToast = AppTexts::kOrderDetailFailed;
 inline constexpr const char* kCancelledOrderToast = "取消的订单不能查看订单详情哦。";
 
 inline constexpr int kCancelAlertTag = 108;
@@ -42,7 +35,6 @@ inline constexpr const char* kCancelAlertTitle = "取消订单";
 inline constexpr const char* kCancelAlertMessage = "您确定取消吗?";
 inline constexpr const char* kCancelAlertOk = "确定";
 inline constexpr int kReasonAlertTag = 110;
-inline constexpr const char* kReasonAlertTitle = "取消理由";
 inline constexpr const char* kReasonAlertOk = "OK";
 inline constexpr const char* kAlertCancel = "取消";
 

@@ -7,6 +7,7 @@
 
 #include "model/order.h"
 #include "model/walk_location.h"
+#include "server/request_params.h"
 #include "util/tl_time_util.h"
 
 namespace tlvo::order_progress {
@@ -396,12 +397,9 @@ std::shared_ptr<Order> replyOrder(const std::vector<MappedNode>& nodes) {
 }
 
 Value detailParams(const Order& order, const Value& ownerId, const Value& token, IdForm form) {
-  Value params = Value::object();
-  if (!ownerId.is_null()) params["owner_id"] = ownerId;
-  if (!token.is_null()) params["token"] = token;
   const Value& id = requestOrderID(order, RequestOrderIdFirst::OrderId);
-  params["order_id"] = form == IdForm::Integer ? Value(foundation::integerOf(id)) : id;
-  return params;
+  return RequestParams::orderIdentity(ownerId, token,
+                                      form == IdForm::Integer ? Value(foundation::integerOf(id)) : id);
 }
 
 long long cancelOrderId(const Order& order) {

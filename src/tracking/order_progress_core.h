@@ -40,7 +40,6 @@ inline constexpr int kDriverCancelledTag = 2002;   // the poll or a push said -2
 inline constexpr int kDriverCancelPushTag = 1007;  // "DriverCancelOrder"
 inline constexpr int kConfirmTag = 10011;
 
-inline constexpr const char* kCancelReasonTitle = "取消理由";
 inline constexpr const char* kDriverCancelledTitle = "司机已经取消订单";
 inline constexpr const char* kDriverCancelPushTitle = "司机取消订单";
 inline constexpr const char* kReasonPrefix = "理由：";
@@ -48,9 +47,7 @@ inline constexpr const char* kCancelFailedText = "取消订单不成功！";
 inline constexpr const char* kConfirmQuestion = "确认后开始计费，是否继续？";
 inline constexpr const char* kConfirmedToast = "确认成功";
 inline constexpr double kConfirmedToastSeconds = 0.5;
-inline constexpr const char* kBackToast = "请在菜单中的订单管理查看此订单";
 inline constexpr double kBackToastSeconds = 2.0;
-inline constexpr const char* kLocationOffText = "您的地图定位没有打开";
 
 inline constexpr double kPollInterval = 10;
 inline constexpr double kLoadingInterval = 1;
@@ -326,8 +323,6 @@ std::shared_ptr<Order> replyOrder(const std::vector<MappedNode>& nodes);
 
 // ---- Requests ----
 
-inline constexpr const char* kOrderDetailPath = "owner/order-detail";
-inline constexpr const char* kTrackPath = "owner/track";
 inline constexpr const char* kOrderNode = "order";
 inline constexpr const char* kLocationsNode = "locations";
 

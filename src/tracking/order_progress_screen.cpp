@@ -14,6 +14,8 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
+#include "server/app_texts.h"
 #include "store/user_defaults_keys.h"
 
 namespace tlvo {
@@ -124,13 +126,13 @@ void OrderProgressScreen::post(const char* path, RecordClass cls, const char* no
 
 void OrderProgressScreen::getOrderDetailWithAnd(ResponseModel::NodesBlock success,
                                                 ResponseModel::ErrorBlock failure) {
-  post(op::kOrderDetailPath, RecordClass::of<Order>(), op::kOrderNode, std::move(success),
+  post(AppServerPath::kOrderDetail, RecordClass::of<Order>(), op::kOrderNode, std::move(success),
        std::move(failure));
 }
 
 void OrderProgressScreen::getWalkerLocationWithAnd(ResponseModel::NodesBlock success,
                                                    ResponseModel::ErrorBlock failure) {
-  post(op::kTrackPath, RecordClass::of<WalkLocation>(), op::kLocationsNode, std::move(success),
+  post(AppServerPath::kTrack, RecordClass::of<WalkLocation>(), op::kLocationsNode, std::move(success),
        std::move(failure));
 }
 
@@ -256,8 +258,9 @@ void OrderProgressScreen::apply(const op::Effects& effects) {
 // ---- Alerts, cancel, call ----
 
 void OrderProgressScreen::cancelOrder() {
-  auto alert = std::make_shared<ui::AlertView>(op::kCancelReasonTitle, "", self<ui::AlertViewDelegate>(),
-                                               "取消", std::vector<std::string>{"OK"});
+  auto alert =
+      std::make_shared<ui::AlertView>(AppTexts::kCancelReasonTitle, "", self<ui::AlertViewDelegate>(), "取消",
+                                      std::vector<std::string>{"OK"});
   alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
   alert->setTag(op::kCancelReasonTag);
   alert->show();

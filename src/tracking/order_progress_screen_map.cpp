@@ -4,6 +4,7 @@
 #include "model/walk_location.h"
 #include "platform/map/overlay.h"
 #include "platform/ui/application.h"
+#include "server/app_texts.h"
 #include "tracking/order_progress_screen.h"
 #include "tracking/reuse_annotation.h"
 
@@ -24,7 +25,7 @@ void OrderProgressScreen::mapInit() {
     locationManager->setDesiredAccuracy(location::kLocationAccuracyBest);
     locationManager->startUpdatingLocation();
   } else {
-    showAlert(0, "", op::kLocationOffText);
+    showAlert(0, "", AppTexts::kLocationOff);
   }
   locatePoint(ownerCoordinate);
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
+#include "server/app_texts.h"
 #include "server/tl_order_api.h"
 #include "util/screen_layout.h"
 
@@ -265,7 +266,7 @@ void OrderProgressVC::btnBackOnClick() {
     navigation->popToRootViewController(true);
   else
     dismissViewController(true);
-  AppShell::showToastMessage(op::kBackToast, op::kBackToastSeconds);
+  AppShell::showToastMessage(AppTexts::kFindInOrderManager, op::kBackToastSeconds);
 }
 
 // ---- Route panel ----

@@ -1,6 +1,7 @@
 #include "tracking/taxi_progress_core.h"
 
 #include "model/order.h"
+#include "server/request_params.h"
 #include "util/number_text.h"
 
 namespace tlvo::taxi_progress {
@@ -67,10 +68,7 @@ std::optional<Value> cancelParams(const Order& order, const Value& ownerId, cons
                                   const std::string& remark) {
   const Value& id = hasId(order.order_id) ? order.order_id : order.id;
   if (!hasId(id)) return std::nullopt;
-  Value params = Value::object();
-  if (!ownerId.is_null()) params["owner_id"] = ownerId;
-  if (!token.is_null()) params["token"] = token;
-  params["order_id"] = id;
+  Value params = RequestParams::orderIdentity(ownerId, token, id);
   params["remark"] = remark;
   return params;
 }

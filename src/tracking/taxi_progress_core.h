@@ -60,7 +60,6 @@ std::string positionDistanceText(const foundation::Value& distance);
 
 // "owner/order-terminated": "owner_id" and "token" as stored (left out when absent), "order_id" the
 // order's order_id as held (its id when it has none), "remark". Nothing with neither id.
-inline constexpr const char* kCancelPath = "owner/order-terminated";
 std::optional<foundation::Value> cancelParams(const Order& order, const foundation::Value& ownerId,
                                               const foundation::Value& token, const std::string& remark);
 

@@ -13,6 +13,7 @@
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
+#include "server/app_texts.h"
 #include "server/tl_order_api.h"
 #include "tracking/order_manager_core.h"
 #include "util/screen_layout.h"
@@ -230,7 +231,7 @@ void TLOrderManagerViewController::runingTerminateOrder(const std::shared_ptr<Or
 
 void TLOrderManagerViewController::showReasonAlert() {
   auto alert =
-      std::make_shared<ui::AlertView>(om::kReasonAlertTitle, "", self<ui::AlertViewDelegate>(),
+      std::make_shared<ui::AlertView>(AppTexts::kCancelReasonTitle, "", self<ui::AlertViewDelegate>(),
                                       om::kAlertCancel, std::vector<std::string>{om::kReasonAlertOk});
   alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
   alert->setTag(om::kReasonAlertTag);
@@ -256,7 +257,7 @@ void TLOrderManagerViewController::alertViewClickedButtonAtIndex(ui::AlertView& 
 
 void TLOrderManagerViewController::cancelled(bool ok) {
   if (!ok) {
-    AppShell::showToastMessage(om::kCancelFailedToast);
+    AppShell::showToastMessage(AppTexts::kCancelFailedToast);
     return;
   }
   AppShell::showToastMessage(om::kCancelledToast);

@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
+#include "server/app_server_paths.h"
 #include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/taxi_progress_core.h"
@@ -280,7 +281,8 @@ void TLPassengerCarProgressOrderViewController::terminateOrderWithAnd(const std:
   auto answered =
       weakly([this](op::CancelOutcome outcome, const ErrorText& error) { cancelAnswered(outcome, error); });
   AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
-      taxi::kCancelPath, *params, [answered](const Value& reply, const std::optional<RequestError>&) {
+      AppServerPath::kOrderTerminated, *params,
+      [answered](const Value& reply, const std::optional<RequestError>&) {
         ResponseModel::initWithAttributesAndRequestSuccessBlockAndRequestErrorBlock(
             reply,
             [answered](const Value&) { answered(op::cancelOutcome(true, std::nullopt), std::nullopt); },

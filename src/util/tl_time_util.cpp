@@ -8,7 +8,7 @@
 namespace tlvo {
 
 std::optional<double> TLTimeUtil::dateFromString(const std::string& text) {
-  return foundation::DateFormatter(foundation::kDateTimePattern).dateFromString(text);
+  return foundation::parseDateTime(text);
 }
 
 long long TLTimeUtil::createTimeSinceNow(const std::string& text) {

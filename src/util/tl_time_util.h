@@ -5,7 +5,8 @@
 
 namespace tlvo {
 
-// Times of the server ("yyyy-MM-dd HH:mm:ss", the device's time zone).
+// Times of the server ("yyyy-MM-dd HH:mm:ss", the device's time zone). The app reads every time of a
+// reply, a row or a push with dateFromString.
 class TLTimeUtil {
  public:
   // Seconds since 1970; absent when the text does not match the form.

@@ -13,6 +13,7 @@
 #include "e2e/sandbox_app_test.h"
 #include "model/order.h"
 #include "server/login_util.h"
+#include "server/request_params.h"
 #include "server/tl_order_api.h"
 #include "util/tl_time_util.h"
 
@@ -37,7 +38,7 @@ TEST_F(TimeZoneEndToEnd, ANewOrdersCreationTimeReadsBackAsTheInstantItWasMade) {
 
   advance(3600.5);  // the sandbox keeps the main loop's clock
   const double made = loop().now();
-  Value params = tlvo::TLOrderAPI::identityParams();
+  Value params = tlvo::RequestParams::storedIdentity();
   params.update({{"start_place", "A"},
                  {"latitude", "22.54"},
                  {"longitude", "114.06"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/order.h"
+#include "server/app_texts.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST(BroadcastPoll, GoingBackEndsTheScreenSoALateAnswerDoesNothing) {
   session.pollTick(std::nullopt, 10, true);
   Effects back = session.back();
   EXPECT_TRUE(back.goBack);
-  EXPECT_STREQ(back.toast, tlvo::broadcast::kBackToast);
+  EXPECT_STREQ(back.toast, tlvo::AppTexts::kFindInOrderManager);
   EXPECT_FALSE(session.pollReply(3).openProgressFromPoll);
 }
 
@@ -202,9 +203,9 @@ TEST(BroadcastCancel, EachAnswerLeavesTheScreenAsItShould) {
   };
   const std::vector<Case> cases = {
       {"success", Answer::Success, Alert::Cancelled, nullptr, std::nullopt, true},
-      {"4003", Answer::LoginExpired, Alert::LoginExpired, tlvo::broadcast::kCancelFailedToast, std::nullopt,
+      {"4003", Answer::LoginExpired, Alert::LoginExpired, tlvo::AppTexts::kCancelFailedToast, std::nullopt,
        false},
-      {"other", Answer::Other, Alert::None, tlvo::broadcast::kCancelFailedToast, true, false},
+      {"other", Answer::Other, Alert::None, tlvo::AppTexts::kCancelFailedToast, true, false},
       {"offline", Answer::Offline, Alert::None, nullptr, true, false},
   };
   for (Kind kind : {Kind::Cargo, Kind::Taxi}) {
@@ -294,7 +295,7 @@ TEST(BroadcastTimeLimit, TheCancelIsSentAgainUntilAnswered) {
 
   // Failed: sent again at the next tick.
   Effects failed = session.cancelFailed("4011");
-  EXPECT_STREQ(failed.toast, tlvo::broadcast::kCancelFailedToast);
+  EXPECT_STREQ(failed.toast, tlvo::AppTexts::kCancelFailedToast);
   EXPECT_FALSE(failed.stopPoll);
   EXPECT_TRUE(failed.startPoll);
   EXPECT_TRUE(session.pollTick(created, 30 * 60 + 40, true).sendCancel);

@@ -23,6 +23,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
 #include "platform/ui/views.h"
+#include "server/app_server_paths.h"
 #include "src/app/app_test_support.h"
 #include "store/user_defaults_keys.h"
 #include "support/scripted_app_server.h"
@@ -33,6 +34,7 @@ using foundation::Value;
 using testsupport::ScriptedAppServer;
 using Ids = tlvo::StoryboardScreenIds;
 namespace cp = tlvo::choose_pay_way;
+using Path = tlvo::AppServerPath;
 
 constexpr location::Coordinate2D kStart{22.53521, 113.93264};
 constexpr location::Coordinate2D kEnd{22.5097, 113.9560};
@@ -72,14 +74,15 @@ class SingleDestinationFormTest : public testsupport::AppDelegateTest {
     preferences.setObjectForKey(58, tlvo::UserDefaultsKeys::kUserId);
     preferences.setObjectForKey("tok", tlvo::UserDefaultsKeys::kUserToken);
     server = std::make_unique<ScriptedAppServer>();
-    server->reply(cp::kCreatePath, ScriptedAppServer::success({{"order",
-                                                                {{"id", kOrderId},
-                                                                 {"order_id", kOrderId},
-                                                                 {"status", 1},
-                                                                 {"order_start_time", "2026-12-12 10:00:00"},
-                                                                 {"starting_address", "elsewhere"}}}}));
-    server->reply(cp::kInProgressPath, inProgress(orderEntry(kOrderId, 1)));
-    server->reply(cp::kCancelPath, ScriptedAppServer::success(Value::object()));
+    server->reply(Path::kOrderCreated,
+                  ScriptedAppServer::success({{"order",
+                                               {{"id", kOrderId},
+                                                {"order_id", kOrderId},
+                                                {"status", 1},
+                                                {"order_start_time", "2026-12-12 10:00:00"},
+                                                {"starting_address", "elsewhere"}}}}));
+    server->reply(Path::kOrderInProgress, inProgress(orderEntry(kOrderId, 1)));
+    server->reply(Path::kOrderCancelled, ScriptedAppServer::success(Value::object()));
 
     delegate->setNavigationControllerRootViewController(
         ui::ScreenRegistry::shared().instantiate(Ids::kOrderMapStoryboard, Ids::kOrderMapVC));
@@ -188,7 +191,7 @@ TEST_F(SingleDestinationFormTest, OkBeforeADestinationIsSilentUntilTheFormShowsA
   form->presentedViewController()->dismissViewController(false);
   loop().drain();
   EXPECT_TRUE(form->btnOK->isEnabled());
-  EXPECT_EQ(sent(cp::kCreatePath), 0u);
+  EXPECT_EQ(sent(Path::kOrderCreated), 0u);
 }
 
 TEST_F(SingleDestinationFormTest, PriceDetailAndBackToEdit) {
@@ -208,7 +211,7 @@ TEST_F(SingleDestinationFormTest, PriceDetailAndBackToEdit) {
   driver.pressAlertButton(cp::kBackToEditTitle);
   settle();
   EXPECT_TRUE(form->btnOK->isEnabled());
-  EXPECT_EQ(sent(cp::kCreatePath), 0u);
+  EXPECT_EQ(sent(Path::kOrderCreated), 0u);
 }
 
 // From "确定" until the order request ends, OK stays disabled and a second send goes nowhere.
@@ -219,7 +222,7 @@ TEST_F(SingleDestinationFormTest, OneSendPerPriceDetail) {
   EXPECT_FALSE(form->btnOK->isEnabled());
   form->createOrder();
   settle();
-  EXPECT_EQ(sent(cp::kCreatePath), 1u);
+  EXPECT_EQ(sent(Path::kOrderCreated), 1u);
   EXPECT_TRUE(overlayShown());
 }
 
@@ -231,7 +234,7 @@ TEST_F(SingleDestinationFormTest, OrderRequestCarriesTheFormInBothPaymentModes) 
     driver.tap("btnTip3");
     driver.typeText("txvRemarks", "小心轻放");
     sendOrder();
-    const auto requests = server->requests(cp::kCreatePath);
+    const auto requests = server->requests(Path::kOrderCreated);
     ASSERT_EQ(requests.size(), 1u) << payMode;
     auto params = requests.front().params;
     const std::string distance = foundation::textOf(form->order->estimate_distance);
@@ -265,7 +268,7 @@ TEST_F(SingleDestinationFormTest, SendFailures) {
   for (const auto& c : std::vector<Case>{{4003, "登陆失效，请重新登陆", 4003},
                                          {4004, "登陆失效，请重新登陆", 4003},
                                          {5000, "发单失败！", 0}}) {
-    server->reply(cp::kCreatePath, ScriptedAppServer::failure(c.code));
+    server->reply(Path::kOrderCreated, ScriptedAppServer::failure(c.code));
     open(cp::kBeforeTrip);
     sendOrder();
     ASSERT_NE(alert(), nullptr) << c.code;
@@ -303,13 +306,13 @@ TEST_F(SingleDestinationFormTest, CountDownOnTheVirtualClock) {
     advance(1);
     settle();
     ASSERT_EQ(form->countDownLabel->text(), std::to_string(shown));
-    EXPECT_EQ(sent(cp::kInProgressPath), static_cast<size_t>((180 - shown) / 30)) << shown;
+    EXPECT_EQ(sent(Path::kOrderInProgress), static_cast<size_t>((180 - shown) / 30)) << shown;
   }
-  EXPECT_EQ(sent(cp::kCancelPath), 0u);
+  EXPECT_EQ(sent(Path::kOrderCancelled), 0u);
   EXPECT_EQ(window()->topPanel(), nullptr);
   advance(1);
   settle();
-  const auto cancels = server->requests(cp::kCancelPath);
+  const auto cancels = server->requests(Path::kOrderCancelled);
   ASSERT_EQ(cancels.size(), 1u);
   EXPECT_EQ(cancels.front().params.at("order_id"), "104");
   EXPECT_FALSE(overlayShown());
@@ -320,8 +323,8 @@ TEST_F(SingleDestinationFormTest, CountDownOnTheVirtualClock) {
   EXPECT_EQ(alert()->message(), "订单已取消");
   advance(60);
   settle();
-  EXPECT_EQ(sent(cp::kCancelPath), 1u);
-  EXPECT_EQ(sent(cp::kInProgressPath), 6u);
+  EXPECT_EQ(sent(Path::kOrderCancelled), 1u);
+  EXPECT_EQ(sent(Path::kOrderInProgress), 6u);
 }
 
 // The poll acts only on this order.
@@ -344,7 +347,7 @@ TEST_F(SingleDestinationFormTest, PollAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    server->reply(cp::kInProgressPath, c.reply);
+    server->reply(Path::kOrderInProgress, c.reply);
     open(cp::kBeforeTrip);
     sendOrder();
     advance(30);
@@ -360,7 +363,7 @@ TEST_F(SingleDestinationFormTest, PollAnswers) {
       EXPECT_EQ(form->requestWalkerTimer, nullptr);
       advance(200);
       settle();
-      EXPECT_EQ(sent(cp::kCancelPath), 0u);
+      EXPECT_EQ(sent(Path::kOrderCancelled), 0u);
       EXPECT_EQ(window()->topPanel(), nullptr);
       // Back on the home map for the next row.
       delegate->mainNavigationController->popToRootViewController(false);
@@ -404,9 +407,9 @@ TEST_F(SingleDestinationFormTest, CancelAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.reply.is_null()) server->reply(cp::kCancelPath, c.reply);
+    if (!c.reply.is_null()) server->reply(Path::kOrderCancelled, c.reply);
     open(cp::kBeforeTrip);
-    server->reply(cp::kCreatePath,
+    server->reply(Path::kOrderCreated,
                   ScriptedAppServer::success({{"order", orderEntry(c.zeroId ? 0 : kOrderId, 1)}}));
     sendOrder();
     ASSERT_TRUE(overlayShown());
@@ -414,7 +417,7 @@ TEST_F(SingleDestinationFormTest, CancelAnswers) {
     if (!c.online) net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
     driver.tap(cp::kCancelButtonTitle);
     settle();
-    EXPECT_EQ(sent(cp::kCancelPath), c.sends ? 1u : 0u);
+    EXPECT_EQ(sent(Path::kOrderCancelled), c.sends ? 1u : 0u);
     if (c.message) {
       ASSERT_NE(alert(), nullptr);
       EXPECT_EQ(alert()->message(), c.message);
@@ -429,7 +432,7 @@ TEST_F(SingleDestinationFormTest, CancelAnswers) {
     }
     while (alert()) driver.pressAlertButton(0);
     net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
-    server->reply(cp::kCreatePath, ScriptedAppServer::success({{"order", orderEntry(kOrderId, 1)}}));
+    server->reply(Path::kOrderCreated, ScriptedAppServer::success({{"order", orderEntry(kOrderId, 1)}}));
     settle();
   }
 }
@@ -458,7 +461,7 @@ TEST_F(SingleDestinationFormTest, GoneMidWaitDoesNothingMore) {
     settle();
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(window()->topPanel(), nullptr);
-    EXPECT_EQ(sent(cp::kInProgressPath) + sent(cp::kCancelPath), 0u);
+    EXPECT_EQ(sent(Path::kOrderInProgress) + sent(Path::kOrderCancelled), 0u);
   }
 }
 
@@ -470,7 +473,7 @@ TEST_F(SingleDestinationFormTest, OfflineSendShowsTheNetworkAlertAndSendsNothing
   settle();
   ASSERT_NE(alert(), nullptr);
   EXPECT_EQ(alert()->title(), "网路状态");
-  EXPECT_EQ(sent(cp::kCreatePath), 0u);
+  EXPECT_EQ(sent(Path::kOrderCreated), 0u);
   driver.pressAlertButton("OK");
   EXPECT_TRUE(form->btnOK->isEnabled());
 }

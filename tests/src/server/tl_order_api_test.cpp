@@ -176,6 +176,16 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(o.nodes[0].record<Order>()->batch_orders.size(), 3u);
        },
        Offline::sends, "暂无数据"},
+      {"order detail, the id as an order holds it",
+       [](const Record& o, const Value&) {
+         TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure("102", nodesInto(o), errorInto(o));
+       },
+       "POST owner/order-detail order_id=102&owner_id=57&token=***", "POST owner/order-detail order_id=102",
+       [](const Outcome& o) {
+         ASSERT_EQ(o.successes, 1);
+         EXPECT_EQ(orderIds(o), std::vector<long long>{102});
+       },
+       Offline::sends, "暂无数据"},
       {"orders in progress",
        [](const Record& o, const Value&) {
          TLOrderAPI::orderInProgressSuccessWithAnd(nodesInto(o), errorInto(o));
@@ -419,7 +429,7 @@ TEST_F(TLOrderAPITest, CancellingOrderZeroDoesNothingEvenOffline) {
 
 TEST_F(TLOrderAPITest, OrderIdsBeyondThirtyTwoBitsAreSentWhole) {
   signIn();
-  constexpr long long kId = 4294967398;  // 2^32 + 102: cut to 32 bits it would name order 102
+  static constexpr long long kId = 4294967398;  // 2^32 + 102: cut to 32 bits it would name order 102
   const std::function<void(const Record&)> calls[] = {
       [](const Record& o) {
         TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(kId, nodesInto(o), errorInto(o));

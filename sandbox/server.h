@@ -50,8 +50,12 @@ class Server {
   };
 
   // The largest request body (apart from multipart uploads) the server reads: a cargo order of 11 stops
-  // with long addresses is some 20 KB. A larger one gets the envelope's error 4001.
+  // with long addresses is some 20 KB. The largest upload (a multipart form): well above a photo the app
+  // lets the person pick (10 MiB). A body declared larger is refused before it is read, and one that comes
+  // without a length is read no further than the limit: the envelope's error 4001, and the connection
+  // closes.
   static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
+  static constexpr size_t kMaxUploadBytes = 32 << 20;
 
   Server();
   explicit Server(Options options);

@@ -46,13 +46,18 @@ std::vector<Value> PushGateway::poll(const std::string& deviceToken, double wait
   std::unique_lock lock(mutex_);
   Polling& polling = polling_[deviceToken];
   polling.handedOut = false;  // the device is back: what it took last has arrived
-  ++polling.waiting;
-  arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
-    if (shutdown_) return true;
-    auto queue = queues_.find(deviceToken);
-    return queue != queues_.end() && !queue->second.empty();
-  });
-  --polling.waiting;
+  // Past the bounds a poll does not wait.
+  if (waitSeconds > 0 && polling.waiting < kMaxPollsPerDevice && pollsWaiting_ < kMaxPolls) {
+    ++polling.waiting;
+    ++pollsWaiting_;
+    arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
+      if (shutdown_) return true;
+      auto queue = queues_.find(deviceToken);
+      return queue != queues_.end() && !queue->second.empty();
+    });
+    --polling.waiting;
+    --pollsWaiting_;
+  }
   polling.lastEnded = std::chrono::steady_clock::now();
   std::vector<Value> payloads;
   auto queue = queues_.find(deviceToken);
@@ -73,6 +78,11 @@ bool PushGateway::deliveryPending(const std::string& deviceToken) const {
       polling->second.waiting > 0 || std::chrono::steady_clock::now() - polling->second.lastEnded <
                                          std::chrono::duration<double>(pollingGrace_);
   return onItsWay && devicePolls;
+}
+
+int PushGateway::pollsWaiting() const {
+  std::lock_guard lock(mutex_);
+  return pollsWaiting_;
 }
 
 void PushGateway::shutdown() {

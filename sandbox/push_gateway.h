@@ -26,11 +26,16 @@ class Store;
 //   POST /push/installations  JSON {"deviceToken": text, "custom_id": number, ...}
 //                             -> {"success": 1} or {"success": 0, "error": text}
 //   GET  /push/poll?device_token=T&wait=S  -> {"payloads": [...]} once some are queued for T, or
-//                             empty after S seconds (at most 60)
+//                             empty after S seconds (at most 60); at once past the bound on polls
 class PushGateway {
  public:
   static constexpr double kMaxWaitSeconds = 60;
   static constexpr double kPollingGraceSeconds = 2;
+  // Polls held open at once, per device token (its poll and one its device left behind) and in all.
+  // Past either a poll does not wait: it answers at once with what is queued, nothing yet when nothing is.
+  // The server keeps more workers than this (sandbox/server.h), so polls never take them all.
+  static constexpr int kMaxPollsPerDevice = 2;
+  static constexpr int kMaxPolls = 8;
 
   explicit PushGateway(double pollingGraceSeconds = kPollingGraceSeconds)
       : pollingGrace_(pollingGraceSeconds) {}
@@ -51,6 +56,9 @@ class PushGateway {
   // to a poll whose device has not polled again since. A token whose device stopped polling (none
   // waiting and none ended within the grace, 2 s unless told) has nothing on its way.
   bool deliveryPending(const std::string& deviceToken) const;
+
+  // Polls waiting now, of every device.
+  int pollsWaiting() const;
 
   // Wakes every waiting poll and makes later ones return at once, until open() again.
   void shutdown();
@@ -73,6 +81,7 @@ class PushGateway {
     bool handedOut = false;
   };
   std::map<std::string, Polling> polling_;
+  int pollsWaiting_ = 0;
   double pollingGrace_;
   bool shutdown_ = false;
 };

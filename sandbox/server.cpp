@@ -130,6 +130,7 @@ Server::~Server() {
 bool Server::start() {
   if (http_) return true;
   auto http = std::make_unique<httplib::Server>();
+  http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   // Without it a reply on a kept-alive connection waits for the peer's delayed ACK (tens of ms).
   http->set_tcp_nodelay(true);
   http->set_keep_alive_max_count(kKeepAliveRequests);

@@ -56,6 +56,9 @@ class Server {
   // closes.
   static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
   static constexpr size_t kMaxUploadBytes = 32 << 20;
+  // The threads that serve connections: twice the long polls the push service holds at once, so that
+  // these never take the workers the other paths need.
+  static constexpr int kWorkers = 2 * PushGateway::kMaxPolls;
 
   Server();
   explicit Server(Options options);

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 
@@ -126,6 +128,51 @@ TEST(PushGatewayTest, APayloadIsOnItsWayUntilItsPollingDeviceComesBack) {
   // A device that stopped polling has nothing on its way.
   EXPECT_TRUE(eventually([&] { return !gateway.deliveryPending("A"); }));
   EXPECT_FALSE(gateway.deliveryPending("UNKNOWN"));
+}
+
+// Idle long polls, more than the server has workers: past the bound per device and in all they are
+// answered at once with nothing, and the app-server paths are answered while the others still wait.
+TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  PushGateway& gateway = server.pushGateway();
+  std::mutex mutex;
+  std::vector<std::string> answers;  // the polls answered so far
+  std::vector<std::thread> polls;
+  auto poll = [&](const std::string& token) {
+    polls.emplace_back([&, token] {
+      httplib::Client client("127.0.0.1", server.port());
+      client.set_read_timeout(2 * PushGateway::kMaxWaitSeconds);
+      auto reply = client.Get("/push/poll?device_token=" + token + "&wait=60");
+      std::lock_guard lock(mutex);
+      answers.push_back(reply ? reply->body : "no reply");
+    });
+  };
+  auto answered = [&] {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(answers.size());
+  };
+
+  for (int i = 0; i <= PushGateway::kMaxPollsPerDevice; ++i) poll("ONEDEVICE");
+  EXPECT_TRUE(eventually([&] {
+    return gateway.pollsWaiting() == PushGateway::kMaxPollsPerDevice && answered() == 1;
+  })) << "one device holds no more polls than its bound";
+  const int started = PushGateway::kMaxPollsPerDevice + 1 + sandbox::Server::kWorkers;
+  for (int i = 0; i < sandbox::Server::kWorkers; ++i) poll("DEVICE" + std::to_string(i));
+  EXPECT_TRUE(eventually([&] { return gateway.pollsWaiting() + answered() == started; }));
+  EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls);
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& answer : answers) EXPECT_EQ(Value::parse(answer), (Value{{"payloads", Value::array()}}));
+  }
+
+  httplib::Client app("127.0.0.1", server.port());
+  auto types = app.Get("/owner/walker-types");
+  EXPECT_TRUE(types && Value::parse(types->body)["success"] == 1);
+  EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls) << "answered while the polls still wait";
+
+  server.stop();  // ends the polls still waiting
+  for (auto& thread : polls) thread.join();
 }
 
 }  // namespace

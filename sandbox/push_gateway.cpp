@@ -2,15 +2,31 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
+#include "platform/foundation/settings.h"
+#include "sandbox/digest.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
 
 using foundation::Value;
 
-PushGateway::PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds)
-    : store_(std::move(store)), pollingGrace_(pollingGraceSeconds) {
+PushGateway::Credentials PushGateway::Credentials::fromSettings() {
+  Credentials c;
+  auto& settings = foundation::Settings::shared();
+  const std::tuple<const char*, std::string*, bool> texts[] = {
+      {"sandbox.backend.application_id", &c.applicationId, false},
+      {"sandbox.backend.client_key", &c.clientKey, true}};
+  for (auto [key, value, secret] : texts) {
+    settings.registerDefault(key, *value, secret);
+    *value = settings.text(key, *value);
+  }
+  return c;
+}
+
+PushGateway::PushGateway(std::shared_ptr<Store> store, Credentials credentials, double pollingGraceSeconds)
+    : store_(std::move(store)), credentials_(std::move(credentials)), pollingGrace_(pollingGraceSeconds) {
   if (!store_) return;
   for (const auto& [customerId, deviceToken] : store_->installations())
     tokens_[customerId].insert(deviceToken);
@@ -98,13 +114,19 @@ void PushGateway::open() {
   shutdown_ = false;
 }
 
-std::string PushGateway::handleInstallation(const std::string& body) {
+std::pair<int, std::string> PushGateway::handleInstallation(const std::string& body,
+                                                            const std::string& applicationId,
+                                                            const std::string& clientKey) {
+  // As the backend service: only its application's clients install.
+  if (credentials_.clientKey.empty() || applicationId != credentials_.applicationId ||
+      !sameSecret(clientKey, credentials_.clientKey))
+    return {401, Value{{"success", 0}, {"error", "unauthorized"}}.dump()};
   Value installation = Value::parse(body, nullptr, false);
   const Value& token = foundation::valueAt(installation, "deviceToken");
   long long customerId = foundation::integerOf(foundation::valueAt(installation, "custom_id"));
   if (!token.is_string() || !registerInstallation(customerId, token.get<std::string>()))
-    return Value{{"success", 0}, {"error", "deviceToken and custom_id are required"}}.dump();
-  return Value{{"success", 1}}.dump();
+    return {200, Value{{"success", 0}, {"error", "deviceToken and custom_id are required"}}.dump()};
+  return {200, Value{{"success", 1}}.dump()};
 }
 
 std::string PushGateway::handlePoll(const std::string& deviceToken, const std::string& wait) {

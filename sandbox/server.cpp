@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/services/backend_service.h"
 #include "sandbox/seed.h"
 #include "sandbox/time_text.h"
 
@@ -100,7 +101,8 @@ Server::Server(Options options)
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
       outbox_(std::make_shared<PushOutbox>()),
-      gateway_(std::make_shared<PushGateway>(store_)),
+      gateway_(std::make_shared<PushGateway>(
+          store_, options_.backend ? *options_.backend : PushGateway::Credentials::fromSettings())),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),
@@ -223,8 +225,12 @@ bool Server::start() {
   http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response,
                                            const httplib::ContentReader& read) {
     std::string body;
-    if (readBody(request, read, response, &body))
-      response.set_content(gateway_->handleInstallation(body), kJsonContentType);
+    if (!readBody(request, read, response, &body)) return;
+    auto [status, reply] =
+        gateway_->handleInstallation(body, request.get_header_value(services::kApplicationIdHeader),
+                                     request.get_header_value(services::kClientKeyHeader));
+    response.status = status;
+    response.set_content(reply, kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
     response.set_content(

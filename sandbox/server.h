@@ -44,9 +44,11 @@ class Server {
     std::string dataDir;  // where the store keeps its SQLite file and the log; in memory when empty
     std::shared_ptr<foundation::Clock> clock;  // the server's time; the main run loop's when null
     Autopilot::Settings autopilot;
-    // The merchant account and the upload token; read from foundation::Settings when absent.
+    // The merchant account, the upload token and the backend application's id and key; read from
+    // foundation::Settings when absent.
     std::optional<WeChatPay::Settings> wechatPay;
     std::optional<CloudStorage::Settings> storage;
+    std::optional<PushGateway::Credentials> backend;
   };
 
   // The largest request body (apart from multipart uploads) the server reads: a cargo order of 11 stops

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/services/backend_service.h"
 #include "sandbox/push_gateway.h"
 #include "sandbox/server.h"
 #include "support/temp_home.h"
@@ -50,9 +51,12 @@ TEST(PushGatewayTest, InstallationsSurviveARestartOfTheSandbox) {
     sandbox::Server server(options);
     ASSERT_TRUE(server.start());
     httplib::Client client("127.0.0.1", server.port());
+    const PushGateway::Credentials app;
+    const httplib::Headers headers = {{services::kApplicationIdHeader, app.applicationId},
+                                      {services::kClientKeyHeader, app.clientKey}};
     for (const char* body : {R"({"deviceToken":"T","custom_id":57})", R"({"deviceToken":"U","custom_id":57})",
                              R"({"deviceToken":"U","custom_id":58})"}) {
-      auto registered = client.Post("/push/installations", body, "application/json");
+      auto registered = client.Post("/push/installations", headers, body, "application/json");
       ASSERT_TRUE(registered);
       EXPECT_EQ(Value::parse(registered->body)["success"], 1) << body;
     }
@@ -67,15 +71,17 @@ TEST(PushGatewayTest, InstallationsSurviveARestartOfTheSandbox) {
 
 TEST(PushGatewayTest, InstallationsOverHttpNeedATokenAndACustomer) {
   PushGateway gateway;
-  EXPECT_EQ(
-      Value::parse(gateway.handleInstallation(R"({"deviceToken":"T","custom_id":57,"deviceType":"ios"})")),
-      (Value{{"success", 1}}));
+  const PushGateway::Credentials app;
+  auto install = [&](const std::string& body) {
+    return Value::parse(gateway.handleInstallation(body, app.applicationId, app.clientKey).second);
+  };
+  EXPECT_EQ(install(R"({"deviceToken":"T","custom_id":57,"deviceType":"ios"})"), (Value{{"success", 1}}));
   EXPECT_EQ(gateway.deviceTokens(57), std::set<std::string>{"T"});
   for (const char* body :
        {R"({"custom_id":57})", R"({"deviceToken":"T"})", R"({"deviceToken":"","custom_id":5})", "not json",
         R"({"deviceToken":7,"custom_id":57})"}) {
     SCOPED_TRACE(body);
-    EXPECT_EQ(Value::parse(gateway.handleInstallation(body))["success"], 0);
+    EXPECT_EQ(install(body)["success"], 0);
   }
 }
 
@@ -128,6 +134,42 @@ TEST(PushGatewayTest, APayloadIsOnItsWayUntilItsPollingDeviceComesBack) {
   // A device that stopped polling has nothing on its way.
   EXPECT_TRUE(eventually([&] { return !gateway.deliveryPending("A"); }));
   EXPECT_FALSE(gateway.deliveryPending("UNKNOWN"));
+}
+
+// As the backend service it plays: an installation is taken only with the application's id and client
+// key, in the headers the app's backend-service client sends them in.
+TEST(PushGatewayTest, InstallationsNeedTheApplicationsIdAndClientKey) {
+  sandbox::Server::Options options;
+  options.backend = PushGateway::Credentials{"backend-app", "client-key-0123"};
+  sandbox::Server server(options);
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  const char* id = services::kApplicationIdHeader;
+  const char* key = services::kClientKeyHeader;
+  const struct {
+    const char* title;
+    httplib::Headers headers;
+    bool installed;
+  } cases[] = {
+      {"neither", {}, false},
+      {"the id alone", {{id, "backend-app"}}, false},
+      {"the key alone", {{key, "client-key-0123"}}, false},
+      {"another key", {{id, "backend-app"}, {key, "client-key-0124"}}, false},
+      {"the key cut short", {{id, "backend-app"}, {key, "client-key-012"}}, false},
+      {"another application", {{id, "other-app"}, {key, "client-key-0123"}}, false},
+      {"the application's id and key", {{id, "backend-app"}, {key, "client-key-0123"}}, true},
+  };
+  int device = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string token = "DEVICE" + std::to_string(++device);
+    auto reply = client.Post("/push/installations", c.headers,
+                             R"({"deviceToken":")" + token + R"(","custom_id":57})", "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.installed ? 200 : 401);
+    EXPECT_EQ(Value::parse(reply->body)["success"], c.installed ? 1 : 0);
+    EXPECT_EQ(server.pushGateway().deviceTokens(57).count(token), c.installed ? 1u : 0u);
+  }
 }
 
 // Idle long polls, more than the server has workers: past the bound per device and in all they are

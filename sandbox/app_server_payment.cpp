@@ -197,23 +197,29 @@ bool AppServer::recordPayment(long long orderId, const std::string& channel, con
     log_->write(timeText() + " payment refused for order " + std::to_string(orderId) + ": " + why);
     return false;
   };
-  auto guard = store_->lock();
-  if (auto known = store_->paymentByTrade(channel, tradeNo)) {
-    if (integerOf((*known)["order_id"]) == orderId) return true;  // the service repeats its notification
-    return fail("trade of another order");
-  }
+  // The payment, what is left to pay and the order's state are one write.
+  Store::Transaction transaction(*store_);
+  auto known = store_->paymentByTrade(channel, tradeNo);
+  if (known && integerOf((*known)["order_id"]) != orderId) return fail("trade of another order");
   auto order = store_->orderRecord(orderId);
   if (!order) return fail("unknown order");
-  auto due = store_->amountDue(orderId);
-  if (!due) return fail("no bill yet");
-  if (integerOf((*order)["payment_status"]) != 0) return fail("paid already");
-  if (std::fabs(amount - *due) > 0.005) return fail("not the amount due");
+  const bool paid = integerOf((*order)["payment_status"]) != 0;
+  if (known && paid) return true;  // the service repeats its notification
+  if (!known) {
+    auto due = store_->amountDue(orderId);
+    if (!due) return fail("no bill yet");
+    if (paid) return fail("paid already");
+    if (std::fabs(amount - *due) > 0.005) return fail("not the amount due");
+  }
+  // A known trade of an unpaid order (written before its order was, by an older sandbox) completes it.
   std::string at = timeText();
-  store_->addPayment({{"order_id", orderId},
-                      {"channel", channel},
-                      {"trade_no", tradeNo},
-                      {"amount", amount},
-                      {"paid_at", at}});
+  if (!known) {
+    store_->addPayment({{"order_id", orderId},
+                        {"channel", channel},
+                        {"trade_no", tradeNo},
+                        {"amount", amount},
+                        {"paid_at", at}});
+  }
   store_->setAmountDue(orderId, 0);
   store_->updateOrder(orderId, [&](Value& o) {
     o["payment_status"] = 1;
@@ -222,8 +228,9 @@ bool AppServer::recordPayment(long long orderId, const std::string& channel, con
     o["updated_at"] = at;
     return true;
   });
-  log_->write(at + " order " + std::to_string(orderId) + " paid " + foundation::formatNumber(amount) +
-              " by " + channel);
+  transaction.commit();
+  log_->write(at + " order " + std::to_string(orderId) + " paid " +
+              foundation::formatNumber(known ? numberOf((*known)["amount"]) : amount) + " by " + channel);
   notifyOrderChanged(orderId);
   return true;
 }

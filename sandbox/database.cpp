@@ -115,6 +115,7 @@ std::optional<Row> Database::queryOne(const std::string& sql, const std::vector<
 }
 
 int Database::execute(const std::string& sql, const std::vector<Cell>& values) {
+  if (writesBeforeFault_ >= 0 && writesBeforeFault_-- == 0) throw std::runtime_error("step: disk I/O error");
   query(sql, values);
   return sqlite3_changes(db_);
 }

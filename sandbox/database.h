@@ -39,8 +39,13 @@ class Database {
   // Runs several statements without values (schema set-up).
   void script(const std::string& sql);
 
+  // A test hook: the call of execute() after the next `writes` ones throws, as a failing disk would
+  // (nothing of it is written); later ones work again.
+  void failAfterWrites(int writes) { writesBeforeFault_ = writes; }
+
  private:
   sqlite3* db_ = nullptr;
+  int writesBeforeFault_ = -1;  // -1: no fault planned
 };
 
 // A transaction that rolls back unless committed.

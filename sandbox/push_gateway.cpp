@@ -2,15 +2,31 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
+#include "platform/foundation/settings.h"
+#include "sandbox/digest.h"
 #include "sandbox/store.h"
 
 namespace sandbox {
 
 using foundation::Value;
 
-PushGateway::PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds)
-    : store_(std::move(store)), pollingGrace_(pollingGraceSeconds) {
+PushGateway::Credentials PushGateway::Credentials::fromSettings() {
+  Credentials c;
+  auto& settings = foundation::Settings::shared();
+  const std::tuple<const char*, std::string*, bool> texts[] = {
+      {"sandbox.backend.application_id", &c.applicationId, false},
+      {"sandbox.backend.client_key", &c.clientKey, true}};
+  for (auto [key, value, secret] : texts) {
+    settings.registerDefault(key, *value, secret);
+    *value = settings.text(key, *value);
+  }
+  return c;
+}
+
+PushGateway::PushGateway(std::shared_ptr<Store> store, Credentials credentials, double pollingGraceSeconds)
+    : store_(std::move(store)), credentials_(std::move(credentials)), pollingGrace_(pollingGraceSeconds) {
   if (!store_) return;
   for (const auto& [customerId, deviceToken] : store_->installations())
     tokens_[customerId].insert(deviceToken);
@@ -46,13 +62,18 @@ std::vector<Value> PushGateway::poll(const std::string& deviceToken, double wait
   std::unique_lock lock(mutex_);
   Polling& polling = polling_[deviceToken];
   polling.handedOut = false;  // the device is back: what it took last has arrived
-  ++polling.waiting;
-  arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
-    if (shutdown_) return true;
-    auto queue = queues_.find(deviceToken);
-    return queue != queues_.end() && !queue->second.empty();
-  });
-  --polling.waiting;
+  // Past the bounds a poll does not wait.
+  if (waitSeconds > 0 && polling.waiting < kMaxPollsPerDevice && pollsWaiting_ < kMaxPolls) {
+    ++polling.waiting;
+    ++pollsWaiting_;
+    arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
+      if (shutdown_) return true;
+      auto queue = queues_.find(deviceToken);
+      return queue != queues_.end() && !queue->second.empty();
+    });
+    --polling.waiting;
+    --pollsWaiting_;
+  }
   polling.lastEnded = std::chrono::steady_clock::now();
   std::vector<Value> payloads;
   auto queue = queues_.find(deviceToken);
@@ -75,6 +96,11 @@ bool PushGateway::deliveryPending(const std::string& deviceToken) const {
   return onItsWay && devicePolls;
 }
 
+int PushGateway::pollsWaiting() const {
+  std::lock_guard lock(mutex_);
+  return pollsWaiting_;
+}
+
 void PushGateway::shutdown() {
   {
     std::lock_guard lock(mutex_);
@@ -88,13 +114,19 @@ void PushGateway::open() {
   shutdown_ = false;
 }
 
-std::string PushGateway::handleInstallation(const std::string& body) {
+std::pair<int, std::string> PushGateway::handleInstallation(const std::string& body,
+                                                            const std::string& applicationId,
+                                                            const std::string& clientKey) {
+  // As the backend service: only its application's clients install.
+  if (credentials_.clientKey.empty() || applicationId != credentials_.applicationId ||
+      !sameSecret(clientKey, credentials_.clientKey))
+    return {401, Value{{"success", 0}, {"error", "unauthorized"}}.dump()};
   Value installation = Value::parse(body, nullptr, false);
   const Value& token = foundation::valueAt(installation, "deviceToken");
   long long customerId = foundation::integerOf(foundation::valueAt(installation, "custom_id"));
   if (!token.is_string() || !registerInstallation(customerId, token.get<std::string>()))
-    return Value{{"success", 0}, {"error", "deviceToken and custom_id are required"}}.dump();
-  return Value{{"success", 1}}.dump();
+    return {200, Value{{"success", 0}, {"error", "deviceToken and custom_id are required"}}.dump()};
+  return {200, Value{{"success", 1}}.dump()};
 }
 
 std::string PushGateway::handlePoll(const std::string& deviceToken, const std::string& wait) {

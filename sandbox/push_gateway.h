@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/value.h"
@@ -23,19 +24,39 @@ class Store;
 // survive a restart; the queues are the running service's. Safe from any thread.
 //
 // HTTP (sandbox/server.h):
-//   POST /push/installations  JSON {"deviceToken": text, "custom_id": number, ...}
-//                             -> {"success": 1} or {"success": 0, "error": text}
+//   POST /push/installations  JSON {"deviceToken": text, "custom_id": number, ...}, with the backend
+//                             service's application id and client key in the headers the app's client
+//                             sends them in (services::kApplicationIdHeader, kClientKeyHeader)
+//                             -> {"success": 1} or {"success": 0, "error": text} (401 without the
+//                             application's id and key)
 //   GET  /push/poll?device_token=T&wait=S  -> {"payloads": [...]} once some are queued for T, or
-//                             empty after S seconds (at most 60)
+//                             empty after S seconds (at most 60); at once past the bound on polls
 class PushGateway {
  public:
   static constexpr double kMaxWaitSeconds = 60;
   static constexpr double kPollingGraceSeconds = 2;
+  // Polls held open at once, per device token (its poll and one its device left behind) and in all.
+  // Past either a poll does not wait: it answers at once with what is queued, nothing yet when nothing is.
+  // The server keeps more workers than this (sandbox/server.h), so polls never take them all.
+  static constexpr int kMaxPollsPerDevice = 2;
+  static constexpr int kMaxPolls = 8;
 
+  // The application id and client key an installation must carry: the settings
+  // "sandbox.backend.application_id" and "sandbox.backend.client_key" (secret), whose built-in values are
+  // those of the app's own settings ("backend.application_id", "backend.client_key").
+  struct Credentials {
+    std::string applicationId = "placeholder-backend-application-id";
+    std::string clientKey = "placeholder-backend-client-key";
+    static Credentials fromSettings();
+  };
+
+  // Keeps its installations itself, and takes them with the built-in credentials.
   explicit PushGateway(double pollingGraceSeconds = kPollingGraceSeconds)
       : pollingGrace_(pollingGraceSeconds) {}
-  // Starts with the installations the store holds, and keeps new ones there. Throws when it cannot be read.
-  explicit PushGateway(std::shared_ptr<Store> store, double pollingGraceSeconds = kPollingGraceSeconds);
+  // Starts with the installations the store holds, and keeps new ones there; takes installations with
+  // `credentials`. Throws when the store cannot be read.
+  PushGateway(std::shared_ptr<Store> store, Credentials credentials,
+              double pollingGraceSeconds = kPollingGraceSeconds);
 
   // An empty token or a customer id of 0 is refused (false). Throws when the store cannot keep it.
   bool registerInstallation(long long customerId, const std::string& deviceToken);
@@ -52,16 +73,22 @@ class PushGateway {
   // waiting and none ended within the grace, 2 s unless told) has nothing on its way.
   bool deliveryPending(const std::string& deviceToken) const;
 
+  // Polls waiting now, of every device.
+  int pollsWaiting() const;
+
   // Wakes every waiting poll and makes later ones return at once, until open() again.
   void shutdown();
   void open();
 
-  // The HTTP side: the reply body of a registration (a JSON body) and of a poll.
-  std::string handleInstallation(const std::string& body);
+  // The HTTP side: the status and reply body of a registration (a JSON body and the headers' application
+  // id and client key), and the reply body of a poll.
+  std::pair<int, std::string> handleInstallation(const std::string& body, const std::string& applicationId,
+                                                 const std::string& clientKey);
   std::string handlePoll(const std::string& deviceToken, const std::string& wait);
 
  private:
   std::shared_ptr<Store> store_;
+  Credentials credentials_;
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
   std::map<long long, std::set<std::string>> tokens_;
@@ -73,6 +100,7 @@ class PushGateway {
     bool handedOut = false;
   };
   std::map<std::string, Polling> polling_;
+  int pollsWaiting_ = 0;
   double pollingGrace_;
   bool shutdown_ = false;
 };

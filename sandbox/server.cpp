@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/services/backend_service.h"
 #include "sandbox/seed.h"
 #include "sandbox/time_text.h"
 
@@ -27,21 +28,46 @@ class RunLoopClock final : public foundation::Clock {
 };
 constexpr size_t kKeepAliveRequests = 1000;
 
-// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is read to its end and
-// dropped, and the reply is the envelope's error: false.
-bool readBody(const httplib::ContentReader& read, httplib::Response& response, std::string* body) {
-  bool tooLarge = false;
-  read([&](const char* data, size_t length) {
-    tooLarge = tooLarge || body->size() + length > Server::kMaxRequestBodyBytes;
-    if (!tooLarge) body->append(data, length);
-    return true;
-  });
+// Answers with the envelope's error, then closes the connection: what is left of the request's body is
+// never read. (A content provider that fails after writing the reply makes the HTTP library drop the
+// connection; a header alone does not.)
+void answerAndClose(httplib::Response& response, int status, const foundation::Value& error) {
+  response.status = status;
+  response.set_header("Connection", "close");
+  std::string body = error.dump();
+  response.set_content_provider(body.size(), kJsonContentType,
+                                [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                  sink.write(body.data() + offset, length);
+                                  return false;
+                                });
+}
+
+// The reply to a request whose body is past `limit`.
+void refuseBody(httplib::Response& response, size_t limit) {
+  answerAndClose(response, 200,
+                 errorReply(kBadParameter, "the request is larger than " + std::to_string(limit) + " bytes"));
+}
+
+// Whether the request declares a body longer than `limit` (Content-Length).
+bool declaredPast(const httplib::Request& request, size_t limit) {
+  return request.has_header("Content-Length") && request.get_header_value<uint64_t>("Content-Length") > limit;
+}
+
+// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is refused (refuseBody):
+// false.
+bool readBody(const httplib::Request& request, const httplib::ContentReader& read,
+              httplib::Response& response, std::string* body) {
+  bool tooLarge = declaredPast(request, Server::kMaxRequestBodyBytes);
+  if (!tooLarge) {
+    read([&](const char* data, size_t length) {
+      tooLarge = body->size() + length > Server::kMaxRequestBodyBytes;
+      if (!tooLarge) body->append(data, length);
+      return !tooLarge;
+    });
+  }
   if (!tooLarge) return true;
   body->clear();
-  response.set_content(errorReply(kBadParameter, "the request is larger than " +
-                                                     std::to_string(Server::kMaxRequestBodyBytes) + " bytes")
-                           .dump(),
-                       kJsonContentType);
+  refuseBody(response, Server::kMaxRequestBodyBytes);
   return false;
 }
 
@@ -75,7 +101,8 @@ Server::Server(Options options)
       store_(std::make_shared<Store>(options_.dataDir)),
       log_(std::make_shared<SandboxLog>(options_.dataDir)),
       outbox_(std::make_shared<PushOutbox>()),
-      gateway_(std::make_shared<PushGateway>(store_)),
+      gateway_(std::make_shared<PushGateway>(
+          store_, options_.backend ? *options_.backend : PushGateway::Credentials::fromSettings())),
       dispatcher_(std::make_shared<Dispatcher>(store_, outbox_, clock_, log_)),
       autopilot_(std::make_shared<Autopilot>(dispatcher_, store_, options_.autopilot)),
       cruise_(std::make_shared<Cruise>(store_, seededDriverSpots())),
@@ -105,6 +132,7 @@ Server::~Server() {
 bool Server::start() {
   if (http_) return true;
   auto http = std::make_unique<httplib::Server>();
+  http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   // Without it a reply on a kept-alive connection waits for the peer's delayed ACK (tens of ms).
   http->set_tcp_nodelay(true);
   http->set_keep_alive_max_count(kKeepAliveRequests);
@@ -158,22 +186,35 @@ bool Server::start() {
     CloudStorage::Parts parts;
     std::string body;
     if (request.is_multipart_form_data()) {
+      // Parts are counted as they come, their names too, against the upload's limit.
+      size_t received = 0;
+      bool tooLarge = declaredPast(request, Server::kMaxUploadBytes);
+      auto count = [&](size_t length) {
+        received += length;
+        tooLarge = received > Server::kMaxUploadBytes;
+        return !tooLarge;
+      };
       CloudStorage::Part* part = nullptr;
-      read(
-          [&](const httplib::MultipartFormData& file) {
-            auto [at, added] =
-                parts.emplace(file.name, CloudStorage::Part{file.filename, file.content_type, {}});
-            part = added ? &at->second : nullptr;  // the first part of a name wins
-            return true;
-          },
-          [&](const char* data, size_t length) {
-            if (part) part->content.append(data, length);
-            return true;
-          });
+      if (!tooLarge) {
+        read(
+            [&](const httplib::MultipartFormData& file) {
+              if (!count(file.name.size() + file.filename.size() + file.content_type.size())) return false;
+              auto [at, added] =
+                  parts.emplace(file.name, CloudStorage::Part{file.filename, file.content_type, {}});
+              part = added ? &at->second : nullptr;  // the first part of a name wins
+              return true;
+            },
+            [&](const char* data, size_t length) {
+              if (!count(length)) return false;
+              if (part) part->content.append(data, length);
+              return true;
+            });
+      }
+      if (tooLarge) return refuseBody(response, Server::kMaxUploadBytes);
       serve(request, response, std::string(), parts);
       return;
     }
-    if (!readBody(read, response, &body)) return;
+    if (!readBody(request, read, response, &body)) return;
     httplib::Request form = request;
     if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
       httplib::detail::parse_query_text(body, form.params);
@@ -181,11 +222,15 @@ bool Server::start() {
   };
   gateway_->open();
   // Registered before the catch-all: the first pattern that matches a POST serves it.
-  http->Post("/push/installations", [this](const httplib::Request&, httplib::Response& response,
+  http->Post("/push/installations", [this](const httplib::Request& request, httplib::Response& response,
                                            const httplib::ContentReader& read) {
     std::string body;
-    if (readBody(read, response, &body))
-      response.set_content(gateway_->handleInstallation(body), kJsonContentType);
+    if (!readBody(request, read, response, &body)) return;
+    auto [status, reply] =
+        gateway_->handleInstallation(body, request.get_header_value(services::kApplicationIdHeader),
+                                     request.get_header_value(services::kClientKeyHeader));
+    response.status = status;
+    response.set_content(reply, kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
     response.set_content(
@@ -194,6 +239,15 @@ bool Server::start() {
   });
   http->Get(".*", handler);
   http->Post(".*", reader);
+  // No path takes these methods: refused from the head, their bodies never read (the HTTP library would
+  // read them whole before finding no handler).
+  auto unknownMethod = [](const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader&) {
+    answerAndClose(response, 404, errorReply(kUnknownRequest, "unknown request " + request.method));
+  };
+  http->Put(".*", unknownMethod);
+  http->Patch(".*", unknownMethod);
+  http->Delete(".*", unknownMethod);
 
   int port = options_.port;
   if (port == 0) {

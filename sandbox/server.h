@@ -44,14 +44,23 @@ class Server {
     std::string dataDir;  // where the store keeps its SQLite file and the log; in memory when empty
     std::shared_ptr<foundation::Clock> clock;  // the server's time; the main run loop's when null
     Autopilot::Settings autopilot;
-    // The merchant account and the upload token; read from foundation::Settings when absent.
+    // The merchant account, the upload token and the backend application's id and key; read from
+    // foundation::Settings when absent.
     std::optional<WeChatPay::Settings> wechatPay;
     std::optional<CloudStorage::Settings> storage;
+    std::optional<PushGateway::Credentials> backend;
   };
 
   // The largest request body (apart from multipart uploads) the server reads: a cargo order of 11 stops
-  // with long addresses is some 20 KB. A larger one gets the envelope's error 4001.
+  // with long addresses is some 20 KB. The largest upload (a multipart form): well above a photo the app
+  // lets the person pick (10 MiB). A body declared larger is refused before it is read, and one that comes
+  // without a length is read no further than the limit: the envelope's error 4001, and the connection
+  // closes.
   static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
+  static constexpr size_t kMaxUploadBytes = 32 << 20;
+  // The threads that serve connections: twice the long polls the push service holds at once, so that
+  // these never take the workers the other paths need.
+  static constexpr int kWorkers = 2 * PushGateway::kMaxPolls;
 
   Server();
   explicit Server(Options options);

@@ -62,7 +62,7 @@ Store::Store(const std::string& dataDir)
     : db_(std::make_unique<Database>(dataDir.empty() ? "" : dataDir + "/" + kFileName)) {
   createSchema();
   if (!db_->queryOne("SELECT value FROM meta WHERE key = ?", {std::string("seeded")})) {
-    Transaction transaction(*db_);
+    sandbox::Transaction transaction(*db_);
     seedDemoData(*this);
     db_->execute("INSERT INTO meta (key, value) VALUES (?, ?)", {std::string("seeded"), std::string("1")});
     transaction.commit();
@@ -70,6 +70,20 @@ Store::Store(const std::string& dataDir)
 }
 
 Store::~Store() = default;
+
+Store::Transaction::Transaction(Store& store)
+    : guard_(store.mutex_), transaction_(std::make_unique<sandbox::Transaction>(*store.db_)) {}
+
+Store::Transaction::~Transaction() = default;
+
+void Store::Transaction::commit() {
+  transaction_->commit();
+}
+
+void Store::failAfterWrites(int writes) {
+  auto guard = lock();
+  db_->failAfterWrites(writes);
+}
 
 void Store::createSchema() {
   // With the write-ahead log, NORMAL syncs at checkpoints only: a crash of the process loses

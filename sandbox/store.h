@@ -13,6 +13,7 @@
 namespace sandbox {
 
 class Database;
+class Transaction;
 
 // The sandbox server's data in SQLite: customers, drivers, car types, orders with their stops and tracks,
 // coupons, promotions, SMS codes, payments, WeChat Pay prepays and push installations. Records are JSON
@@ -50,6 +51,22 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
+
+  // Holds the store, and makes the writes until commit() one: they happen whole, or not at all when it
+  // ends uncommitted (a fault on the way throws past it). None may be begun inside another.
+  class Transaction {
+   public:
+    explicit Transaction(Store& store);
+    ~Transaction();
+    void commit();
+
+   private:
+    std::unique_lock<std::recursive_mutex> guard_;
+    std::unique_ptr<sandbox::Transaction> transaction_;
+  };
+
+  // A test hook: the write after the next `writes` ones fails as on a failing disk (sandbox/database.h).
+  void failAfterWrites(int writes);
 
   // Customers. Records carry "token" and "token_expiry"; the password is kept only as a salted digest:
   // PBKDF2-HMAC-SHA256 of kPasswordIterationsSetting rounds (a digest keeps the count it was made with).

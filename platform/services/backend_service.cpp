@@ -1,6 +1,7 @@
 #include "platform/services/backend_service.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
@@ -9,11 +10,15 @@
 namespace services {
 
 const char* const kInstallationUrlSetting = "backend.installation_url";
+const char* const kApplicationIdHeader = "X-Backend-Application-Id";
+const char* const kClientKeyHeader = "X-Backend-Client-Key";
 
 namespace {
 
-std::mutex installationMutex;
+std::mutex installationMutex;  // guards the installation and the set-up
 std::shared_ptr<Installation> installation;
+std::string setUpApplicationId;
+std::string setUpClientKey;
 
 }  // namespace
 
@@ -39,12 +44,22 @@ void Installation::saveInBackground() {
   request.url = url;
   request.contentType = "application/json";
   request.body = body.dump();
+  {
+    std::lock_guard lock(installationMutex);
+    for (const auto& [name, value] :
+         {std::pair{kApplicationIdHeader, setUpApplicationId}, std::pair{kClientKeyHeader, setUpClientKey}}) {
+      if (!value.empty()) request.headers.emplace_back(name, value);  // not set up: not sent
+    }
+  }
   net::HttpClient::shared().send(std::move(request), nullptr);
 }
 
 void BackendService::setApplicationId(const std::string& applicationId, const std::string& clientKey) {
   CallLog::shared().record("backend.setApplicationId",
                            {"applicationId=" + applicationId, "clientKey=" + masked(clientKey)});
+  std::lock_guard lock(installationMutex);
+  setUpApplicationId = applicationId;
+  setUpClientKey = clientKey;
 }
 
 std::shared_ptr<Installation> BackendService::currentInstallation() {
@@ -56,6 +71,8 @@ std::shared_ptr<Installation> BackendService::currentInstallation() {
 void BackendService::reset() {
   std::lock_guard lock(installationMutex);
   installation.reset();
+  setUpApplicationId.clear();
+  setUpClientKey.clear();
 }
 
 }  // namespace services

@@ -9,6 +9,9 @@ namespace services {
 
 // Where installations are sent; empty (the default): they are only recorded.
 extern const char* const kInstallationUrlSetting;  // "backend.installation_url"
+// The headers an installation carries the set-up's application id and client key in.
+extern const char* const kApplicationIdHeader;  // "X-Backend-Application-Id"
+extern const char* const kClientKeyHeader;      // "X-Backend-Client-Key"
 
 // This device's push installation on the backend service. Main thread only.
 class Installation {
@@ -18,7 +21,8 @@ class Installation {
   // Records "backend.installation.saveInBackground" with the device token masked and the
   // fields in key order ("custom_id=42", "deviceType=ios"). When the setting
   // "backend.installation_url" is set, also POSTs the installation there as JSON
-  // {"deviceToken": token, <fields>}; nothing is awaited and the reply is ignored.
+  // {"deviceToken": token, <fields>}, with the application id and client key of the set-up
+  // (BackendService::setApplicationId) in their headers; nothing is awaited and the reply is ignored.
   void saveInBackground();
 
   const std::string& deviceToken() const { return deviceToken_; }
@@ -33,10 +37,11 @@ class Installation {
 // login saves. Records "backend.*"; the client key and device token are recorded masked.
 class BackendService {
  public:
+  // Keeps the application id and client key the installations are sent with.
   static void setApplicationId(const std::string& applicationId, const std::string& clientKey);
   // The same installation for the whole process (until reset()).
   static std::shared_ptr<Installation> currentInstallation();
-  // Forgets the installation (tests).
+  // Forgets the installation and the set-up (tests).
   static void reset();
 };
 

@@ -1,5 +1,6 @@
 #include "sandbox/app_server.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "platform/foundation/random.h"
 #include "sandbox/wallet_services.h"
 #include "sandbox/wechat_pay.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -1083,6 +1085,55 @@ TEST_F(AppServerTest, NearbyDriversAreFreeOnesOfTheTypeNearestFirst) {
       call("owner/nearby-walkers",
            {{"latitude", "22.543096"}, {"longitude", "114.057865"}, {"type", "1"}})["data"]["walkers"];
   for (const auto& w : vans) EXPECT_NE(w["id"], "301") << "301 is on an order";
+}
+
+// Alipay's notification for order 103 (55.40 due), paid by its trade `tradeNo`, after the sandbox was
+// stopped in the middle of recording it. Restarted on the same file, the repeated notification pays the
+// order, and no other trade is taken for it.
+TEST(PaymentRecordingTest, APaymentCutShortIsCompletedByItsRepeatedNotificationAndTakenOnce) {
+  const std::string key = "alipay-partner-key";
+  auto clock = std::make_shared<foundation::VirtualClock>();
+  auto notify = [&](std::shared_ptr<Store> store, const std::string& tradeNo) {
+    AppServer server{std::move(store), clock};
+    server.setNotificationKeys(key, "");
+    AppServer::Params params = {{"out_trade_no", "103"},
+                                {"trade_no", tradeNo},
+                                {"trade_status", "TRADE_SUCCESS"},
+                                {"total_fee", "55.40"},
+                                {"sign_type", "MD5"}};
+    params["sign"] = sandbox::alipayNotifySign(params, key);
+    return server.respond({"POST", "payment/ali-notify-result", params, ""}).body;
+  };
+  const std::vector<std::pair<const char*, std::function<void(std::shared_ptr<Store>)>>> cutShort = {
+      {"a fault in the store after the payment's first write",
+       [&](std::shared_ptr<Store> store) {
+         store->failAfterWrites(1);
+         EXPECT_THROW(notify(store, "2026010122001"), std::runtime_error);
+       }},
+      {"the payment written without its order (by a sandbox that wrote them apart)",
+       [](std::shared_ptr<Store> store) {
+         store->addPayment({{"order_id", 103},
+                            {"channel", "alipay"},
+                            {"trade_no", "2026010122001"},
+                            {"amount", 55.4},
+                            {"paid_at", "2026-01-01 08:00:00"}});
+       }},
+  };
+  for (const auto& [what, cut] : cutShort) {
+    SCOPED_TRACE(what);
+    testsupport::TempHome home;
+    cut(std::make_shared<Store>(home.dir()));
+
+    auto restarted = std::make_shared<Store>(home.dir());
+    EXPECT_EQ(notify(restarted, "2026010122001"), "success");
+    Value order = *restarted->order(103);
+    EXPECT_EQ(order["payment_status"], 1);
+    EXPECT_EQ(order["status"], 8);
+    EXPECT_EQ(restarted->amountDue(103), 0.0);
+    EXPECT_EQ(notify(restarted, "2026010122002"), "fail") << "a second payment of the order";
+    EXPECT_EQ(notify(restarted, "2026010122001"), "success") << "the service repeats itself";
+    EXPECT_EQ(restarted->payments(103).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/services/backend_service.h"
 #include "sandbox/push_gateway.h"
 #include "sandbox/server.h"
 #include "support/temp_home.h"
@@ -48,9 +51,12 @@ TEST(PushGatewayTest, InstallationsSurviveARestartOfTheSandbox) {
     sandbox::Server server(options);
     ASSERT_TRUE(server.start());
     httplib::Client client("127.0.0.1", server.port());
+    const PushGateway::Credentials app;
+    const httplib::Headers headers = {{services::kApplicationIdHeader, app.applicationId},
+                                      {services::kClientKeyHeader, app.clientKey}};
     for (const char* body : {R"({"deviceToken":"T","custom_id":57})", R"({"deviceToken":"U","custom_id":57})",
                              R"({"deviceToken":"U","custom_id":58})"}) {
-      auto registered = client.Post("/push/installations", body, "application/json");
+      auto registered = client.Post("/push/installations", headers, body, "application/json");
       ASSERT_TRUE(registered);
       EXPECT_EQ(Value::parse(registered->body)["success"], 1) << body;
     }
@@ -65,15 +71,17 @@ TEST(PushGatewayTest, InstallationsSurviveARestartOfTheSandbox) {
 
 TEST(PushGatewayTest, InstallationsOverHttpNeedATokenAndACustomer) {
   PushGateway gateway;
-  EXPECT_EQ(
-      Value::parse(gateway.handleInstallation(R"({"deviceToken":"T","custom_id":57,"deviceType":"ios"})")),
-      (Value{{"success", 1}}));
+  const PushGateway::Credentials app;
+  auto install = [&](const std::string& body) {
+    return Value::parse(gateway.handleInstallation(body, app.applicationId, app.clientKey).second);
+  };
+  EXPECT_EQ(install(R"({"deviceToken":"T","custom_id":57,"deviceType":"ios"})"), (Value{{"success", 1}}));
   EXPECT_EQ(gateway.deviceTokens(57), std::set<std::string>{"T"});
   for (const char* body :
        {R"({"custom_id":57})", R"({"deviceToken":"T"})", R"({"deviceToken":"","custom_id":5})", "not json",
         R"({"deviceToken":7,"custom_id":57})"}) {
     SCOPED_TRACE(body);
-    EXPECT_EQ(Value::parse(gateway.handleInstallation(body))["success"], 0);
+    EXPECT_EQ(install(body)["success"], 0);
   }
 }
 
@@ -126,6 +134,87 @@ TEST(PushGatewayTest, APayloadIsOnItsWayUntilItsPollingDeviceComesBack) {
   // A device that stopped polling has nothing on its way.
   EXPECT_TRUE(eventually([&] { return !gateway.deliveryPending("A"); }));
   EXPECT_FALSE(gateway.deliveryPending("UNKNOWN"));
+}
+
+// As the backend service it plays: an installation is taken only with the application's id and client
+// key, in the headers the app's backend-service client sends them in.
+TEST(PushGatewayTest, InstallationsNeedTheApplicationsIdAndClientKey) {
+  sandbox::Server::Options options;
+  options.backend = PushGateway::Credentials{"backend-app", "client-key-0123"};
+  sandbox::Server server(options);
+  ASSERT_TRUE(server.start());
+  httplib::Client client("127.0.0.1", server.port());
+  const char* id = services::kApplicationIdHeader;
+  const char* key = services::kClientKeyHeader;
+  const struct {
+    const char* title;
+    httplib::Headers headers;
+    bool installed;
+  } cases[] = {
+      {"neither", {}, false},
+      {"the id alone", {{id, "backend-app"}}, false},
+      {"the key alone", {{key, "client-key-0123"}}, false},
+      {"another key", {{id, "backend-app"}, {key, "client-key-0124"}}, false},
+      {"the key cut short", {{id, "backend-app"}, {key, "client-key-012"}}, false},
+      {"another application", {{id, "other-app"}, {key, "client-key-0123"}}, false},
+      {"the application's id and key", {{id, "backend-app"}, {key, "client-key-0123"}}, true},
+  };
+  int device = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string token = "DEVICE" + std::to_string(++device);
+    auto reply = client.Post("/push/installations", c.headers,
+                             R"({"deviceToken":")" + token + R"(","custom_id":57})", "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.installed ? 200 : 401);
+    EXPECT_EQ(Value::parse(reply->body)["success"], c.installed ? 1 : 0);
+    EXPECT_EQ(server.pushGateway().deviceTokens(57).count(token), c.installed ? 1u : 0u);
+  }
+}
+
+// Idle long polls, more than the server has workers: past the bound per device and in all they are
+// answered at once with nothing, and the app-server paths are answered while the others still wait.
+TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  PushGateway& gateway = server.pushGateway();
+  std::mutex mutex;
+  std::vector<std::string> answers;  // the polls answered so far
+  std::vector<std::thread> polls;
+  auto poll = [&](const std::string& token) {
+    polls.emplace_back([&, token] {
+      httplib::Client client("127.0.0.1", server.port());
+      client.set_read_timeout(2 * PushGateway::kMaxWaitSeconds);
+      auto reply = client.Get("/push/poll?device_token=" + token + "&wait=60");
+      std::lock_guard lock(mutex);
+      answers.push_back(reply ? reply->body : "no reply");
+    });
+  };
+  auto answered = [&] {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(answers.size());
+  };
+
+  for (int i = 0; i <= PushGateway::kMaxPollsPerDevice; ++i) poll("ONEDEVICE");
+  EXPECT_TRUE(eventually([&] {
+    return gateway.pollsWaiting() == PushGateway::kMaxPollsPerDevice && answered() == 1;
+  })) << "one device holds no more polls than its bound";
+  const int started = PushGateway::kMaxPollsPerDevice + 1 + sandbox::Server::kWorkers;
+  for (int i = 0; i < sandbox::Server::kWorkers; ++i) poll("DEVICE" + std::to_string(i));
+  EXPECT_TRUE(eventually([&] { return gateway.pollsWaiting() + answered() == started; }));
+  EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls);
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& answer : answers) EXPECT_EQ(Value::parse(answer), (Value{{"payloads", Value::array()}}));
+  }
+
+  httplib::Client app("127.0.0.1", server.port());
+  auto types = app.Get("/owner/walker-types");
+  EXPECT_TRUE(types && Value::parse(types->body)["success"] == 1);
+  EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls) << "answered while the polls still wait";
+
+  server.stop();  // ends the polls still waiting
+  for (auto& thread : polls) thread.join();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -117,31 +118,109 @@ TEST(SandboxServerTest, AStorageFailureIsAnEnvelopeErrorAndTheServerGoesOn) {
 }
 
 // Form bodies are read up to the server's limit (a cargo order of many stops is far over the HTTP
-// library's 8 KB); a larger one gets the envelope's error, and the connection goes on serving.
-TEST(SandboxServerTest, FormBodiesUpToTheLimitAreServedAndLargerOnesGetTheEnvelopeError) {
+// library's 8 KB), one request after another on a kept-alive connection. Past the limit: below.
+TEST(SandboxServerTest, FormBodiesUpToTheLimitAreServed) {
   sandbox::Server server;
   ASSERT_TRUE(server.start());
   httplib::Client client("127.0.0.1", server.port());
   client.set_keep_alive(true);
-  const struct {
-    size_t bodySize;
-    int errorCode;  // 0: logged in
-  } cases[] = {{8 * 1024 + 1, 0},
-               {sandbox::Server::kMaxRequestBodyBytes, 0},
-               {sandbox::Server::kMaxRequestBodyBytes + 1, 4001},
-               {4 * sandbox::Server::kMaxRequestBodyBytes, 4001}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bodySize);
+  for (size_t bodySize : {size_t{8 * 1024 + 1}, sandbox::Server::kMaxRequestBodyBytes}) {
+    SCOPED_TRACE(bodySize);
     std::string body = "phone=13800000000&password=123456&pad=";
-    body.resize(c.bodySize, 'x');
+    body.resize(bodySize, 'x');
     auto login = client.Post("/owner/login", body, "application/x-www-form-urlencoded");
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 200);
     Value reply = Value::parse(login->body, nullptr, false);
     ASSERT_TRUE(reply.is_object()) << login->body;
-    EXPECT_EQ(reply["success"], c.errorCode == 0 ? 1 : 0);
-    if (c.errorCode != 0) EXPECT_EQ(reply["error_code"], c.errorCode);
+    EXPECT_EQ(reply["success"], 1);
   }
+}
+
+// The reply to a request sent over a connection of its own, read until the server closes it (a minute is
+// a give-up bound for a server that waits for more). `body` is what is sent of the body, if anything.
+std::string replyTo(int port, const std::string& head, const std::string& body = "") {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  timeval giveUp{60, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &giveUp, sizeof giveUp);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+      send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+    if (!body.empty()) send(fd, body.data(), body.size(), MSG_NOSIGNAL);  // the server may stop taking it
+    char buffer[4096];
+    for (ssize_t n = 0; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+      reply.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return reply;
+}
+
+// A body declared past its limit is refused from the request's head, before any of it is read (an 800 MB
+// upload is never taken in, whatever its token); one sent without a length is read no further than the
+// limit. The envelope's error, and the connection closes. Uploads have a limit of their own, well above
+// the largest photo the app lets the person pick, which is taken.
+TEST(SandboxServerTest, ABodyPastItsLimitIsRefusedBeforeItIsRead) {
+  sandbox::Server::Options options;
+  options.storage = sandbox::CloudStorage::Settings{"upload-token"};
+  sandbox::Server server(options);
+  ASSERT_TRUE(server.start());
+  const size_t formLimit = sandbox::Server::kMaxRequestBodyBytes,
+               uploadLimit = sandbox::Server::kMaxUploadBytes;
+  const std::string form = "application/x-www-form-urlencoded",
+                    multipart = "multipart/form-data; boundary=b0";
+  const std::string filePart =
+      "--b0\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n\r\n";
+  auto declared = [](size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; };
+  const std::string chunked = "Transfer-Encoding: chunked\r\n";
+  const std::string gigabyteChunk = "40000000\r\n";
+  const struct {
+    std::string title;
+    std::string requestLine;
+    std::string contentType;
+    std::string length;  // the header that tells it
+    std::string sent;    // what is sent of the body
+    int status;
+    int errorCode;
+  } cases[] = {
+      {"a form", "POST /owner/walker-types", form, declared(formLimit + 1), "", 200, 4001},
+      {"a form without a length", "POST /owner/walker-types", form, chunked,
+       gigabyteChunk + std::string(formLimit + 1, 'x'), 200, 4001},
+      {"a push installation", "POST /push/installations", "application/json", declared(formLimit + 1), "",
+       200, 4001},
+      {"an upload", "POST /upload", multipart, declared(uploadLimit + 1), "", 200, 4001},
+      {"an upload of 800 MB", "POST /upload", multipart, declared(size_t{800} << 20), "", 200, 4001},
+      {"an upload without a length", "POST /upload", multipart, chunked,
+       gigabyteChunk + filePart + std::string(uploadLimit + 1, 'x'), 200, 4001},
+      {"a method no path takes", "PUT /upload", multipart, declared(size_t{800} << 20), "", 404, 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::string reply =
+        replyTo(server.port(),
+                c.requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + c.contentType + "\r\n" +
+                    c.length + "\r\n",
+                c.sent);
+    size_t headEnd = reply.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos) << reply;
+    std::string head = reply.substr(0, headEnd);
+    EXPECT_EQ(head.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << head;
+    EXPECT_NE(head.find("Connection: close"), std::string::npos) << head;
+    Value envelope = Value::parse(reply.substr(headEnd + 4), nullptr, false);
+    EXPECT_EQ(envelope["success"], 0) << reply;
+    EXPECT_EQ(envelope["error_code"], c.errorCode) << reply;
+  }
+
+  httplib::Client client("127.0.0.1", server.port());
+  auto stored = client.Post("/upload", httplib::MultipartFormDataItems{
+                                           {"token", "upload-token", "", ""},
+                                           {"key", "photo.jpg", "", ""},
+                                           {"file", std::string(10 << 20, 'p'), "photo.jpg", "image/jpeg"}});
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->status, 200) << stored->body;
 }
 
 // The server's accepted connections to `port`: this process's sockets bound to the port with a peer

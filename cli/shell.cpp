@@ -121,6 +121,10 @@ void Shell::addCommand(const std::string& name, const std::string& usage, Comman
   extra_[name] = {usage, std::move(handler)};
 }
 
+void Shell::addWayBack(WayBack way) {
+  waysBack_.push_back(std::move(way));
+}
+
 std::string Shell::help() const {
   std::string text =
       "tap TEXT-OR-NAME | type NAME TEXT | row TABLE SECTION ROW | alert BUTTON | back | wait SECONDS |\n"
@@ -209,7 +213,8 @@ Shell::Outcome Shell::execute(const std::string& line) {
         driver.pressAlertButton(std::stoi(button));
       }
     } else if (cmd == "back") {
-      driver.goBack();
+      if (std::none_of(waysBack_.begin(), waysBack_.end(), [&](const WayBack& way) { return way(driver); }))
+        driver.goBack();
     } else if (runWidgetVerb(words, driver)) {
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
       std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class Driver;
+}
+
 namespace cli {
 
 // The app's shell: reads commands, drives the window as a person would and prints the
@@ -30,6 +34,11 @@ class Shell {
   // Extra commands (the app adds offline/online, location ...). The handler returns what to
   // print; it throws std::runtime_error for a bad use.
   void addCommand(const std::string& name, const std::string& usage, Command handler);
+  // A way back a screen offers besides its back buttons (the app adds the home map's open side
+  // menu, which a tap beside it closes): it goes back and answers true, or answers false when it has
+  // nothing to do here. `back` tries them in the order added, then the back buttons.
+  using WayBack = std::function<bool(ui::Driver&)>;
+  void addWayBack(WayBack way);
 
   // One command line. A failed `expect` is Failed; a command that cannot act prints an
   // error and is Failed too (in a script the run ends; at the terminal it goes on).
@@ -55,6 +64,7 @@ class Shell {
   std::string lastSaid_;
   bool virtualTime_ = false;
   std::map<std::string, std::pair<std::string, Command>> extra_;
+  std::vector<WayBack> waysBack_;
 };
 
 // Splits a command line into words; "double quoted" words may hold blanks.

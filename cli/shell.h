@@ -3,12 +3,14 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ui {
 class Driver;
-}
+class ViewController;
+}  // namespace ui
 
 namespace cli {
 
@@ -51,15 +53,21 @@ class Shell {
   void printIfChanged();
   // The terminal's print between commands: when the window differs from what was printed last,
   // only the lines that changed, under a "---- changed" line: "+ " before a line now on show,
-  // "- " before one gone (a changed line is both), each with its indent.
+  // "- " before one gone (a changed line is both), each with its indent, and each under the lines
+  // that locate it (its screen, table, `Cell [s,r]` ...: the nesting the rendering shows), printed
+  // after two blanks once for the changes within them. When another screen is on show the whole
+  // window prints instead, once.
   void printChangedLines();
   std::string help() const;
 
  private:
   std::ostream& out_;
   void catchUp();
+  void printWindow(const std::string& window);
 
   std::string lastPrinted_;
+  // The screen on show when the whole window was printed last.
+  std::weak_ptr<ui::ViewController> lastScreen_;
   // What the last command other than `expect` printed (an `expect` finds its text there too).
   std::string lastSaid_;
   bool virtualTime_ = false;

@@ -219,6 +219,20 @@ std::string wallet(const Args& args) {
   return "";
 }
 
+// The home map's open side menu: a person closes it with a tap on the dimmed strip the menu leaves
+// beside it (the menu covers the rest of the dim view). Left to the back buttons when an alert is in
+// front.
+bool closeSideMenu(ui::Driver& driver) {
+  auto map = driver.visibleScreenAs<tlvo::OrderMapVC>();
+  if (!map || map->sideMenuState != tlvo::side_menu::State::Open || driver.topPanel()) return false;
+  const ui::View& dim = *map->blurView;
+  const auto& menu = *map->tblSideMenu;
+  const double menuRight = std::max(0.0, menu.convertPointToView({menu.bounds().width(), 0}, &dim).x);
+  const ui::Point beside{(menuRight + dim.bounds().width()) / 2, dim.bounds().height() / 2};
+  driver.drag(dim.name(), beside, beside);
+  return true;
+}
+
 }  // namespace
 
 void addAppCommands(Shell& shell) {
@@ -231,6 +245,7 @@ void addAppCommands(Shell& shell) {
                    "open STORYBOARD IDENTIFIER [ORDER-ID] [present] | open CLASS [ORDER-ID] [present]",
                    [&shell](const Args& args) { return open(shell, args); });
   shell.addCommand("single-destination", "single-destination before_trip|after_trip", singleDestination);
+  shell.addWayBack(closeSideMenu);
 }
 
 }  // namespace cli

@@ -8,7 +8,8 @@ namespace cli {
 
 class Shell;
 
-// The app's own verbs: `login`, `open`, `stats`, `wallet`.
+// The app's own verbs: `login`, `open`, `stats`, `wallet`, `single-destination`; and the way `back`
+// closes the home map's open side menu.
 void addAppCommands(Shell& shell);
 // The window's rendering names what the app's screens hold: the order on show, and the home map's
 // car type and side menu.

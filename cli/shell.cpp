@@ -12,9 +12,12 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/application.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/render.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 
 namespace cli {
 
@@ -60,8 +63,27 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+size_t indentOf(const std::string& line) {
+  return std::min(line.find_first_not_of(' '), line.size());
+}
+
+// For each line of a rendering, the line it sits in (the nearest line above it indented less), or
+// kNone for a line at the top.
+constexpr size_t kNone = static_cast<size_t>(-1);
+std::vector<size_t> enclosingLines(const std::vector<std::string>& lines) {
+  std::vector<size_t> parent(lines.size(), kNone), open;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    while (!open.empty() && indentOf(lines[open.back()]) >= indentOf(lines[i])) open.pop_back();
+    if (!open.empty()) parent[i] = open.back();
+    open.push_back(i);
+  }
+  return parent;
+}
+
 // The lines of `before` gone from `after` ("- ") and those new in it ("+ "), in the order of the
-// window: the lines both keep are a longest common subsequence of the two.
+// window: the lines both keep are a longest common subsequence of the two. Each changed line comes
+// under the lines that hold it (its screen, table, row ...), printed as kept ("  ") once for a run of
+// changes within them, so that a change in one row of a list tells which row.
 std::string changedLines(const std::string& before, const std::string& after) {
   const auto a = linesOf(before), b = linesOf(after);
   const size_t n = a.size(), m = b.size();
@@ -70,18 +92,59 @@ std::string changedLines(const std::string& before, const std::string& after) {
   for (size_t i = n; i-- > 0;)
     for (size_t j = m; j-- > 0;)
       kept[i][j] = a[i] == b[j] ? kept[i + 1][j + 1] + 1 : std::max(kept[i + 1][j], kept[i][j + 1]);
-  std::string out;
-  size_t i = 0, j = 0;
-  while (i < n || j < m) {
+  // A line is known by the window it is in and its place there; a kept line by its place in `before`.
+  struct Change {
+    bool gone;
+    size_t at;
+  };
+  std::vector<Change> changes;
+  std::vector<size_t> keptAs(m, kNone);  // for a line of `after` that is kept, its place in `before`
+  std::vector<bool> keptBefore(n, false);
+  for (size_t i = 0, j = 0; i < n || j < m;) {
     if (i < n && j < m && a[i] == b[j]) {
-      ++i, ++j;
+      keptBefore[i] = true;
+      keptAs[j++] = i++;
     } else if (j == m || (i < n && kept[i + 1][j] >= kept[i][j + 1])) {
-      out += "- " + a[i++] + "\n";
+      changes.push_back({true, i++});
     } else {
-      out += "+ " + b[j++] + "\n";
+      changes.push_back({false, j++});
     }
   }
+  const auto aHeld = enclosingLines(a), bHeld = enclosingLines(b);
+  using Key = std::pair<int, size_t>;  // 0 kept (place in `before`), 1 gone, 2 new
+  auto keyOf = [&](bool gone, size_t at) -> Key {
+    if (gone) return {keptBefore[at] ? 0 : 1, at};
+    return keptAs[at] != kNone ? Key{0, keptAs[at]} : Key{2, at};
+  };
+  std::vector<std::pair<size_t, Key>> shown;  // the lines printed that hold what comes next
+  std::string out;
+  auto print = [&](bool gone, size_t at) {
+    const Key key = keyOf(gone, at);
+    const std::string& line = gone ? a[at] : b[at];
+    out += (key.first == 0 ? "  " : key.first == 1 ? "- " : "+ ") + line + "\n";
+    while (!shown.empty() && shown.back().first >= indentOf(line)) shown.pop_back();
+    shown.emplace_back(indentOf(line), key);
+  };
+  for (const auto& change : changes) {
+    const auto& held = change.gone ? aHeld : bHeld;
+    std::vector<size_t> path;
+    for (size_t up = held[change.at]; up != kNone; up = held[up]) path.push_back(up);
+    // A changed line that holds this one printed before it, in the order of the window.
+    for (auto up = path.rbegin(); up != path.rend(); ++up) {
+      const Key key = keyOf(change.gone, *up);
+      if (key.first == 0 &&
+          std::none_of(shown.begin(), shown.end(), [&](const auto& s) { return s.second == key; }))
+        print(change.gone, *up);
+    }
+    print(change.gone, change.at);
+  }
   return out;
+}
+
+// The screen a person has in front of them (a presented one, the top of a navigation stack ...).
+std::shared_ptr<ui::ViewController> screenOnShow() {
+  auto window = ui::Application::shared().keyWindow();
+  return window ? window->visibleViewController() : nullptr;
 }
 
 }  // namespace
@@ -121,6 +184,10 @@ void Shell::addCommand(const std::string& name, const std::string& usage, Comman
   extra_[name] = {usage, std::move(handler)};
 }
 
+void Shell::addWayBack(WayBack way) {
+  waysBack_.push_back(std::move(way));
+}
+
 std::string Shell::help() const {
   std::string text =
       "tap TEXT-OR-NAME | type NAME TEXT | row TABLE SECTION ROW | alert BUTTON | back | wait SECONDS |\n"
@@ -141,16 +208,22 @@ void Shell::catchUp() {
     foundation::RunLoop::main().drain();
 }
 
+void Shell::printWindow(const std::string& window) {
+  lastPrinted_ = window;
+  lastScreen_ = screenOnShow();
+  out_ << "----\n" << window << std::flush;
+}
+
 void Shell::printIfChanged() {
   std::string now = ui::renderWindow();
-  if (now == lastPrinted_) return;
-  lastPrinted_ = now;
-  out_ << "----\n" << now << std::flush;
+  if (now != lastPrinted_) printWindow(now);
 }
 
 void Shell::printChangedLines() {
   std::string now = ui::renderWindow();
   if (now == lastPrinted_) return;
+  auto screen = screenOnShow();
+  if (lastScreen_.owner_before(screen) || screen.owner_before(lastScreen_)) return printWindow(now);
   out_ << "---- changed\n" << changedLines(lastPrinted_, now) << std::flush;
   lastPrinted_ = now;
 }
@@ -169,8 +242,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
       return Outcome::Continue;
     }
     if (cmd == "screen") {
-      lastPrinted_ = ui::renderWindow();
-      out_ << "----\n" << lastPrinted_ << std::flush;
+      printWindow(ui::renderWindow());
       return Outcome::Continue;
     }
     if (cmd == "expect") {
@@ -209,7 +281,8 @@ Shell::Outcome Shell::execute(const std::string& line) {
         driver.pressAlertButton(std::stoi(button));
       }
     } else if (cmd == "back") {
-      driver.goBack();
+      if (std::none_of(waysBack_.begin(), waysBack_.end(), [&](const WayBack& way) { return way(driver); }))
+        driver.goBack();
     } else if (runWidgetVerb(words, driver)) {
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
       std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));

@@ -3,8 +3,14 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace ui {
+class Driver;
+class ViewController;
+}  // namespace ui
 
 namespace cli {
 
@@ -30,6 +36,11 @@ class Shell {
   // Extra commands (the app adds offline/online, location ...). The handler returns what to
   // print; it throws std::runtime_error for a bad use.
   void addCommand(const std::string& name, const std::string& usage, Command handler);
+  // A way back a screen offers besides its back buttons (the app adds the home map's open side
+  // menu, which a tap beside it closes): it goes back and answers true, or answers false when it has
+  // nothing to do here. `back` tries them in the order added, then the back buttons.
+  using WayBack = std::function<bool(ui::Driver&)>;
+  void addWayBack(WayBack way);
 
   // One command line. A failed `expect` is Failed; a command that cannot act prints an
   // error and is Failed too (in a script the run ends; at the terminal it goes on).
@@ -42,19 +53,26 @@ class Shell {
   void printIfChanged();
   // The terminal's print between commands: when the window differs from what was printed last,
   // only the lines that changed, under a "---- changed" line: "+ " before a line now on show,
-  // "- " before one gone (a changed line is both), each with its indent.
+  // "- " before one gone (a changed line is both), each with its indent, and each under the lines
+  // that locate it (its screen, table, `Cell [s,r]` ...: the nesting the rendering shows), printed
+  // after two blanks once for the changes within them. When another screen is on show the whole
+  // window prints instead, once.
   void printChangedLines();
   std::string help() const;
 
  private:
   std::ostream& out_;
   void catchUp();
+  void printWindow(const std::string& window);
 
   std::string lastPrinted_;
+  // The screen on show when the whole window was printed last.
+  std::weak_ptr<ui::ViewController> lastScreen_;
   // What the last command other than `expect` printed (an `expect` finds its text there too).
   std::string lastSaid_;
   bool virtualTime_ = false;
   std::map<std::string, std::pair<std::string, Command>> extra_;
+  std::vector<WayBack> waysBack_;
 };
 
 // Splits a command line into words; "double quoted" words may hold blanks.

@@ -200,8 +200,9 @@ void RunLoop::advance(double seconds) {
 }
 
 void RunLoop::run() {
-  stopped_ = false;
   runFor(kNever);
+  std::lock_guard lock(mutex_);
+  stopped_ = false;  // taken by this run
 }
 
 void RunLoop::stop() {
@@ -235,9 +236,6 @@ void RunLoop::runFor(double seconds) {
                       std::chrono::duration<double>(wakeAt - now())));
     }
   }
-  if (seconds == kNever) return;
-  std::lock_guard lock(mutex_);
-  stopped_ = false;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {

@@ -93,10 +93,15 @@ class RunLoop {
   std::shared_ptr<Timer> schedule(double interval, bool repeats, Timer::Action action);
   std::shared_ptr<Timer> after(double seconds, std::function<void()> action);
 
-  // Runs until stop(); sleeps until the next due timer or posted task.
+  // Runs until stop(); sleeps until the next due timer or posted task. A stop asked for before
+  // the run began (while its caller drained the loop, say) ends it at once: a stop is never lost.
+  // The run that ends on a stop takes it; the next one runs until the next stop.
   void run();
+  // Asks run() to end: the one running now, also from inside a runFor() it runs, else the next
+  // one. Safe from any thread.
   void stop();
-  // Runs the loop for the given seconds: on a virtual clock this is advance().
+  // Runs the loop for the given seconds: on a virtual clock this is advance(). On a real clock a
+  // stop ends it early and is left for the run() it runs in.
   void runFor(double seconds);
   // Runs posted tasks and due timers until done() holds, waiting in real time for work
   // that other threads post (the clock does not move on a virtual clock). False on time-out.

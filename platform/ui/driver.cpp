@@ -45,7 +45,7 @@ std::string describe(const View& view) {
 
 // A screen's own back button, as the screens name them or draw them (the "back" arrow image).
 bool isBackButton(const Button& button) {
-  static const std::set<std::string> kNames = {"btnBack", "backButton", "back", "backHomeBtn"};
+  static const std::set<std::string> kNames = {"btnBack", "backButton", "backBtn", "back", "backHomeBtn"};
   return kNames.count(button.name()) > 0 || button.currentImage() == "back";
 }
 

@@ -95,8 +95,8 @@ class Driver {
   void pressAlertButton(const std::string& title);
   void pressAlertButton(int index);
   // Back as the screen lets a person go: a tap on the navigation bar's back item when one shows,
-  // else on the front screen's own back button (named "btnBack", "backButton", "back" or
-  // "backHomeBtn", or drawn with the "back" image). Where neither can be reached the
+  // else on the front screen's own back button (named "btnBack", "backButton", "backBtn", "back"
+  // or "backHomeBtn", or drawn with the "back" image). Where neither can be reached the
   // DriverError names the buttons that can be tapped instead.
   void goBack();
   void swipe(const std::string& nameOrText, SwipeDirection direction);

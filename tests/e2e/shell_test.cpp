@@ -207,8 +207,8 @@ TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {
 namespace {
 
 // The terminal's print between commands over the registration screen's SMS count-down: each second
-// of the ten prints the count-down's line as it was and as it is, nothing else of the window; the
-// next command prints the whole window again.
+// of the ten prints the count-down's line as it was and as it is, under the lines that locate it,
+// nothing else of the window; the next command prints the whole window again.
 TEST_F(ShellEndToEnd, BetweenCommandsTheTerminalPrintsOnlyTheLinesThatChanged) {
   if (shows("我知道了")) run({"alert 我知道了"});
   run({"tap btnMenu", "row tblSideMenu 0 0", "tap 注册", "type txtPhoneNumber 13912345678",
@@ -223,12 +223,16 @@ TEST_F(ShellEndToEnd, BetweenCommandsTheTerminalPrintsOnlyTheLinesThatChanged) {
     std::istringstream printed(said());
     std::vector<std::string> lines;
     for (std::string line; std::getline(printed, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 3u) << "second " << second << ":\n" << out.str();
+    ASSERT_EQ(lines.size(), 6u) << "second " << second << ":\n" << out.str();
     EXPECT_EQ(lines[0], "---- changed");
-    EXPECT_EQ(lines[1].rfind("- ", 0), 0u);
-    EXPECT_NE(lines[1].find(was), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2].rfind("+ ", 0), 0u);
-    EXPECT_NE(lines[2].find(count), std::string::npos) << lines[2];
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 1, lines.begin() + 4),
+        (std::vector<std::string>{"  Navigation TLNavigationViewController",
+                                  "    Screen Main_iPhone/registerVC", "      ScrollView #scrollView"}));
+    EXPECT_EQ(lines[4].rfind("- ", 0), 0u);
+    EXPECT_NE(lines[4].find(was), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[5].rfind("+ ", 0), 0u);
+    EXPECT_NE(lines[5].find(count), std::string::npos) << lines[5];
   }
   shell->printChangedLines();  // nothing changed since
   EXPECT_EQ(said(), "");
@@ -236,6 +240,41 @@ TEST_F(ShellEndToEnd, BetweenCommandsTheTerminalPrintsOnlyTheLinesThatChanged) {
   const std::string whole = said();
   EXPECT_NE(whole.find("TextField #txtPhoneNumber \"13912345678\""), std::string::npos) << whole;
   EXPECT_NE(whole.find("50秒"), std::string::npos) << whole;
+}
+
+// Between commands a change in one row of a list comes under that row's `Cell [s,r]`: in the order
+// manager's running tab, 102's and 103's rows show the same kinds of lines, and only 103 (the second
+// row) moves on, paid. The first row is not named.
+TEST_F(ShellEndToEnd, BetweenCommandsAChangedRowComesUnderItsCell) {
+  run({"login 13800000000 123456", "open TLOrderManagerViewController", "tap 运行中", "driver pay 103"});
+  ASSERT_TRUE(shows("待支付")) << ui::renderWindow();
+  said();
+  loop().advanceSettled(10);  // the tab's next refresh
+  shell->printChangedLines();
+  EXPECT_EQ(said(),
+            "---- changed\n"
+            "  Navigation TLNavigationViewController\n"
+            "    Screen TLOrderManagerViewController \"订单管理\"\n"
+            "      Table #tableView\n"
+            "        Cell [0,1]\n"
+            "-         Label #orderStatusLabel \"待支付\"\n"
+            "+         Label #orderStatusLabel \"待评价\"\n"
+            "-         Button #btnCancel \"确认支付\"\n"
+            "+         Button #btnCancel \"评价\"\n");
+}
+
+// Another screen coming on show between commands prints the new window once, not the two windows as
+// lines gone and lines new: the waiting screen moves on to the progress screen when a driver takes
+// the order.
+TEST_F(ShellEndToEnd, BetweenCommandsANewScreenPrintsTheWholeWindowOnce) {
+  run({"login 13800000000 123456", "open Main_iPhone broadcastVC 104", "drivers accept 5"});
+  said();
+  loop().advanceSettled(6);
+  ASSERT_TRUE(shows("Screen Main_iPhone/orderProgressVC")) << ui::renderWindow();
+  shell->printChangedLines();
+  EXPECT_EQ(said(), "----\n" + ui::renderWindow());
+  shell->printChangedLines();  // nothing changed since
+  EXPECT_EQ(said(), "");
 }
 
 }  // namespace

@@ -355,6 +355,43 @@ TEST(RunLoopRealClock, WakesForATaskPostedFromAnotherThread) {
   SUCCEED();
 }
 
+// A stop is never lost: asked for before the run began (by a task the caller drained), or inside a
+// runFor() a task of the run runs, it ends the run; the run takes it, so the next run goes on until
+// the next stop.
+TEST(RunLoopRealClock, AStopAskedForBeforeTheRunOrInsideARunForEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(RunLoop&)> beforeRun;
+  };
+  const std::vector<Case> cases = {
+      {"stopped by a task drained before the run",
+       [](RunLoop& loop) {
+         loop.post([&loop] { loop.stop(); });
+         loop.drain();
+       }},
+      {"stopped inside a runFor of a task of the run",
+       [](RunLoop& loop) {
+         loop.post([&loop] {
+           loop.post([&loop] { loop.stop(); });
+           loop.runFor(3600);
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunLoop loop;
+    c.beforeRun(loop);
+    loop.run();  // a lost stop leaves this run waiting until the test's time limit
+    bool ranAfter = false;
+    loop.post([&] {
+      ranAfter = true;
+      loop.stop();
+    });
+    loop.run();
+    EXPECT_TRUE(ranAfter) << "the second run ended on the first run's stop";
+  }
+}
+
 TEST(RunLoopRealClock, AdvanceNeedsAVirtualClock) {
   RunLoop loop;
   EXPECT_THROW(loop.advance(1), std::logic_error);

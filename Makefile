@@ -1,6 +1,7 @@
 # make run   install what is missing, build, start the app against the embedded sandbox
 # make test  install what is missing, build with the sanitizers, run every test
 # make bench build and run the benchmarks;  make fuzz  run each fuzzer for FUZZ_SECONDS
+# make tsan  build with ThreadSanitizer into build/tsan and run every test under it (not in CI)
 # make format  write every C++ source as .clang-format says (make test fails on one that is not)
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libsqlite3-dev libssl-dev libcurl4-openssl-dev \
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench fuzz format clean
+.PHONY: deps build run test tsan bench fuzz format clean
 
 deps:
 	@missing=""; for p in $(DEBIAN_PACKAGES); do \
@@ -44,6 +45,26 @@ test: deps
 	@[ -f build/test/CMakeCache.txt ] || cmake -S . -B build/test $(TEST_CONFIG)
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The same tests under ThreadSanitizer (clang, its own build: it does not go with AddressSanitizer);
+# a report fails its test (exit code 66). The Debian libraries are not built with the tool, which
+# cannot see their atomics: ignore_noninstrumented_modules=1 leaves the C library calls they make
+# (memcmp, memcpy ...) unchecked, as their own reads and writes are (cpp-httplib's request parser
+# reads a function-local static that another worker built, under a guard whose acquire is in the
+# library: reported in every test where two sandbox workers answered). Their locks, threads and
+# sockets still order our code. setarch -R, where allowed, turns address-space randomisation off
+# for the run, as the tool asks on kernels whose randomisation it does not expect.
+TSAN_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTLVO_TEST_CODE_OPTIONS=-O0 -DTLVO_TSAN=ON
+TSAN_OPTIONS := ignore_noninstrumented_modules=1 second_deadlock_stack=1
+
+build/tsan/CMakeCache.txt:
+	cmake -S . -B build/tsan $(TSAN_CONFIG)
+
+tsan: deps build/tsan/CMakeCache.txt
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && TSAN_OPTIONS="$(TSAN_OPTIONS)" $$(setarch -R true 2>/dev/null && echo setarch -R) \
+	  ctest --output-on-failure -j $(JOBS)
 
 build/bench/CMakeCache.txt:
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTLVO_TESTS=OFF -DTLVO_BENCH=ON

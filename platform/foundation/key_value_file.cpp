@@ -32,6 +32,9 @@ void KeyValueFile::load(const std::string& path) {
   waitForWritesTo(path);
   loadedPath_ = path;
   dirty_ = false;
+  // What is read is what the disk holds, whatever became of the writes made before.
+  writeFailed_ = false;
+  lastWrite_.reset();
   std::string data;
   Value parsed = readFile(path, data) ? Value::parse(data, nullptr, false) : Value();
   values_ = parsed.is_object() ? std::move(parsed) : Value::object();
@@ -57,24 +60,38 @@ Value KeyValueFile::set(const std::string& key, Value value) {
   return old;
 }
 
+void KeyValueFile::takeOutcomeOfLastWrite() {
+  if (lastWrite_ && lastWrite_->failed) {
+    writeFailed_ = true;
+    lastWrite_.reset();
+  }
+}
+
 bool KeyValueFile::save(Durability durability) {
   std::lock_guard lock(mutex_);
   follow();
+  if (durability == Durability::now) {
+    // The writes on their way end first: then it is known whether the disk holds the values, and
+    // no older write can replace this one.
+    waitForWritesTo(loadedPath_);
+    takeOutcomeOfLastWrite();
+    lastWrite_.reset();
+  } else {
+    takeOutcomeOfLastWrite();
+  }
   if (!dirty_ && !writeFailed_) return true;
   std::string text = values_.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
-  if (durability == Durability::now) {
-    waitForWritesTo(loadedPath_);  // an older write on its way must not replace this one
-    if (!writeFileAtomically(loadedPath_, text, 0600, durability)) return false;
-    dirty_ = false;
-    writeFailed_ = false;
-    return true;
-  }
+  if (durability == Durability::now && !writeFileAtomically(loadedPath_, text, 0600, durability))
+    return false;
   dirty_ = false;
   writeFailed_ = false;
-  writeFileInBackground(loadedPath_, std::move(text), 0600, [file = weak_from_this()](bool ok) {
-    if (ok) return;
-    if (auto alive = file.lock()) alive->writeFailed_ = true;
-  });
+  if (durability == Durability::soon) {
+    auto write = std::make_shared<BackgroundWrite>();
+    lastWrite_ = write;
+    writeFileInBackground(loadedPath_, std::move(text), 0600, [write = std::move(write)](bool ok) {
+      if (!ok) write->failed = true;
+    });
+  }
   return true;
 }
 

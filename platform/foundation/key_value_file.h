@@ -40,9 +40,17 @@ class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
  private:
   KeyValueFile(std::string fixedPath, std::string relativePath)
       : fixedPath_(std::move(fixedPath)), relativePath_(std::move(relativePath)) {}
+  // The outcome of one write handed to the background writer, which sets it there; the file reads
+  // it under its lock.
+  struct BackgroundWrite {
+    std::atomic<bool> failed = false;
+  };
+
   std::string currentPath() const;
-  void follow();  // under the lock
+  // Under the lock, all of them.
+  void follow();
   void load(const std::string& path);
+  void takeOutcomeOfLastWrite();
 
   std::mutex mutex_;
   const std::string fixedPath_;
@@ -50,7 +58,11 @@ class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
   std::string loadedPath_;
   Value values_ = Value::object();
   bool dirty_ = false;
-  std::atomic<bool> writeFailed_ = false;  // set by the background writer
+  // The file on the disk may not hold values_: the last write of loadedPath_ failed.
+  bool writeFailed_ = false;
+  // The last write of loadedPath_ handed to the background writer whose failure is not yet taken
+  // into writeFailed_.
+  std::shared_ptr<BackgroundWrite> lastWrite_;
 };
 
 }  // namespace foundation

@@ -96,11 +96,12 @@ std::shared_ptr<VirtualClock> RunLoop::virtualClock() const {
   return std::dynamic_pointer_cast<VirtualClock>(clock_);
 }
 
+// A thread that hands the loop something wakes it while holding the lock: once the main thread sees
+// the change, the other thread is done with the loop, which may then end (at the end of the process)
+// without a wake-up still on its way to it.
 void RunLoop::post(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(task));
-  }
+  std::lock_guard lock(mutex_);
+  posted_.push_back(std::move(task));
   wake_.notify_all();
 }
 
@@ -206,10 +207,8 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-  }
+  std::lock_guard lock(mutex_);  // woken under the lock, as post() says
+  stopped_ = true;
   wake_.notify_all();
 }
 
@@ -254,10 +253,8 @@ void RunLoop::beginOutsideWork() {
 }
 
 void RunLoop::endOutsideWork() {
-  {
-    std::lock_guard lock(mutex_);
-    --outside_;
-  }
+  std::lock_guard lock(mutex_);  // woken under the lock, as post() says
+  --outside_;
   wake_.notify_all();
 }
 

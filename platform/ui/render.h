@@ -37,6 +37,11 @@ class Window;
 // print no line of their own (their contents move up a level). Secure text fields show
 // "•••" whatever they hold. Nothing depends on addresses or the clock, so a rendering is the
 // same from run to run. Runs the window's pending layout first.
+// Texts are shown as they are, byte for byte, with these exceptions, so that no text (typed, or
+// sent by a server) acts on the terminal or breaks its view's line: a line break shows as \n, a
+// carriage return as \r, a tab as \t, any other control character as \xHH (ESC as \x1b, DEL as
+// \x7f), a C1 control as \u0080 to \u009f, a byte that is not UTF-8 as \xHH, and a quote inside
+// a quoted text as \".
 // A toast about to hide tells how long it still covers the screen and takes its taps (whole
 // seconds, rounded up).
 std::string renderWindow();

@@ -214,6 +214,40 @@ TEST_F(DriverRenderTest, RendersAMapsRegionPinsAndLinesAndMarksHiddenControls) {
   EXPECT_EQ(ui::renderWindow().find("centre=22.543100,114.057900"), std::string::npos);
 }
 
+// A text a person types or a server sends (a name, an address) reaches the terminal the shell prints
+// the window to: a control character in it is shown, never acted on; every printable character is
+// kept as it is.
+TEST_F(DriverRenderTest, ControlCharactersInTextsAreShownEscapedAndEverythingElseAsItIs) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"张三 Zoë 😀 \"引号\"", "张三 Zoë 😀 \\\"引号\\\""},
+      {"\x1b[2J\x1b[H清屏", "\\x1b[2J\\x1b[H清屏"},        // erase the screen, cursor home
+      {"\x1b]0;owned\x07张三", "\\x1b]0;owned\\x07张三"},  // retitle, ended by BEL
+      {"\x1b]2;t\x1b\\", "\\x1b]2;t\\x1b\\"},              // retitle, ended by ST
+      {"100.00\r999.99", "100.00\\r999.99"},               // overwrite from the line's start
+      {"\x07\x08\t\x0b\x0c\x7f", "\\x07\\x08\\t\\x0b\\x0c\\x7f"},
+      {"\u009b2J \u009d0;t\u009c", "\\u009b2J \\u009d0;t\\u009c"},  // C1: CSI, OSC, ST
+      {"\x9bK \xe5\x8c", "\\x9bK \\xe5\\x8c"},                      // bytes that are not UTF-8
+      {"\u00a0\u00a9", "\u00a0\u00a9"},                             // U+00A0 and on are printable
+  };
+  auto label = driver.find<ui::Label>("lblTitle");
+  auto field = driver.find<ui::TextField>("txtPhone");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    label->setText(c.text);  // as a screen shows a reply
+    EXPECT_EQ(ui::renderView(label), "Label #lblTitle \"" + c.shown + "\"\n");
+    field->setText("");
+    driver.typeText("txtPhone", c.text);
+    EXPECT_EQ(ui::renderView(field), "TextField #txtPhone \"" + c.shown + "\" (editing)\n");
+  }
+  // A text's own line break stays inside its view's one line.
+  label->setText("第一行\n第二行");
+  EXPECT_EQ(ui::renderView(label), "Label #lblTitle \"第一行\\n第二行\"\n");
+}
+
 TEST_F(DriverRenderTest, FindsVisibleViewsByNameThenText) {
   EXPECT_EQ(driver.find("btnLogin")->name(), "btnLogin");
   EXPECT_EQ(driver.find<ui::Label>("欢迎")->name(), "lblTitle");

@@ -89,7 +89,7 @@ void PushGateway::open() {
 }
 
 std::string PushGateway::handleInstallation(const std::string& body) {
-  Value installation = Value::parse(body, nullptr, false);
+  Value installation = foundation::parseJson(body);
   const Value& token = foundation::valueAt(installation, "deviceToken");
   long long customerId = foundation::integerOf(foundation::valueAt(installation, "custom_id"));
   if (!token.is_string() || !registerInstallation(customerId, token.get<std::string>()))

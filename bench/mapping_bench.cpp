@@ -177,11 +177,11 @@ void BM_MapLoginReply(benchmark::State& state) {
 }
 BENCHMARK(BM_MapLoginReply)->Unit(benchmark::kMillisecond);
 
-// For scale: decoding the reply's text, which precedes the mapping.
+// For scale: decoding the reply's text as the app reads replies (bounded), which precedes the mapping.
 void BM_DecodeLoginReply(benchmark::State& state) {
   const std::string text = loginReply().dump();
   for (auto _ : state) {
-    Value reply = Value::parse(text);
+    Value reply = foundation::parseJson(text);
     benchmark::DoNotOptimize(reply);
   }
   state.counters["bytes_per_order"] = static_cast<double>(text.size()) / kOrders;

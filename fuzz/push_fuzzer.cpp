@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  foundation::Value userInfo = foundation::Value::parse(text, nullptr, false);
+  foundation::Value userInfo = foundation::parseJson(text);
   if (userInfo.is_discarded()) return 0;
   auto payload = tlvo::PushPayload::read(userInfo);
   if (!payload) return 0;

@@ -1,6 +1,6 @@
 // Arbitrary reply text through the reply envelope and the record mapping: every entry point of
-// ResponseModel and the mapping of every reply record, on the decoded value or, when the text is no
-// JSON, on the text itself (what AFNHelper hands over for such a body).
+// ResponseModel and the mapping of every reply record, on the value as the app reads it (bounded,
+// and within its bounds the library's own reading) or, when the text is no JSON, on the text itself.
 
 #include <cstddef>
 #include <cstdint>
@@ -96,7 +96,9 @@ void mapEverything(const Value& reply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  Value reply = Value::parse(text, nullptr, false);
+  Value reply = foundation::parseJson(text);
+  // Within its bounds the app's reading gives what the library's own gives.
+  if (!reply.is_discarded() && reply.dump() != Value::parse(text, nullptr, false).dump()) __builtin_trap();
   if (reply.is_discarded()) {
     // Not JSON, or not valid UTF-8 in a string: the mapping still gets the raw text.
     mapEverything(Value(std::move(text)));

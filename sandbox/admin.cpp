@@ -69,7 +69,7 @@ Value Admin::handle(const std::string& rawPath, const AppServer::Params& params)
     long long ownerId = form.integer("owner_id");
     if (name == "push") {
       long long code = form.integer("msgCode");
-      Value content = Value::parse(form.optionalText("msgContent", "{}"), nullptr, false);
+      Value content = foundation::parseJson(form.optionalText("msgContent", "{}"));
       if (!content.is_object()) form.fail("msgContent is not a JSON object");
       if (!form.ok()) return errorReply(kBadParameter, form.fault());
       dispatcher_->push(ownerId, static_cast<int>(code), std::move(content));

@@ -146,7 +146,7 @@ Value AppServer::orderCreated(Form& form, long long ownerId) const {
 Value AppServer::batchOrderCreated(Form& form, long long ownerId) const {
   std::string text = form.text("batch_orders");
   if (!form.ok()) return nullptr;
-  Value legs = Value::parse(text, nullptr, false);
+  Value legs = foundation::parseJson(text);
   if (!legs.is_array() || legs.empty() || legs.size() > kMostStops ||
       !std::all_of(legs.begin(), legs.end(), [](const Value& leg) { return leg.is_object(); })) {
     return errorReply(kBadParameter, "batch_orders is not a list of stops");

@@ -121,7 +121,7 @@ std::pair<int, std::string> PushGateway::handleInstallation(const std::string& b
   if (credentials_.clientKey.empty() || applicationId != credentials_.applicationId ||
       !sameSecret(clientKey, credentials_.clientKey))
     return {401, Value{{"success", 0}, {"error", "unauthorized"}}.dump()};
-  Value installation = Value::parse(body, nullptr, false);
+  Value installation = foundation::parseJson(body);
   const Value& token = foundation::valueAt(installation, "deviceToken");
   long long customerId = foundation::integerOf(foundation::valueAt(installation, "custom_id"));
   if (!token.is_string() || !registerInstallation(customerId, token.get<std::string>()))

@@ -4,8 +4,78 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace foundation {
+
+namespace {
+
+// Builds the tree of a JSON text from the reader's events as Value::parse does (a repeated key keeps
+// its last value), and stops the reading once the text passes a bound.
+class BoundedBuilder {
+ public:
+  BoundedBuilder(Value& root, const JsonBounds& bounds) : root_(root), bounds_(bounds) {}
+
+  bool null() { return add(nullptr) != nullptr; }
+  bool boolean(bool b) { return add(b) != nullptr; }
+  bool number_integer(Value::number_integer_t n) { return add(n) != nullptr; }
+  bool number_unsigned(Value::number_unsigned_t n) { return add(n) != nullptr; }
+  bool number_float(Value::number_float_t n, const std::string&) { return add(n) != nullptr; }
+  bool string(std::string& s) { return add(std::move(s)) != nullptr; }
+  bool binary(Value::binary_t& b) { return add(Value::binary(std::move(b))) != nullptr; }
+  bool start_object(size_t) { return open(Value::value_t::object); }
+  bool start_array(size_t) { return open(Value::value_t::array); }
+  bool key(std::string& k) {
+    slot_ = &(*open_.back()->get_ptr<Value::object_t*>())[k];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  template <typename V>
+  Value* add(V&& v) {
+    if (++count_ > bounds_.values) return nullptr;
+    if (open_.empty()) {
+      root_ = Value(std::forward<V>(v));
+      return &root_;
+    }
+    if (auto* list = open_.back()->get_ptr<Value::array_t*>()) {
+      list->emplace_back(std::forward<V>(v));
+      return &list->back();
+    }
+    *slot_ = Value(std::forward<V>(v));
+    return slot_;
+  }
+  bool open(Value::value_t type) {
+    if (open_.size() >= bounds_.depth) return false;
+    Value* added = add(type);
+    if (!added) return false;
+    open_.push_back(added);
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Value& root_;
+  const JsonBounds& bounds_;
+  std::vector<Value*> open_;  // the lists and dictionaries not yet closed, outermost first
+  Value* slot_ = nullptr;     // the place of the dictionary's value that comes next
+  size_t count_ = 0;
+};
+
+}  // namespace
+
+Value parseJson(std::string_view text, const JsonBounds& bounds) {
+  Value root;
+  BoundedBuilder builder(root, bounds);
+  if (!Value::sax_parse(text.begin(), text.end(), &builder)) return Value(Value::value_t::discarded);
+  return root;
+}
 
 const Value& valueAt(const Value& dict, std::string_view key) {
   static const Value kNull;

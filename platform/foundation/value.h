@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,29 @@ namespace foundation {
 // The value type of replies, request parameters and user info: null, bool, number, text,
 // list or dictionary. Dictionaries keep their keys sorted.
 using Value = nlohmann::json;
+
+// How much a reading of JSON from outside (a reply, a request, a push) may build: lists and
+// dictionaries open inside one another, and values in all (lists and dictionaries among them). The
+// values are bounded in proportion to the longest text the reader takes: one for every
+// kBytesPerValue bytes. Real replies nest six deep at most and spend some 26 bytes a value (the
+// login reply of 1,000 orders: 4 MB, 155,000 values); a value takes 16 to 100 bytes of memory.
+struct JsonBounds {
+  static constexpr size_t kDepth = 128;
+  static constexpr size_t kBytesPerValue = 32;
+  // The longest text read when the reader names none: the HTTP client's reply cap (32 MiB).
+  static constexpr size_t kDefaultMaxBytes = 32 * 1024 * 1024;
+
+  size_t depth = kDepth;
+  size_t values = kDefaultMaxBytes / kBytesPerValue;
+
+  // The bounds for texts of at most maxBytes.
+  static JsonBounds forBytes(size_t maxBytes) { return {kDepth, maxBytes / kBytesPerValue}; }
+};
+
+// Reads text as JSON. What it gives for text within the bounds is what Value::parse gives (numbers,
+// keys and their order alike); text that is no JSON, or that passes a bound, gives a discarded
+// value. The reading stops as soon as a bound is passed, and what it had built is freed.
+Value parseJson(std::string_view text, const JsonBounds& bounds = {});
 
 // The value under key, or null when absent or when dict is not a dictionary.
 const Value& valueAt(const Value& dict, std::string_view key);

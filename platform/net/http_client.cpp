@@ -22,7 +22,7 @@ namespace {
 constexpr double kDefaultConnectTimeout = 10;
 constexpr double kDefaultTimeout = 30;
 // Far above the largest reply the app gets (the login reply of a thousand orders is about 4 MB).
-constexpr double kDefaultMaxReplyBytes = 32.0 * 1024 * 1024;
+constexpr double kDefaultMaxReplyBytes = foundation::JsonBounds::kDefaultMaxBytes;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -120,6 +120,10 @@ std::string HttpResponse::mimeType() const {
   return lower(trim(type.substr(0, type.find(';'))));
 }
 
+foundation::Value HttpResponse::json() const {
+  return foundation::parseJson(body, foundation::JsonBounds::forBytes(maxBodyBytes));
+}
+
 // ---- one transfer ----
 
 struct HttpClient::Transfer {
@@ -195,6 +199,7 @@ struct HttpClient::Transfer {
                                                 : settingSeconds(kTimeoutSetting, kDefaultTimeout);
     double maxReply = settings.number(kMaxReplyBytesSetting, kDefaultMaxReplyBytes);
     if (maxReply > 0) maxReplyBytes = static_cast<size_t>(std::min(maxReply, 1e15));
+    response.maxBodyBytes = maxReplyBytes;
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

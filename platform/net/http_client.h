@@ -24,7 +24,9 @@ namespace net {
 //   "net.ca_file"                  ""   a PEM file of trusted certificates; empty: the system's store
 //   "net.max_reply_bytes"    33554432   the largest reply body taken, counted after decompression
 //                                       (32 MiB); a longer one fails the request as a transport
-//                                       failure (HttpErrorKind::other) and what came of it is freed
+//                                       failure (HttpErrorKind::other) and what came of it is freed.
+//                                       A reply read as JSON (HttpResponse::json) is bounded in
+//                                       proportion to it (foundation::JsonBounds::forBytes).
 // TLS peer and host-name verification are always on.
 extern const char* const kConnectTimeoutSetting;
 extern const char* const kTimeoutSetting;
@@ -85,6 +87,8 @@ struct HttpResponse {
   HttpErrorKind errorKind = HttpErrorKind::none;
   std::string error;   // the transport's error text; empty when a reply arrived
   double seconds = 0;  // time the request took
+  // The longest body the request took: the reply cap in force when it started.
+  size_t maxBodyBytes = foundation::JsonBounds::kDefaultMaxBytes;
   // What the request's preparation made of the reply on the transfer thread (empty without one).
   std::any prepared;
 
@@ -92,6 +96,9 @@ struct HttpResponse {
   std::string header(const std::string& name) const;
   // The MIME type of the reply: the content type without parameters, in lower case; "" when absent.
   std::string mimeType() const;
+  // The body read as JSON within the bounds of the reply cap: discarded when it is no JSON or passes
+  // them (too deep, or too many values for its cap).
+  foundation::Value json() const;
 };
 
 // The HTTP transport. Asynchronous requests run on one worker thread that drives all transfers together

@@ -72,8 +72,7 @@ void PushClient::run(std::string pollUrl, double pollSeconds) {
     auto request = net::HttpRequest::get(pollUrl, {{"device_token", deviceToken_}, {"wait", pollSeconds}});
     request.timeoutSeconds = pollSeconds + kReplyMarginSeconds;
     net::HttpResponse response = net::HttpClient::shared().sendSynchronously(request);
-    foundation::Value reply = response.status == 200 ? foundation::Value::parse(response.body, nullptr, false)
-                                                     : foundation::Value();
+    foundation::Value reply = response.status == 200 ? response.json() : foundation::Value();
     const foundation::Value& payloads = foundation::valueAt(reply, "payloads");
     if (!payloads.is_array()) {
       pause(kRetrySeconds);

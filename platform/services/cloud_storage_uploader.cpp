@@ -51,7 +51,7 @@ void CloudStorageUploader::put(std::string data, const std::string& key, const s
                                  [completion = std::move(completion)](net::HttpResponse response) {
                                    foundation::Value reply;
                                    if (response.hasReply() && response.status == 200) {
-                                     reply = foundation::Value::parse(response.body, nullptr, false);
+                                     reply = response.json();
                                      if (!reply.is_object()) reply = nullptr;
                                    }
                                    if (completion) completion(reply);

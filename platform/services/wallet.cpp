@@ -48,7 +48,7 @@ void takePayment(const char* urlSetting, const Value& form, std::function<void(b
                                  [done = std::move(done)](net::HttpResponse response) {
                                    bool taken = false;
                                    if (response.hasReply() && response.status == 200) {
-                                     Value reply = Value::parse(response.body, nullptr, false);
+                                     Value reply = response.json();
                                      taken = reply.is_object() && reply.value("success", 0) == 1;
                                    }
                                    done(taken);

@@ -64,7 +64,7 @@ void AFNHelper::start(net::HttpRequest request, const foundation::Value& params,
       [acceptHtml, map = std::move(map)](net::HttpResponse& response) {
         Reading reading{interpretResponse(response, acceptHtml), {}};
         if (map) reading.mapped = map(reading.result);
-        response.body.clear();
+        std::string().swap(response.body);  // read: its memory goes now, not on the main loop
         response.prepared = std::move(reading);
       },
       [self = shared_from_this(), overlayOnFailure](net::HttpResponse response) {
@@ -100,7 +100,7 @@ AFNHelper::Result AFNHelper::interpretResponse(const net::HttpResponse& response
     return {nullptr,
             errorOf(Kind::contentType, response.status, "unacceptable content type \"" + type + "\"")};
   }
-  foundation::Value decoded = foundation::Value::parse(response.body, nullptr, false);
+  foundation::Value decoded = response.json();
   if (decoded.is_discarded()) {
     return {nullptr, errorOf(Kind::decoding, response.status, "the reply is not JSON")};
   }

@@ -18,7 +18,7 @@ struct RequestError {
     timeout,      // the connect or total time-out ran out
     status,       // an HTTP status outside 200-299
     contentType,  // a body whose content type is not accepted
-    decoding,     // a body that is not JSON
+    decoding,     // a body that is not JSON, or nests deeper or holds more than a reply may
   };
   Kind kind = Kind::transport;
   long status = 0;  // the HTTP status when a reply arrived
@@ -46,8 +46,8 @@ inline constexpr const char* kRequestFailedText = "数据请求失败";
 // reply and the records.
 //
 // Replies: a status of 200-299 is accepted. A non-empty body must have the content type
-// "application/json", "text/json", "text/javascript" or "text/html" and decode as JSON; an empty body is
-// accepted whatever its content type.
+// "application/json", "text/json", "text/javascript" or "text/html" and decode as JSON within the bounds
+// of a reply (net::HttpResponse::json); an empty body is accepted whatever its content type.
 class AFNHelper : public std::enable_shared_from_this<AFNHelper> {
  public:
   using DataBlock =

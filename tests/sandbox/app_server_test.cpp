@@ -394,6 +394,13 @@ TEST_F(AppServerTest, BadInputGetsAnErrorEnvelopeOnEveryPath) {
          R"([{"sequence":"9223372036854775807","starting_latitude":"22","starting_longitude":"114",
               "destination_latitude":"22.1","destination_longitude":"114.1"}])"}},
        4001},
+      {"a stop holding lists nested beyond reason",
+       "owner/batch-order-created",
+       {{"batch_orders", R"([{"sequence":"1","starting_latitude":"22","starting_longitude":"114",
+                              "destination_latitude":"22.1","destination_longitude":"114.1",
+                              "distance":"12","x":)" +
+                             std::string(1000, '[') + std::string(1000, ']') + "}]"}},
+       4001},
       {"cancel without order", "owner/order-cancelled", {{"order_id", drop}}, 4001},
       {"cancel of another's order", "owner/order-cancelled", {{"order_id", "201"}}, 4010},
       {"cancel of a running order", "owner/order-cancelled", {{"order_id", "102"}}, 4011},

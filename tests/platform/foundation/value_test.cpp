@@ -42,6 +42,70 @@ TEST(Value, NumberReading) {
   EXPECT_EQ(foundation::integerOf(Value(1234567890123LL)), 1234567890123LL);
 }
 
+// Text from outside is read as the library reads it as long as it stays within the bounds.
+TEST(Value, BoundedReadingReadsWhatTheLibraryReads) {
+  const std::vector<std::string> texts = {
+      R"({"success":1,"data":{"order":{"id":102,"batch_orders":[{"sequence":2},{"sequence":1}]}}})",
+      R"({"b":1,"a":2,"b":3})",
+      R"([0,-0,-0.0,1.5,0.1,22.543096,1e2,1E-7,-9223372036854775808,18446744073709551615])",
+      R"(["\u00e9\ud83d\ude00", "深圳", "", "a\"b\\c\n"])",
+      " \t\n 42 ",
+      "null",
+      "true",
+      R"([[],{},[{}],{"a":[]}])",
+      "",
+      "[1,]",
+      R"({"a"})",
+      "[1] x",
+      "\"\xff\"",
+      R"({"a":1)",
+      "1e400",
+      "18446744073709551616",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    Value library = Value::parse(text, nullptr, false);
+    Value bounded = foundation::parseJson(text);
+    EXPECT_EQ(bounded.type(), library.type());
+    EXPECT_EQ(bounded.dump(), library.dump());
+  }
+}
+
+// One past either bound and the text counts as no JSON.
+TEST(Value, BoundedReadingStopsOnePastEitherBound) {
+  using foundation::JsonBounds;
+  struct BoundCase {
+    std::string title;
+    std::string text;
+    JsonBounds bounds;
+    bool taken;
+  };
+  const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const std::vector<BoundCase> cases = {
+      {"lists as deep as the bound", nested(JsonBounds::kDepth), {}, true},
+      {"lists one deeper", nested(JsonBounds::kDepth + 1), {}, false},
+      {"dictionaries as deep as the bound", R"({"a":{"b":{}}})", {3, 100}, true},
+      {"dictionaries one deeper", R"({"a":{"b":{"c":{}}}})", {3, 100}, false},
+      {"depth counts what is open, not what came before", "[[[]],[[]],[[]]]", {3, 100}, true},
+      {"a scalar where nothing may open", "7", {0, 1}, true},
+      {"a list where nothing may open", "[]", {0, 1}, false},
+      {"as many values as the bound", R"({"a":1,"b":[2,"3"]})", {128, 5}, true},
+      {"one value more", R"({"a":1,"b":[2,"3",null]})", {128, 5}, false},
+      {"a flat list one past", "[0,0,0,0]", {128, 4}, false},
+      {"no value allowed", "true", {128, 0}, false},
+      {"values in proportion to the longest text", "[0,0,0,0,0,0,0,0,0,0]",
+       JsonBounds::forBytes(11 * JsonBounds::kBytesPerValue), true},
+      {"one more than that proportion", "[0,0,0,0,0,0,0,0,0,0,0]",
+       JsonBounds::forBytes(11 * JsonBounds::kBytesPerValue), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Value read = foundation::parseJson(c.text, c.bounds);
+    EXPECT_EQ(!read.is_discarded(), c.taken);
+    if (c.taken) EXPECT_EQ(read, Value::parse(c.text));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -314,6 +314,30 @@ TEST_F(HttpClientTest, RepliesAreBoundedAfterDecompression) {
   EXPECT_EQ(roundTrip(HttpRequest::get(sized.baseUrl() + "text/10", nullptr)).body, "0000000000");
 }
 
+// A reply read as JSON holds as many values as the reply cap of its request allows.
+TEST_F(HttpClientTest, RepliesReadAsJsonHoldValuesInProportionToTheCap) {
+  constexpr size_t kLimit = 64 * 1024;
+  const size_t mostValues = foundation::JsonBounds::forBytes(kLimit).values;
+  testsupport::HttpTestServer lists;
+  lists.http.Get(R"(/zeros/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    std::string text = "[0";
+    for (size_t i = 1; i < std::stoul(req.matches[1]); ++i) text += ",0";
+    res.set_content(text + "]", "application/json");
+  });
+  lists.start();
+  Settings::shared().set(net::kMaxReplyBytesSetting, static_cast<double>(kLimit));
+  for (size_t zeros : {mostValues - 1, mostValues}) {  // the list itself is a value too
+    SCOPED_TRACE(zeros);
+    HttpRequest request = HttpRequest::get(lists.baseUrl() + "zeros/" + std::to_string(zeros), nullptr);
+    for (bool synchronous : {false, true}) {
+      HttpResponse response =
+          synchronous ? HttpClient::shared().sendSynchronously(request) : roundTrip(request);
+      ASSERT_TRUE(response.hasReply()) << response.error;
+      EXPECT_EQ(response.json().is_discarded(), zeros == mostValues);
+    }
+  }
+}
+
 // ---- TLS ----
 
 struct Certificate {

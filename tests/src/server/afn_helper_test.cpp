@@ -19,6 +19,7 @@
 #include "sandbox/server.h"
 #include "server/app_server_request.h"
 #include "server/response_model.h"
+#include "support/gzipped_reply.h"
 #include "support/http_test_server.h"
 #include "support/main_loop.h"
 
@@ -148,6 +149,50 @@ TEST_F(AFNHelperTest, ReadsRepliesAsTheHelperPromises) {
       EXPECT_FALSE(d.error.has_value()) << d.error->description;
       EXPECT_EQ(d.reply, c.reply);
       EXPECT_TRUE(overlays.empty());
+    }
+  }
+}
+
+// A gzipped reply of some 30 KB that inflates to 30 MB of lists nested in one another (under the
+// reply cap) is read no further than the nesting bound: it fails as a body that is not JSON does.
+TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
+  struct NestedCase {
+    std::string title;
+    size_t depth;
+    bool taken;
+  };
+  const std::vector<NestedCase> cases = {
+      {"nested as deep as the bound", foundation::JsonBounds::kDepth, true},
+      {"30 MB of nested lists", 15 * 1000 * 1000, false},
+  };
+  std::mutex mutex;
+  std::string gzipped;
+  testsupport::HttpTestServer server;
+  server.http.Post("/owner/login", [&](const httplib::Request&, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    testsupport::answerGzippedJson(res, gzipped);
+  });
+  server.start();
+  pointAt(server.port);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    {
+      std::lock_guard lock(mutex);
+      gzipped = testsupport::gzippedNestedLists(c.depth);
+    }
+    overlays.clear();
+    Delivery d = send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}});
+    if (c.taken) {
+      EXPECT_FALSE(d.error.has_value()) << d.error->description;
+      EXPECT_EQ(d.reply, Value::parse(std::string(c.depth, '[') + std::string(c.depth, ']')));
+      EXPECT_TRUE(overlays.empty());
+    } else {
+      EXPECT_LT(gzipped.size(), 64u * 1024);
+      EXPECT_TRUE(d.reply.is_null());
+      ASSERT_TRUE(d.error.has_value());
+      EXPECT_EQ(d.error->kind, Kind::decoding) << d.error->description;
+      EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
     }
   }
 }

@@ -1,0 +1,102 @@
+// The reply road against replies made to exhaust memory, each a gzipped body well under the HTTP
+// client's 32 MiB cap once inflated, answered to "owner/login" by a server in this process and read by
+// the app's request helper as every reply is (docs/PERFORMANCE.md):
+//   BM_HostileReply/0  30 MB of lists nested in one another, some 30 KB on the wire
+//   BM_HostileReply/1  a list of empty dictionaries, as many values as a 32 MiB reply may hold
+// Each gives its time (the request's start to its callback, real time) and:
+//   peak_memory_mib  the process's peak resident memory while the request ran: the peak is reset
+//                    to what the process holds before each request (what ran before in this
+//                    process does not count) and read from /proc/self/status (VmHWM); the worst
+//                    of the runs
+//   added_mib        what the request added to the memory the process held before it (VmHWM after
+//                    it less VmRSS before it); the worst of the runs
+//   failed           1 when the reply ended as the failure of a body that is not JSON, 0 when the
+//                    app took it
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "bench_support.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/settings.h"
+#include "server/afn_helper.h"
+#include "tests/support/gzipped_reply.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using benchsupport::Clock;
+
+// Resets the process's peak resident memory to what it holds now.
+void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A figure of /proc/self/status ("VmHWM", "VmRSS") in MiB.
+double memoryMiB(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;  // in kB
+  }
+  return 0;
+}
+
+std::string hostileReply(int kind) {
+  constexpr size_t kNestedDepth = 15 * 1000 * 1000;  // 30 MB of brackets
+  if (kind == 0) return testsupport::gzippedNestedLists(kNestedDepth);
+  const size_t dictionaries = foundation::JsonBounds().values - 1;  // and the list
+  return testsupport::gzippedRuns({{"[{}", 1}, {",{}", dictionaries - 1}, {"]", 1}});
+}
+
+void BM_HostileReply(benchmark::State& state) {
+  benchsupport::useMainLoopOnRealClock();
+  const std::string gzipped = hostileReply(static_cast<int>(state.range(0)));
+  testsupport::HttpTestServer server;
+  server.http.Post("/owner/login", [&gzipped](const httplib::Request&, httplib::Response& res) {
+    testsupport::answerGzippedJson(res, gzipped);
+  });
+  server.start();
+  auto& settings = foundation::Settings::shared();
+  settings.set("app_server.host", "127.0.0.1");
+  settings.set("app_server.port", server.port);
+
+  double peak = 0;
+  double added = 0;
+  bool failed = true;
+  for (auto _ : state) {
+    resetPeakMemory();
+    const double before = memoryMiB("VmRSS");
+    bool done = false;
+    std::optional<tlvo::RequestError> error;
+    const auto start = Clock::now();
+    tlvo::AFNHelper::initWithRequestMethod("POST")->getDataFromPathWithParamDataWithBlock(
+        "owner/login", {{"phone", "13800000000"}, {"password", "123456"}},
+        [&](const foundation::Value&, const std::optional<tlvo::RequestError>& e) {
+          error = e;
+          done = true;
+        });
+    foundation::RunLoop::main().runUntil([&] { return done; }, 120);
+    state.SetIterationTime(benchsupport::millisecondsSince(start) / 1000);
+    peak = std::max(peak, memoryMiB("VmHWM"));
+    added = std::max(added, memoryMiB("VmHWM") - before);
+    if (!done) {
+      state.SkipWithError("no reply");
+      break;
+    }
+    failed = failed && error && error->kind == tlvo::RequestError::Kind::decoding;
+  }
+  state.counters["peak_memory_mib"] = peak;
+  state.counters["added_mib"] = added;
+  state.counters["failed"] = failed ? 1 : 0;
+  state.counters["wire_kib"] = static_cast<double>(gzipped.size()) / 1024;
+  settings.remove("app_server.host");
+  settings.remove("app_server.port");
+}
+BENCHMARK(BM_HostileReply)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

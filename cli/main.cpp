@@ -147,17 +147,19 @@ int main(int argc, char** argv) {
   cli::addAppCommands(shell);
   if (embedded) {
     cli::addSandboxCommands(shell, *embedded);
-    // A push the sandbox sends this device is on its way until the app has it.
+    // A push the sandbox sends this device is on its way until the app has it; while the device is
+    // offline none is.
     loop.setOutsideWorkCheck([server = embedded.get(), token = push::DeviceToken::text()] {
-      return server->pushGateway().deliveryPending(token);
+      return net::Reachability::shared().isDeviceOnline() && server->pushGateway().deliveryPending(token);
     });
   }
+  // The device's network, off and on as a person switches it.
   shell.addCommand("offline", "offline | online", [](const std::vector<std::string>&) {
-    net::Reachability::shared().setStatus(net::Reachability::Status::notReachable);
+    net::Reachability::shared().setDeviceOnline(false);
     return std::string();
   });
   shell.addCommand("online", "", [](const std::vector<std::string>&) {
-    net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
+    net::Reachability::shared().setDeviceOnline(true);
     return std::string();
   });
 

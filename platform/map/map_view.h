@@ -174,11 +174,11 @@ class MapView : public ui::View {
   // person's pan.
   bool isChangeFromUser() const { return changeFromUser_; }
 
-  // A map keeps the raw touches that reach it.
-  void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
-  void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
-  void touchesEnded(const ui::TouchSet&, const ui::Event&) override {}
-  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+  // A map keeps the raw touches that reach it; nothing answers them (its pan is a recogniser).
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event&) override { keepUnanswered(touches); }
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event&) override { keepUnanswered(touches); }
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event&) override { keepUnanswered(touches); }
+  void touchesCancelled(const ui::TouchSet& touches, const ui::Event&) override { keepUnanswered(touches); }
 
   // A person's pan by (dx, dy) points, at once: the content follows the finger, so the centre
   // moves the opposite way.

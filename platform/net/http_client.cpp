@@ -9,6 +9,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/form_encoding.h"
+#include "platform/net/reachability.h"
 
 namespace net {
 
@@ -141,6 +142,8 @@ struct HttpClient::Transfer {
   curl_off_t progressSent = 0;
   size_t maxReplyBytes = static_cast<size_t>(kDefaultMaxReplyBytes);
   bool replyTooLarge = false;
+  // Started while the device's network was off.
+  bool offline = false;
 
   explicit Transfer(HttpRequest r) : request(std::move(r)) { setUp(); }
   ~Transfer() {
@@ -263,6 +266,13 @@ struct HttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
   }
 
+  // The device has no network: no connection is made, and the request fails as a refused one.
+  void failWithoutNetwork() {
+    response = HttpResponse();
+    response.errorKind = kindOf(CURLE_COULDNT_CONNECT);
+    response.error = curl_easy_strerror(CURLE_COULDNT_CONNECT);
+  }
+
   // Fills the response from the transfer's result.
   void finish(CURLcode code) {
     response.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -327,6 +337,7 @@ void HttpClient::send(HttpRequest request, Completion completion) {
 
 void HttpClient::send(HttpRequest request, Preparation prepare, Completion completion) {
   auto transfer = std::make_unique<Transfer>(std::move(request));
+  transfer->offline = !Reachability::shared().isDeviceOnline();
   transfer->prepare = std::move(prepare);
   transfer->completion = std::move(completion);
   ++inFlight_;
@@ -343,6 +354,10 @@ HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
   HttpRequest plain = request;
   plain.uploadProgress = nullptr;  // nothing is handed to the main loop from here
   Transfer transfer(std::move(plain));
+  if (!Reachability::shared().isDeviceOnline()) {
+    transfer.failWithoutNetwork();
+    return transfer.response;
+  }
   if (!transfer.easy) {
     transfer.response.errorKind = HttpErrorKind::other;
     transfer.response.error = "cannot start a transfer";
@@ -386,6 +401,11 @@ void HttpClient::workerLoop() {
       fresh.swap(queued_);
     }
     for (auto& transfer : fresh) {
+      if (transfer->offline) {
+        transfer->failWithoutNetwork();
+        complete(std::move(transfer));
+        continue;
+      }
       if (!transfer->easy) {
         transfer->response.errorKind = HttpErrorKind::other;
         transfer->response.error = "cannot start a transfer";

@@ -104,6 +104,10 @@ struct HttpResponse {
 // The HTTP transport. Asynchronous requests run on one worker thread that drives all transfers together
 // and keeps connections open for reuse; the completion is posted to foundation::RunLoop::main() and so
 // never runs inside send(). Completions run in the order their requests ended.
+//
+// A request started while the device's network is off (Reachability::setDeviceOnline) fails at once
+// without a connection, as a refused connection fails (HttpErrorKind::connect, libcurl's text for it),
+// through the same steps: its preparation on the worker, then its completion on the main loop.
 class HttpClient {
  public:
   using Completion = std::function<void(HttpResponse)>;

@@ -13,6 +13,17 @@ Reachability& Reachability::shared() {
 
 void Reachability::setStatus(Status status) {
   if (status_.exchange(status) == status) return;
+  notify(status);
+}
+
+void Reachability::setDeviceOnline(bool online) {
+  if (deviceOnline_.exchange(online) == online) return;
+  const Status status = online ? Status::reachable : Status::notReachable;
+  status_ = status;
+  notify(status);
+}
+
+void Reachability::notify(Status status) {
   foundation::RunLoop::main().post([this, status] {
     std::vector<Observer> observers;
     {
@@ -39,6 +50,7 @@ void Reachability::reset() {
   std::lock_guard lock(mutex_);
   observers_.clear();
   status_ = Status::unknown;
+  deviceOnline_ = true;
 }
 
 const char* Reachability::nameOf(Status status) {

@@ -5,6 +5,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 
 namespace push {
@@ -45,6 +46,8 @@ bool PushClient::start() {
     std::lock_guard lock(mutex_);
     stopping_ = false;
   }
+  observer_ = net::Reachability::shared().addObserver(
+      [this](net::Reachability::Status status) { networkChanged(status); });
   worker_ = std::thread([this, url = gateway + "push/poll", pollSeconds] { run(url, pollSeconds); });
   return true;
 }
@@ -56,6 +59,44 @@ void PushClient::stop() {
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
+  if (observer_) net::Reachability::shared().removeObserver(observer_);
+  observer_ = 0;
+  std::lock_guard lock(mutex_);
+  if (catchingUp_) foundation::RunLoop::main().endOutsideWork();
+  catchingUp_ = false;
+}
+
+void PushClient::networkChanged(net::Reachability::Status status) {
+  std::lock_guard lock(mutex_);
+  if (status == net::Reachability::Status::notReachable) {
+    wentOffline_ = true;
+    return;
+  }
+  if (stopping_ || !wentOffline_ || !net::Reachability::shared().isDeviceOnline()) return;
+  wentOffline_ = false;
+  for (const auto& payload : held_) post(payload);
+  held_.clear();
+  if (!polling_ && !catchingUp_) {
+    catchingUp_ = true;
+    foundation::RunLoop::main().beginOutsideWork();
+  }
+  wake_.notify_all();
+}
+
+void PushClient::deliver(const foundation::Value& payloads) {
+  const bool online = net::Reachability::shared().isDeviceOnline();
+  for (const auto& payload : payloads) {
+    ++received_;
+    if (online)
+      post(payload);
+    else
+      held_.push_back(payload);
+  }
+}
+
+void PushClient::post(const foundation::Value& payload) {
+  foundation::RunLoop::main().post(
+      [payload] { ui::Application::shared().receiveRemoteNotification(payload); });
 }
 
 void PushClient::pause(double seconds) {
@@ -65,24 +106,30 @@ void PushClient::pause(double seconds) {
 
 void PushClient::run(std::string pollUrl, double pollSeconds) {
   for (;;) {
+    bool catchUp = false;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || net::Reachability::shared().isDeviceOnline(); });
       if (stopping_) return;
+      polling_ = true;
+      catchUp = catchingUp_;
     }
-    auto request = net::HttpRequest::get(pollUrl, {{"device_token", deviceToken_}, {"wait", pollSeconds}});
+    auto request = net::HttpRequest::get(
+        pollUrl, {{"device_token", deviceToken_}, {"wait", catchUp ? 0.0 : pollSeconds}});
     request.timeoutSeconds = pollSeconds + kReplyMarginSeconds;
     net::HttpResponse response = net::HttpClient::shared().sendSynchronously(request);
     foundation::Value reply = response.status == 200 ? response.json() : foundation::Value();
     const foundation::Value& payloads = foundation::valueAt(reply, "payloads");
-    if (!payloads.is_array()) {
-      pause(kRetrySeconds);
-      continue;
+    {
+      std::lock_guard lock(mutex_);
+      polling_ = false;
+      if (payloads.is_array()) deliver(payloads);
+      if (catchUp) {
+        catchingUp_ = false;
+        foundation::RunLoop::main().endOutsideWork();  // after the posts: a settle sees one or the other
+      }
     }
-    for (const auto& payload : payloads) {
-      ++received_;
-      foundation::RunLoop::main().post(
-          [payload] { ui::Application::shared().receiveRemoteNotification(payload); });
-    }
+    if (!payloads.is_array()) pause(kRetrySeconds);
   }
 }
 

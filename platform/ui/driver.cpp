@@ -83,6 +83,26 @@ bool takesTouchesItself(const View& view) {
   return !control || control->isEnabled();
 }
 
+// The view and its ancestors, the window first.
+std::vector<std::shared_ptr<View>> lineage(const std::shared_ptr<View>& view) {
+  std::vector<std::shared_ptr<View>> line;
+  for (auto v = view; v; v = v->superview()) line.push_back(v);
+  return {line.rbegin(), line.rend()};
+}
+
+// Whether `a` is drawn before `b`: it is an ancestor of `b`, or lies behind it (where the two
+// branches part, a's comes earlier among the subviews).
+bool drawnBefore(const std::shared_ptr<View>& a, const std::shared_ptr<View>& b) {
+  const auto la = lineage(a), lb = lineage(b);
+  size_t i = 0;
+  while (i < la.size() && i < lb.size() && la[i] == lb[i]) ++i;
+  if (i == 0 || i == lb.size()) return false;  // another tree, or `b` is `a` or lies above it
+  if (i == la.size()) return true;
+  const auto& siblings = la[i - 1]->subviews();
+  return std::find(siblings.begin(), siblings.end(), la[i]) <
+         std::find(siblings.begin(), siblings.end(), lb[i]);
+}
+
 // What a person sees covering a view: a screen, an alert, a HUD, or a view by its name and text.
 std::string coverName(const std::shared_ptr<View>& cover) {
   if (auto vc = cover->viewController()) return "Screen " + vc->screenName();
@@ -199,9 +219,66 @@ std::shared_ptr<View> Driver::sightOf(const std::shared_ptr<View>& view) {
 }
 
 void Driver::checkReachable(const std::shared_ptr<View>& view) const {
+  aim(view);
+}
+
+std::optional<Driver::Aim> Driver::visiblePoint(const std::shared_ptr<View>& view) const {
+  auto w = window();
+  const bool passesTouches = !takesTouchesItself(*view);
+  const Rect b = view->bounds();
+  const Point centre = view->convertPointToView({b.midX(), b.midY()}, nullptr);
+  auto shows = [&](Point at) -> std::shared_ptr<View> {
+    auto hit = w->hitTest(at);
+    if (!hit) return nullptr;
+    if (hit == view || hit->isDescendantOfView(*view)) return hit;
+    return passesTouches && drawnBefore(hit, view) ? hit : nullptr;
+  };
+  if (auto hit = shows(centre)) return Aim{centre, hit};
+  // Points spread over the view, at most 48 a side and some 4 apart.
+  constexpr double kSpacing = 4;
+  constexpr int kMostSide = 48;
+  const int across = std::clamp(static_cast<int>(std::ceil(b.width() / kSpacing)), 1, kMostSide);
+  const int down = std::clamp(static_cast<int>(std::ceil(b.height() / kSpacing)), 1, kMostSide);
+  std::optional<Aim> nearest;
+  double best = 0;
+  for (int j = 0; j < down; ++j)
+    for (int i = 0; i < across; ++i) {
+      const Point local{b.minX() + (i + 0.5) * b.width() / across, b.minY() + (j + 0.5) * b.height() / down};
+      const double d = std::hypot(local.x - b.midX(), local.y - b.midY());
+      if (nearest && d >= best) continue;
+      const Point at = view->convertPointToView(local, nullptr);
+      if (auto hit = shows(at)) {
+        nearest = Aim{at, hit};
+        best = d;
+      }
+    }
+  return nearest;
+}
+
+Driver::Aim Driver::aim(const std::shared_ptr<View>& view) const {
   if (!view->isVisibleOnScreen()) throw DriverError(describe(*view) + " is not on screen");
   auto probe = sightOf(view);
-  checkReachableAt(view, probe, touchPoint(probe));
+  if (probe != view) {
+    // A row out of its table's sight: the table must show; the touch goes to the row as if
+    // scrolled to.
+    if (!visiblePoint(probe)) {
+      checkReachableAt(view, probe, touchPoint(probe));
+      throw DriverError("nothing takes a touch on " + describe(*view));
+    }
+    return {touchPoint(view), view};
+  }
+  if (hasNoArea(*view)) {
+    // Let off: touched at its origin, the touch goes to it.
+    const Point at = touchPoint(view);
+    checkReachableAt(view, view, at);
+    for (auto up = view->superview(); up; up = up->superview())
+      if (!up->isUserInteractionEnabled())
+        throw DriverError(describe(*view) + " lies in " + describe(*up) + ", which takes no touches");
+    return {at, view};
+  }
+  if (auto found = visiblePoint(view)) return *found;
+  checkReachableAt(view, view, touchPoint(view));
+  throw DriverError("nothing takes a touch on " + describe(*view));
 }
 
 void Driver::checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
@@ -239,46 +316,37 @@ std::shared_ptr<View> Driver::reachable(const std::string& nameOrText) const {
 void Driver::tap(const std::string& nameOrText) {
   auto found = candidates(nameOrText);
   if (found.empty()) throw DriverError("no view named or showing \"" + nameOrText + "\" on screen");
-  // A person taps the match that looks tappable: the frontmost one reachable that reacts.
+  // A person taps the match that looks tappable: the frontmost one within reach that something
+  // takes the tap of; else what the frontmost says.
+  std::optional<DriverError> first;
   for (const auto& view : found) {
     try {
-      checkReachable(view);
-    } catch (const DriverError&) {
-      continue;
+      tap(view);
+      return;
+    } catch (const DriverError& e) {
+      if (!first) first = e;
     }
-    if (auto action = tapAction(view)) return action();
   }
-  tap(found.front());
+  throw *first;
 }
 
 void Driver::tap(const std::shared_ptr<View>& view) {
-  checkReachable(view);
-  auto action = tapAction(view);
-  if (!action && dynamic_cast<Control*>(view.get()) && !view->isUserInteractionEnabled())
-    throw DriverError(describe(*view) + " takes no touches");
-  if (!action) throw DriverError("nothing reacts to a tap on " + describe(*view));
-  action();
-}
-
-std::function<void()> Driver::tapAction(const std::shared_ptr<View>& view) const {
+  const Aim aimed = aim(view);
+  // A greyed control, or one inside it, shows that it takes nothing.
   for (auto v = view; v; v = v->superview()) {
-    if (dynamic_cast<ModalPanel*>(v.get()) || dynamic_cast<Window*>(v.get())) break;
-    if (!v->isUserInteractionEnabled()) continue;
-    if (auto control = std::dynamic_pointer_cast<Control>(v)) {
-      if (!control->isEnabled()) return [control] { throw DriverError(describe(*control) + " is disabled"); };
-      // A finger down and up on it: touch down, what the control does, touch up inside.
-      return [this, control] { fingerOn(control)->lift(); };
-    }
-    if (auto textView = std::dynamic_pointer_cast<TextView>(v))
-      return [textView] { textView->becomeFirstResponder(); };
-    if (auto recognizer = ownRecognizer<TapGestureRecognizer>(*v)) return [recognizer] { recognizer->tap(); };
-    if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
-      auto table = std::dynamic_pointer_cast<TableView>(cell->superview());
-      auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
-      if (path && table->allowsSelection()) return [table, path] { table->tapRow(*path); };
-    }
+    auto control = std::dynamic_pointer_cast<Control>(v);
+    if (!control) continue;
+    if (!control->isEnabled()) throw DriverError(describe(*control) + " is disabled");
+    if (control == view && !view->isUserInteractionEnabled())
+      throw DriverError(describe(*view) + " takes no touches");
+    break;
   }
-  return nullptr;
+  auto finger = Finger::downOn(aimed.target, aimed.at);
+  finger->lift();
+  if (finger->wasTaken()) return;
+  std::string said = "nothing takes a tap on " + coverName(view);
+  if (aimed.target != view) said += ": what lies at that point is " + coverName(aimed.target);
+  throw DriverError(said);
 }
 
 std::shared_ptr<View> Driver::editingField(const std::string& field) const {
@@ -424,11 +492,8 @@ void Driver::swipe(const std::string& nameOrText, SwipeDirection direction) {
 }
 
 std::shared_ptr<Finger> Driver::fingerOn(const std::shared_ptr<View>& view) const {
-  checkReachable(view);
-  Point at = touchPoint(view);
-  // A view that takes no touches passes them to what lies under it; a row out of its
-  // table's sight is touched as if scrolled to.
-  return Finger::downOn(sightOf(view) == view ? touchTarget(view, at) : view, at);
+  const Aim aimed = aim(view);
+  return Finger::downOn(aimed.target, aimed.at);
 }
 
 std::shared_ptr<View> Driver::touchTarget(const std::shared_ptr<View>& view, Point at) const {

@@ -31,15 +31,18 @@ class DriverError : public std::runtime_error {
 // (screens, presented screens, overlays, HUDs, alerts): by name first, then by their text
 // (a label's text, a button's title, a field's text or, when empty, its placeholder; never
 // a secure field's text); the frontmost match wins, except that a tap goes to the frontmost
-// match that reacts to taps.
+// match that something takes the tap of.
 //
-// A view is touched where a person would put a finger: at its centre (at its origin when
-// the layout left it without size; a row of a table out of the table's sight is scrolled to
-// first). The touch must reach it as hit-testing decides (View::hitTest): what lies in front
-// (an alert, a presented screen, the loading overlay, a HUD) takes it, and a view outside
-// its superview's bounds or inside one that takes no touches cannot be reached. Failing
-// that the action throws, naming what covers the view or where it lies. Labels and images,
-// which take no touches, are reached through the view under them.
+// A view is touched where a person would put a finger: on a point of it that shows, its
+// centre when that shows, else the point nearest the centre that does (at its origin when the
+// layout left it without size; a row of a table out of the table's sight is scrolled to
+// first). A point shows the view when hit-testing (View::hitTest) lands there on the view or
+// on a view inside it, or, for a view that takes no touches itself (a label, an image), on
+// what lies under it: nothing in front of it takes the touch there. The touch then goes where
+// hit-testing sends it, so a tap on a label reaches the view beneath it. Where no point shows
+// the view (an alert, a presented screen, the loading overlay or a HUD lies in front, or the
+// view lies outside its superview's bounds or inside one that takes no touches), the action
+// throws, naming what covers the view at its centre or where it lies.
 // Every action runs at once; time-driven follow-ups need the run loop (advance/drain).
 // Failures throw DriverError.
 class Driver {
@@ -68,9 +71,11 @@ class Driver {
   }
   bool isShowing(const std::string& nameOrText) const;
 
-  // A tap: on a control touch-down, then a switch flips or a text field begins editing,
-  // then touch-up-inside (a disabled control throws); a text view begins editing; else the
-  // nearest tap recogniser on the view or its ancestors, else the table row the view is in.
+  // A finger down and up on the view: the touch goes to what hit-testing finds there, which
+  // takes it as touch.h says (a control tracks it: a switch flips, a text field begins editing,
+  // touch-up-inside; a tap recogniser recognises; a view of the app's own gets its raw touches;
+  // else the row it is in is selected or the text view begins editing). A disabled control
+  // throws, and so does a tap that nothing takes, naming what lies at that point.
   void tap(const std::string& nameOrText);
   void tap(const std::shared_ptr<View>& view);
   // Typing into a text field or text view as a person: it begins editing if it is not
@@ -131,8 +136,15 @@ class Driver {
   std::vector<std::shared_ptr<View>> visibleViews() const;
   // Matches by name, else by text; the frontmost first.
   std::vector<std::shared_ptr<View>> candidates(const std::string& nameOrText) const;
-  // What a tap on the view does, or null when nothing reacts (a disabled control throws).
-  std::function<void()> tapAction(const std::shared_ptr<View>& view) const;
+  // Where a person's finger lands on the view (window coordinates) and the view the touch goes
+  // to there; throws when no point of it can be touched.
+  struct Aim {
+    Point at;
+    std::shared_ptr<View> target;
+  };
+  Aim aim(const std::shared_ptr<View>& view) const;
+  // The point that shows the view nearest its centre, with the view hit-testing finds there.
+  std::optional<Aim> visiblePoint(const std::shared_ptr<View>& view) const;
   // A finger put down where a person touches the view (checked reachable first).
   std::shared_ptr<Finger> fingerOn(const std::shared_ptr<View>& view) const;
   std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& view, Point at) const;

@@ -32,17 +32,34 @@ bool goesBefore(GestureRecognizer& a, GestureRecognizer& b) {
 
 }  // namespace
 
+void Responder::keepUnanswered(const TouchSet& touches) {
+  for (const auto& touch : touches)
+    if (touch) touch->unanswered_ = true;
+}
+
 void Responder::touchesBegan(const TouchSet& touches, const Event& event) {
-  if (auto next = nextResponder()) next->touchesBegan(touches, event);
+  if (auto next = nextResponder())
+    next->touchesBegan(touches, event);
+  else
+    keepUnanswered(touches);
 }
 void Responder::touchesMoved(const TouchSet& touches, const Event& event) {
-  if (auto next = nextResponder()) next->touchesMoved(touches, event);
+  if (auto next = nextResponder())
+    next->touchesMoved(touches, event);
+  else
+    keepUnanswered(touches);
 }
 void Responder::touchesEnded(const TouchSet& touches, const Event& event) {
-  if (auto next = nextResponder()) next->touchesEnded(touches, event);
+  if (auto next = nextResponder())
+    next->touchesEnded(touches, event);
+  else
+    keepUnanswered(touches);
 }
 void Responder::touchesCancelled(const TouchSet& touches, const Event& event) {
-  if (auto next = nextResponder()) next->touchesCancelled(touches, event);
+  if (auto next = nextResponder())
+    next->touchesCancelled(touches, event);
+  else
+    keepUnanswered(touches);
 }
 
 Point Touch::locationInView(const View* view) const {
@@ -161,7 +178,7 @@ void Finger::lift(std::optional<Point> at) {
   judge();
   if (!viewHasTouch_) return;
   deliver(TouchPhase::Ended);
-  if (!winner_ && farthest_ <= kTouchSlop) tapFallback();
+  if (!winner_ && farthest_ <= kTouchSlop) tapHandled_ = tapFallback();
 }
 
 void Finger::cancel() {
@@ -178,6 +195,7 @@ void Finger::deliver(TouchPhase phase) {
   auto view = touch_->view();
   if (!view) return;
   touch_->phase_ = phase;
+  touch_->unanswered_ = false;
   TouchSet touches{touch_};
   Event event(touch_->timestamp_, touches);
   switch (phase) {
@@ -195,6 +213,7 @@ void Finger::deliver(TouchPhase phase) {
       view->touchesCancelled(touches, event);
       break;
   }
+  if (!touch_->unanswered_) answered_ = true;
 }
 
 void Finger::judge() {
@@ -251,21 +270,22 @@ void Finger::judge() {
   }
 }
 
-void Finger::tapFallback() {
+bool Finger::tapFallback() {
   // What a view kind does with a tap nothing else took: a table selects the row, a text view
   // begins editing. A control on the way has handled the tap already.
   for (auto v = touch_->view(); v; v = v->superview()) {
-    if (dynamic_cast<Control*>(v.get()) || dynamic_cast<ModalPanel*>(v.get())) return;
+    if (dynamic_cast<Control*>(v.get()) || dynamic_cast<ModalPanel*>(v.get())) return false;
     if (v->canBecomeFirstResponder()) {
-      v->becomeFirstResponder();
-      return;
+      v->becomeFirstResponder();  // its delegate may refuse: the view has answered the tap all the same
+      return true;
     }
     if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
       auto table = std::dynamic_pointer_cast<TableView>(cell->superview());
-      if (auto path = table ? table->indexPathForCell(*cell) : std::nullopt) table->tapRow(*path);
-      return;
+      auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
+      return path && table->tapRow(*path);
     }
   }
+  return false;
 }
 
 }  // namespace ui

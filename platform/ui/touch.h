@@ -36,12 +36,16 @@ class Touch {
 
  private:
   friend class Finger;
+  friend class Responder;
   TouchPhase phase_ = TouchPhase::Began;
   double timestamp_ = 0;
   Point location_;
   Point previous_;
   std::weak_ptr<View> view_;
   std::weak_ptr<Window> window_;
+  // The last delivery ran to the end of the responder chain or to a view that keeps touches
+  // unanswered.
+  bool unanswered_ = false;
 };
 
 // The event that carries touches to responders: its time and its touches.
@@ -66,7 +70,7 @@ class Event {
 // takes it, the touch goes along the responder chain from the touched view (a control
 // tracks it: touch down, drag inside or outside, touch up inside or outside, cancel).
 // A tap that nothing took may still select the table row it is in, or begin editing the
-// text view it is on.
+// text view it is on. Whether anything took the touch at all is wasTaken().
 //
 // Time does not move here: the caller lets the run loop run between the calls (a long
 // press recognises on a timer while the finger stays down).
@@ -92,6 +96,12 @@ class Finger {
   std::shared_ptr<View> view() const;
   // The recogniser that took the touch, or null.
   std::shared_ptr<GestureRecognizer> recognizer() const { return winner_; }
+  // Whether anything took the touch so far: a recogniser, a responder that handles raw touches
+  // (a control, a view or screen of the app's own), or, once lifted, what a view kind does with a
+  // tap (a row selected, editing begun). A touch that ran along the responder chain to its end,
+  // or stopped at a view that keeps touches unanswered (a scroll view, a map), was taken by
+  // nothing.
+  bool wasTaken() const { return winner_ || answered_ || tapHandled_; }
   bool isDown() const { return down_; }
 
  private:
@@ -101,7 +111,8 @@ class Finger {
   void update(TouchPhase phase, Point point);
   void deliver(TouchPhase phase);
   void judge();
-  void tapFallback();
+  // What the view kind does with the tap; false when it does nothing.
+  bool tapFallback();
   void stopTimers();
 
   std::shared_ptr<Touch> touch_;
@@ -111,6 +122,8 @@ class Finger {
   double farthest_ = 0;
   bool down_ = true;
   bool viewHasTouch_ = true;
+  bool answered_ = false;
+  bool tapHandled_ = false;
   std::vector<Candidate> candidates_;
   std::shared_ptr<GestureRecognizer> winner_;
   std::vector<std::shared_ptr<foundation::Timer>> timers_;

@@ -141,11 +141,12 @@ class ScrollView : public View {
   // clampedOffset as the content springs back to its edge.
   void dragTo(Point offset);
 
-  // A scroll view keeps the raw touches that reach it.
-  void touchesBegan(const TouchSet&, const Event&) override {}
-  void touchesMoved(const TouchSet&, const Event&) override {}
-  void touchesEnded(const TouchSet&, const Event&) override {}
-  void touchesCancelled(const TouchSet&, const Event&) override {}
+  // A scroll view keeps the raw touches that reach it; nothing answers them (what a tap on
+  // it does, a table's row or a text view's editing, comes after the touch: touch.h).
+  void touchesBegan(const TouchSet& touches, const Event&) override { keepUnanswered(touches); }
+  void touchesMoved(const TouchSet& touches, const Event&) override { keepUnanswered(touches); }
+  void touchesEnded(const TouchSet& touches, const Event&) override { keepUnanswered(touches); }
+  void touchesCancelled(const TouchSet& touches, const Event&) override { keepUnanswered(touches); }
 
  protected:
   virtual std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }

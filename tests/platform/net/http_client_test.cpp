@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -19,6 +20,7 @@
 
 #include "platform/foundation/paths.h"
 #include "platform/foundation/settings.h"
+#include "platform/net/reachability.h"
 #include "support/http_test_server.h"
 #include "support/main_loop.h"
 
@@ -90,6 +92,7 @@ class HttpClientTest : public testsupport::VirtualTimeTest {
     server.start();
   }
   void TearDown() override {
+    net::Reachability::shared().reset();
     for (const char* key : {net::kTimeoutSetting, net::kConnectTimeoutSetting, net::kCaFileSetting,
                             net::kMaxReplyBytesSetting}) {
       Settings::shared().remove(key);
@@ -100,6 +103,7 @@ class HttpClientTest : public testsupport::VirtualTimeTest {
 
   // Replies with what arrived: method, path, content type, body, parsed parameters and files.
   void echo(const httplib::Request& req, httplib::Response& res) {
+    ++arrived;
     Value params = Value::object();
     for (const auto& [k, v] : req.params) params[k] = v;
     Value files = Value::object();
@@ -127,6 +131,7 @@ class HttpClientTest : public testsupport::VirtualTimeTest {
   }
 
   testsupport::HttpTestServer server;
+  std::atomic<int> arrived = 0;  // requests the server has seen
 };
 
 struct SendCase {
@@ -250,6 +255,38 @@ TEST_F(HttpClientTest, ADeadServerFailsByTheLimitThatApplies) {
     EXPECT_EQ(response.status, 0);
     EXPECT_FALSE(response.error.empty());
   }
+}
+
+TEST_F(HttpClientTest, WhileTheDeviceIsOfflineEveryRequestFailsAtOnceAsARefusedConnection) {
+  const HttpResponse refused =
+      roundTrip(HttpRequest::get("http://127.0.0.1:" + std::to_string(closedPort()) + "/", nullptr));
+  net::Reachability::shared().setDeviceOnline(false);
+  // Asynchronous, with its preparation on the worker as for any ending.
+  bool prepared = false;
+  std::optional<HttpResponse> offline;
+  HttpClient::shared().send(
+      HttpRequest::formPost(server.baseUrl() + "owner/login", {{"phone", "1"}}),
+      [](HttpResponse& r) { r.prepared = std::string("prepared"); },
+      [&](HttpResponse r) {
+        prepared = r.prepared.has_value();
+        offline = std::move(r);
+      });
+  EXPECT_FALSE(offline.has_value());  // never inside send()
+  ASSERT_TRUE(loop().runUntil([&] { return offline.has_value(); }));
+  EXPECT_TRUE(prepared);
+  const HttpResponse synchronous =
+      HttpClient::shared().sendSynchronously(HttpRequest::get(server.baseUrl(), nullptr));
+  for (const HttpResponse* r : std::vector<const HttpResponse*>{&*offline, &synchronous}) {
+    EXPECT_FALSE(r->hasReply());
+    EXPECT_EQ(r->errorKind, refused.errorKind);
+    EXPECT_EQ(r->status, 0);
+    EXPECT_FALSE(r->error.empty());
+  }
+  EXPECT_EQ(arrived, 0);
+
+  net::Reachability::shared().setDeviceOnline(true);
+  EXPECT_EQ(roundTrip(HttpRequest::get(server.baseUrl(), nullptr)).status, 200);
+  EXPECT_EQ(arrived, 1);
 }
 
 TEST_F(HttpClientTest, SynchronousRequestRunsOnTheCallingThreadWithItsOwnTimeOut) {

@@ -58,6 +58,28 @@ TEST_F(ReachabilityTest, ARemovedObserverHearsNothingMore) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(ReachabilityTest, TheDevicesNetworkSwitchSetsTheStatusAndIsAlwaysHeard) {
+  std::vector<Status> heard;
+  reachability().addObserver([&](Status s) { heard.push_back(s); });
+  EXPECT_TRUE(reachability().isDeviceOnline());
+
+  reachability().setDeviceOnline(false);
+  EXPECT_FALSE(reachability().isDeviceOnline());
+  EXPECT_EQ(reachability().status(), Status::notReachable);
+  // The status set by hand while the device is off, then the device back: its switch is news
+  // although the status stays.
+  reachability().setStatus(Status::reachable);
+  reachability().setDeviceOnline(true);
+  reachability().setDeviceOnline(true);  // no switch, no news
+  loop().drain();
+  EXPECT_EQ(heard, (std::vector<Status>{Status::notReachable, Status::reachable, Status::reachable}));
+  EXPECT_EQ(reachability().status(), Status::reachable);
+
+  reachability().setDeviceOnline(false);
+  reachability().reset();
+  EXPECT_TRUE(reachability().isDeviceOnline());
+}
+
 TEST_F(ReachabilityTest, ParsesTheShellsNames) {
   const std::vector<std::pair<std::string, Status>> names = {
       {"unknown", Status::unknown},      {"reachable", Status::reachable},

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/map/map_view.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/views.h"
 #include "platform/ui/window.h"
 #include "support/ui_test.h"
 
@@ -149,9 +152,15 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
          card->addSubview(t.button);
        },
        onButton, "btn", ""},
-      {"of two overlapping siblings the front one",
+      {"of two overlapping siblings the front one; the other is tapped where it shows",
        [](HitTestTest& t) {
          auto front = named<ui::Button>("front", ui::Rect(60, 110, 100, 40));
+         t.root->addSubview(front);
+       },
+       onButton, "front", ""},
+      {"a sibling in front over the whole button",
+       [](HitTestTest& t) {
+         auto front = named<ui::Button>("front", ui::Rect(10, 90, 120, 60));
          t.root->addSubview(front);
        },
        onButton, "front", "Button #btn is covered by Button #front"},
@@ -185,6 +194,111 @@ TEST_F(HitTestTest, ATouchGoesToTheDeepestViewThatTakesIt) {
       }
       EXPECT_EQ(taps, 0);
     }
+  }
+}
+
+// A view that takes the raw touches that reach it, noting where they were in its own points.
+class Strip : public ui::View {
+ public:
+  Strip(const ui::Rect& frame, std::vector<std::string>& log) : View(frame), log_(log) {}
+  void touchesBegan(const ui::TouchSet& t, const ui::Event&) override { note("began", t); }
+  void touchesEnded(const ui::TouchSet& t, const ui::Event&) override { note("ended", t); }
+
+ private:
+  void note(const std::string& what, const ui::TouchSet& touches) {
+    const ui::Point p = touches.front()->locationInView(this);
+    log_.push_back(what + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                   std::to_string(static_cast<int>(p.y)));
+  }
+  std::vector<std::string>& log_;
+};
+
+struct TapCase {
+  std::string title;
+  // Builds on the screen; what the tap does goes into the log.
+  std::function<void(HitTestTest&, std::vector<std::string>& log)> arrange;
+  std::string tapped;
+  std::vector<std::string> log;  // what the tap did
+  std::string failure;           // what the driver says instead; empty: the tap is taken
+};
+
+TEST_F(HitTestTest, ATapLandsWhereTheViewShowsAndGoesWhereHitTestingSendsIt) {
+  auto label = [](const std::string& text, const ui::Rect& frame) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setText(text);
+    return l;
+  };
+  const std::vector<TapCase> cases = {
+      {"a label passes the touch to the view under it, which takes it at the label's point",
+       [&](HitTestTest& t, std::vector<std::string>& log) {
+         auto strip = std::make_shared<Strip>(ui::Rect(0, 400, 320, 100), log);
+         strip->addSubview(label("出租车", ui::Rect(260, 10, 60, 16)));
+         t.root->addSubview(strip);
+       },
+       "出租车",
+       {"began 290,18", "ended 290,18"},
+       ""},
+      {"a dim view half under a panel is tapped beside the panel",
+       [](HitTestTest& t, std::vector<std::string>& log) {
+         auto dim = named<ui::ImageView>("dim", ui::Rect(0, 0, 320, 568));
+         dim->setUserInteractionEnabled(true);
+         auto tap = std::make_shared<ui::TapGestureRecognizer>();
+         tap->addAction([&log](ui::GestureRecognizer& g) {
+           log.push_back(g.locationInView(nullptr).x >= 240 ? "tap beside the panel" : "tap under the panel");
+         });
+         dim->addGestureRecognizer(tap);
+         t.root->addSubview(dim);
+         t.root->addSubview(named<ui::View>("panel", ui::Rect(0, 0, 240, 568)));
+       },
+       "dim",
+       {"tap beside the panel"},
+       ""},
+      {"a label on the screen's own view: nothing takes the tap",
+       [&](HitTestTest& t, std::vector<std::string>&) {
+         t.root->addSubview(label("说明", ui::Rect(20, 300, 100, 20)));
+       },
+       "说明",
+       {},
+       "nothing takes a tap on Label \"说明\": what lies at that point is Screen ViewController"},
+      {"a label over a map, which keeps the touch and does nothing with it",
+       [&](HitTestTest& t, std::vector<std::string>&) {
+         auto map = named<map::MapView>("map", ui::Rect(0, 200, 320, 300));
+         t.root->addSubview(map);
+         t.root->addSubview(label("地图", ui::Rect(20, 300, 100, 20)));
+       },
+       "地图",
+       {},
+       "nothing takes a tap on Label \"地图\": what lies at that point is MapView #map"},
+      {"a plain view itself",
+       [](HitTestTest& t, std::vector<std::string>&) {
+         t.root->addSubview(named<ui::View>("plain", ui::Rect(20, 300, 100, 20)));
+       },
+       "plain",
+       {},
+       "nothing takes a tap on View #plain"},
+      {"a label covered by a view that takes touches",
+       [&](HitTestTest& t, std::vector<std::string>&) {
+         t.root->addSubview(label("说明", ui::Rect(20, 300, 100, 20)));
+         t.root->addSubview(named<ui::View>("card", ui::Rect(0, 280, 320, 60)));
+       },
+       "说明",
+       {},
+       "Label is covered by View #card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ui::resetForTesting();
+    SetUp();
+    std::vector<std::string> log;
+    c.arrange(*this, log);
+    std::string failure;
+    try {
+      driver.tap(c.tapped);
+    } catch (const ui::DriverError& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(log, c.log);
   }
 }
 

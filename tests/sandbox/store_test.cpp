@@ -118,6 +118,36 @@ TEST_F(StoreFileTest, PasswordDigestsAreSaltedPbkdf2KeepingTheirCost) {
   settings.remove(Store::kPasswordIterationsSetting);
 }
 
+// A transaction inside another: ended uncommitted it undoes its own writes only; committed, its writes
+// still go with the outer one's fate.
+TEST_F(StoreFileTest, ATransactionInsideAnotherIsAPartOfIt) {
+  auto due = [&](const char* order) {
+    return cell(dataDir + "/" + Store::kFileName,
+                std::string("SELECT amount_due FROM orders WHERE id = ") + order);
+  };
+  {
+    Store store(dataDir);
+    {
+      Store::Transaction outer(store);
+      store.setAmountDue(103, 1);
+      {
+        Store::Transaction inner(store);
+        store.setAmountDue(101, 2);
+      }
+      outer.commit();
+    }
+    {
+      Store::Transaction outer(store);
+      store.setAmountDue(103, 3);
+      Store::Transaction inner(store);
+      store.setAmountDue(101, 4);
+      inner.commit();
+    }
+  }
+  EXPECT_EQ(due("103"), "1.0") << "the outer write of the committed transaction";
+  EXPECT_EQ(due("101"), "0.0") << "an inner write undone, or one of an uncommitted transaction";
+}
+
 TEST(StoreTest, ValuesAreBoundNotSpliced) {
   Store store;
   std::string phone = "1' OR '1'='1";

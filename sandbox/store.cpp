@@ -180,14 +180,16 @@ bool Store::passwordMatches(long long ownerId, const std::string& password) cons
 }
 
 void Store::setPassword(long long ownerId, const std::string& password) {
-  auto guard = lock();
   std::string salt = randomHex(16);
-  db_->execute("UPDATE owners SET salt = ?, digest = ? WHERE id = ?",
-               {salt, passwordDigest(salt, password), ownerId});
+  std::string digest = passwordDigest(salt, password);
+  // The new password and the end of the login it replaces are one write.
+  Transaction transaction(*this);
+  db_->execute("UPDATE owners SET salt = ?, digest = ? WHERE id = ?", {salt, digest, ownerId});
   updateOwner(ownerId, [](Value& record) {
     record["token"] = "";
     record["token_expiry"] = "";
   });
+  transaction.commit();
 }
 
 std::string Store::issueToken(long long ownerId, const std::string& expiry) {

@@ -204,7 +204,7 @@ std::string Store::issueToken(long long ownerId, const std::string& expiry) {
 Store::TokenCheck Store::checkToken(long long ownerId, const std::string& token,
                                     const std::string& now) const {
   auto record = owner(ownerId);
-  if (!record || token.empty() || record->value("token", "") != token) return TokenCheck::kUnknown;
+  if (!record || token.empty() || !sameSecret(record->value("token", ""), token)) return TokenCheck::kUnknown;
   std::string expiry = record->value("token_expiry", "");
   return !expiry.empty() && expiry < now ? TokenCheck::kExpired : TokenCheck::kValid;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/random.h"
 #include "sandbox/app_server.h"
+#include "sandbox/digest.h"
 #include "sandbox/form.h"
 
 namespace sandbox {
@@ -57,7 +58,7 @@ std::optional<Value> AppServer::checkVerifyCode(Form& form, const std::string& p
   std::string code = form.text("verify_code");
   if (!form.ok()) return std::nullopt;
   auto sent = store_->verifyCode(verifyId);
-  if (!sent || sent->used || sent->phone != phone || sent->code != code ||
+  if (!sent || sent->used || sent->phone != phone || !sameSecret(sent->code, code) ||
       now() - sent->sentAt > kVerifyCodeLifetimeSeconds) {
     return errorReply(kWrongVerifyCode, "wrong SMS code");
   }

@@ -123,7 +123,8 @@ Value AppServer::createOrder(Form& form, long long ownerId, Value order) const {
                      {"walk_locations", Value::array()}});
   if (!order.contains("batch_orders")) order["batch_orders"] = Value::array();
 
-  auto guard = store_->lock();
+  // The order and its estimate are one write.
+  Store::Transaction transaction(*store_);
   long long id = store_->createOrder(order);
   store_->updateOrder(id, [&](Value& stored) {
     Value estimate =
@@ -132,6 +133,7 @@ Value AppServer::createOrder(Form& form, long long ownerId, Value order) const {
     stored["estimate_bill"] = std::move(estimate);
     return true;
   });
+  transaction.commit();
   log_->write(at + " order " + std::to_string(id) + " sent by customer " + std::to_string(ownerId));
   notifyOrderChanged(id);
   return successReply({{"order", withTime(*store_->order(id))}});
@@ -174,11 +176,14 @@ Value AppServer::changeOwnOrder(Form& form, long long ownerId,
   if (!order) return error;
   if (Value refused = refusal(*order); !refused.is_null()) return refused;
   long long id = integerOf((*order)["id"]);
+  // The order and what the change writes beside it (a driver set free) are one write.
+  Store::Transaction transaction(*store_);
   store_->updateOrder(id, [&](Value& o) {
     change(o);
     o["updated_at"] = timeText();
     return true;
   });
+  transaction.commit();
   notifyOrderChanged(id);
   return successReply({{"order", withTime(*store_->order(id))}});
 }

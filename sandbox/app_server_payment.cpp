@@ -116,6 +116,8 @@ Value AppServer::couponUsed(Form& form, long long ownerId) const {
   }
   saving = money(std::min(std::max(saving, 0.0), *due));
   double left = money(*due - saving);
+  // The coupons, what is left to pay and the payment they may make are one write.
+  Store::Transaction transaction(*store_);
   for (const auto& c : chosen) {
     store_->updateCoupon(integerOf(c["id"]), [&](Value& coupon) {
       coupon["status"] = kCouponUsed;
@@ -125,6 +127,7 @@ Value AppServer::couponUsed(Form& form, long long ownerId) const {
   }
   store_->setAmountDue(orderId, left);
   if (left <= 0) recordPayment(orderId, "coupon", "coupon-" + std::to_string(orderId), 0);
+  transaction.commit();
   return successReply({{"order_id", orderId}, {"coupon_id", ids}, {"discount", saving}, {"total", left}});
 }
 

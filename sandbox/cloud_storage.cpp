@@ -55,7 +55,7 @@ AppServer::Response CloudStorage::upload(const Parts& parts) {
     auto part = parts.find(name);
     return part == parts.end() ? std::string() : part->second.content;
   };
-  if (text("token") != settings_.uploadToken) {
+  if (!sameSecret(text("token"), settings_.uploadToken)) {
     log_->write("upload refused: wrong upload token");
     return jsonReply(401, {{"error", "bad token"}});
   }

@@ -124,6 +124,10 @@ long long Database::lastInsertId() const {
   return sqlite3_last_insert_rowid(db_);
 }
 
+bool Database::inTransaction() const {
+  return sqlite3_get_autocommit(db_) == 0;
+}
+
 void Database::script(const std::string& sql) {
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -133,21 +137,21 @@ void Database::script(const std::string& sql) {
   }
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-  db_.script("BEGIN IMMEDIATE");
+Transaction::Transaction(Database& db) : db_(db), nested_(db.inTransaction()) {
+  db_.script(nested_ ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.script("ROLLBACK");
+      db_.script(nested_ ? "ROLLBACK TO nested; RELEASE nested" : "ROLLBACK");
     } catch (...) {
     }
   }
 }
 
 void Transaction::commit() {
-  db_.script("COMMIT");
+  db_.script(nested_ ? "RELEASE nested" : "COMMIT");
   done_ = true;
 }
 

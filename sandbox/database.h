@@ -35,6 +35,8 @@ class Database {
   // Runs one statement; returns the rows it changed.
   int execute(const std::string& sql, const std::vector<Cell>& values = {});
   long long lastInsertId() const;
+  // Whether a transaction is open on the connection.
+  bool inTransaction() const;
 
   // Runs several statements without values (schema set-up).
   void script(const std::string& sql);
@@ -48,7 +50,8 @@ class Database {
   int writesBeforeFault_ = -1;  // -1: no fault planned
 };
 
-// A transaction that rolls back unless committed.
+// A transaction that rolls back unless committed. One begun inside another is a part of it: ended
+// uncommitted, only its own writes are undone; committed, its writes stay for the outer one to commit.
 class Transaction {
  public:
   explicit Transaction(Database& db);
@@ -59,6 +62,7 @@ class Transaction {
 
  private:
   Database& db_;
+  const bool nested_;
   bool done_ = false;
 };
 

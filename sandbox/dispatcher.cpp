@@ -82,7 +82,9 @@ std::string Dispatcher::change(long long orderId, const std::function<std::strin
   std::string error;
   bool changed = false;
   {
-    auto guard = store_->lock();
+    // The order and what the change writes beside it (the driver, what is left to pay, a payment) are one
+    // write.
+    Store::Transaction transaction(*store_);
     auto order = store_->orderRecord(orderId);
     if (!order) return kUnknownOrder;
     Value before = *order;
@@ -92,6 +94,7 @@ std::string Dispatcher::change(long long orderId, const std::function<std::strin
       store_->putOrder(std::move(*order));
       changed = true;
     }
+    transaction.commit();
   }
   for (auto& p : pushes) {
     Value content = {{"order", {{"id", orderId}}}};

@@ -72,7 +72,8 @@ class Dispatcher {
   };
   using Pushes = std::vector<Push>;
 
-  // Runs `change` on the order under the store's lock, then sends its pushes and tells the listener.
+  // Runs `change` on the order in one store transaction (its writes whole or not at all), then sends its
+  // pushes and tells the listener.
   std::string change(long long orderId,
                      const std::function<std::string(foundation::Value&, Pushes&)>& change);
   std::string acceptLocked(foundation::Value& order, long long walkerId, Pushes& pushes);

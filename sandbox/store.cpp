@@ -180,14 +180,16 @@ bool Store::passwordMatches(long long ownerId, const std::string& password) cons
 }
 
 void Store::setPassword(long long ownerId, const std::string& password) {
-  auto guard = lock();
   std::string salt = randomHex(16);
-  db_->execute("UPDATE owners SET salt = ?, digest = ? WHERE id = ?",
-               {salt, passwordDigest(salt, password), ownerId});
+  std::string digest = passwordDigest(salt, password);
+  // The new password and the end of the login it replaces are one write.
+  Transaction transaction(*this);
+  db_->execute("UPDATE owners SET salt = ?, digest = ? WHERE id = ?", {salt, digest, ownerId});
   updateOwner(ownerId, [](Value& record) {
     record["token"] = "";
     record["token_expiry"] = "";
   });
+  transaction.commit();
 }
 
 std::string Store::issueToken(long long ownerId, const std::string& expiry) {
@@ -202,7 +204,7 @@ std::string Store::issueToken(long long ownerId, const std::string& expiry) {
 Store::TokenCheck Store::checkToken(long long ownerId, const std::string& token,
                                     const std::string& now) const {
   auto record = owner(ownerId);
-  if (!record || token.empty() || record->value("token", "") != token) return TokenCheck::kUnknown;
+  if (!record || token.empty() || !sameSecret(record->value("token", ""), token)) return TokenCheck::kUnknown;
   std::string expiry = record->value("token_expiry", "");
   return !expiry.empty() && expiry < now ? TokenCheck::kExpired : TokenCheck::kValid;
 }

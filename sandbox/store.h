@@ -53,7 +53,8 @@ class Store {
   std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(mutex_); }
 
   // Holds the store, and makes the writes until commit() one: they happen whole, or not at all when it
-  // ends uncommitted (a fault on the way throws past it). None may be begun inside another.
+  // ends uncommitted (a fault on the way throws past it). One begun inside another is a part of it (its
+  // writes undone alone when it ends uncommitted, else committed with the outer one).
   class Transaction {
    public:
     explicit Transaction(Store& store);

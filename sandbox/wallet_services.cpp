@@ -142,7 +142,7 @@ AppServer::Response WalletServices::wechatPay(const AppServer::Params& params) c
     auto it = params.find(key);
     fields[key] = it == params.end() ? "" : it->second;
   }
-  if (fields["sign"].empty() || weChatPaySign(fields, wechat_.merchantKey) != fields["sign"])
+  if (fields["sign"].empty() || !sameSecret(weChatPaySign(fields, wechat_.merchantKey), fields["sign"]))
     return answer(false, "signature does not verify");
   if (fields["appid"] != wechat_.appId || fields["partnerid"] != wechat_.merchantId)
     return answer(false, "not this merchant");

@@ -129,7 +129,7 @@ AppServer::Response WeChatPay::unifiedOrder(const std::string& body) const {
       return failure(std::string("缺少参数") + name);
     }
   }
-  if (fields["sign"] != weChatPaySign(fields, settings_.merchantKey)) {
+  if (!sameSecret(fields["sign"], weChatPaySign(fields, settings_.merchantKey))) {
     refuse("wrong signature");
     return failure("签名错误");
   }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,51 @@ TEST_F(StoreFileTest, PasswordDigestsAreSaltedPbkdf2KeepingTheirCost) {
   Store store(dataDir);
   EXPECT_TRUE(store.passwordMatches(58, "older"));
   settings.remove(Store::kPasswordIterationsSetting);
+}
+
+// A new password and the end of the login it replaces go together, even when the store fails between them.
+TEST_F(StoreFileTest, APasswordChangeCutShortKeepsTheOldPasswordAndLogin) {
+  std::string token;
+  {
+    Store store(dataDir);
+    token = store.issueToken(Store::kDemoOwnerId, "2026-01-31 08:00:00");
+    store.failAfterWrites(1);
+    EXPECT_THROW(store.setPassword(Store::kDemoOwnerId, "654321"), std::runtime_error);
+  }
+  Store restarted(dataDir);
+  EXPECT_TRUE(restarted.passwordMatches(Store::kDemoOwnerId, Store::kDemoPassword));
+  EXPECT_EQ(restarted.checkToken(Store::kDemoOwnerId, token, "2026-01-01 00:00:00"),
+            Store::TokenCheck::kValid);
+}
+
+// A transaction inside another: ended uncommitted it undoes its own writes only; committed, its writes
+// still go with the outer one's fate.
+TEST_F(StoreFileTest, ATransactionInsideAnotherIsAPartOfIt) {
+  auto due = [&](const char* order) {
+    return cell(dataDir + "/" + Store::kFileName,
+                std::string("SELECT amount_due FROM orders WHERE id = ") + order);
+  };
+  {
+    Store store(dataDir);
+    {
+      Store::Transaction outer(store);
+      store.setAmountDue(103, 1);
+      {
+        Store::Transaction inner(store);
+        store.setAmountDue(101, 2);
+      }
+      outer.commit();
+    }
+    {
+      Store::Transaction outer(store);
+      store.setAmountDue(103, 3);
+      Store::Transaction inner(store);
+      store.setAmountDue(101, 4);
+      inner.commit();
+    }
+  }
+  EXPECT_EQ(due("103"), "1.0") << "the outer write of the committed transaction";
+  EXPECT_EQ(due("101"), "0.0") << "an inner write undone, or one of an uncommitted transaction";
 }
 
 TEST(StoreTest, ValuesAreBoundNotSpliced) {

@@ -136,12 +136,13 @@ void TLOrderAPI::orderHistoryWithAnd(NodesBlock success, ErrorBlock failure) {
            RecordClass::of<Order>(), "orders", std::move(success), std::move(failure));
 }
 
-void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
+bool TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
                                                           ErrorBlock failure) {
-  if (orderId == 0) return;
-  if (!onlineOrToast()) return;
+  if (orderId == 0) return false;
+  if (!onlineOrToast()) return false;
   sendPlain("POST", AppServerPath::kOrderCancelled, RequestParams::storedOrderIdentity(orderId),
             Transport::asNoData, std::move(success), std::move(failure));
+  return true;
 }
 
 void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark,

@@ -419,11 +419,31 @@ TEST_F(TLOrderAPITest, CancellingOrderZeroDoesNothingEvenOffline) {
   auto o = std::make_shared<Outcome>();
   for (auto status : {net::Reachability::Status::reachable, net::Reachability::Status::notReachable}) {
     net::Reachability::shared().setStatus(status);
-    TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(0, replyInto(o), errorInto(o));
+    EXPECT_FALSE(TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(0, replyInto(o), errorInto(o)));
     advance(30);
     EXPECT_TRUE(logged.empty());
     EXPECT_THAT(ui::renderWindow(), Not(HasSubstr("Toast")));
     EXPECT_EQ(o->calls(), 0);
+  }
+}
+
+// A cancel says whether it went out, so that its caller waits for an answer only when one will come:
+// online it does, and it is answered; offline it does not, and nothing answers.
+TEST_F(TLOrderAPITest, ACancelSaysWhetherItWentOut) {
+  signIn();
+  for (auto status : {net::Reachability::Status::notReachable, net::Reachability::Status::reachable}) {
+    const bool online = status == net::Reachability::Status::reachable;
+    net::Reachability::shared().setStatus(status);
+    auto o = std::make_shared<Outcome>();
+    EXPECT_EQ(TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(104, replyInto(o), errorInto(o)), online);
+    EXPECT_EQ(o->calls(), 0);  // never within the call
+    if (online) {
+      EXPECT_TRUE(loop().runUntil([&] { return o->calls() > 0; }));
+      EXPECT_EQ(o->successes, 1);
+    } else {
+      advance(30);
+      EXPECT_EQ(o->calls(), 0);
+    }
   }
 }
 

@@ -105,12 +105,13 @@ void TLOrderAPI::requestShareActivityAndRequestErrorBlock(NodesBlock success, Er
            RecordClass::of<ShareListModel>(), "promotions", std::move(success), std::move(failure));
 }
 
-void TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const Value& params,
+bool TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const Value& params,
                                                                               NodesBlock success,
                                                                               ErrorBlock failure) {
-  if (!onlineOrToast()) return;
+  if (!onlineOrToast()) return false;
   sendNode("POST", AppServerPath::kOrderCreated, params, Transport::asNoText, RecordClass::of<Order>(),
            "order", std::move(success), std::move(failure));
+  return true;
 }
 
 void TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,

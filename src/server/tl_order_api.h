@@ -52,7 +52,8 @@ class TLOrderAPI {
   // GET "promotion/promotion-list" without parameters; node "promotions" as ShareListModel.
   static void requestShareActivityAndRequestErrorBlock(NodesBlock success, ErrorBlock failure);
   // "owner/order-created" with the caller's parameters; node "order" as Order. Offline: the toast only.
-  static void createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
+  // Whether the request went out (neither callback runs when it did not).
+  static bool createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
                                                                            NodesBlock success,
                                                                            ErrorBlock failure);
   // "taxi/running-detail" with the caller's parameters (no identity added); plain.

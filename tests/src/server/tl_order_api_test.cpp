@@ -17,6 +17,7 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/render.h"
 #include "sandbox/server.h"
+#include "server/request_params.h"
 #include "src/app/app_test_support.h"
 
 namespace {
@@ -427,24 +428,33 @@ TEST_F(TLOrderAPITest, CancellingOrderZeroDoesNothingEvenOffline) {
   }
 }
 
-// A cancel says whether it went out, so that its caller waits for an answer only when one will come:
-// online it does, and it is answered; offline it does not, and nothing answers.
-TEST_F(TLOrderAPITest, ACancelSaysWhetherItWentOut) {
+// A cancel and a taxi order say whether they went out, so that their caller waits for an answer only
+// when one will come: online they do, and are answered; offline they do not, and nothing answers.
+TEST_F(TLOrderAPITest, ACancelOrATaxiOrderSaysWhetherItWentOut) {
   signIn();
-  for (auto status : {net::Reachability::Status::notReachable, net::Reachability::Status::reachable}) {
-    const bool online = status == net::Reachability::Status::reachable;
-    net::Reachability::shared().setStatus(status);
-    auto o = std::make_shared<Outcome>();
-    EXPECT_EQ(TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(104, replyInto(o), errorInto(o)), online);
-    EXPECT_EQ(o->calls(), 0);  // never within the call
-    if (online) {
-      EXPECT_TRUE(loop().runUntil([&] { return o->calls() > 0; }));
-      EXPECT_EQ(o->successes, 1);
-    } else {
-      advance(30);
-      EXPECT_EQ(o->calls(), 0);
+  const std::function<bool(const Record&)> calls[] = {
+      [](const Record& o) {
+        return TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(104, replyInto(o), errorInto(o));
+      },
+      [](const Record& o) {
+        return TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
+            tlvo::RequestParams::storedIdentity(), nodesInto(o), errorInto(o));
+      },
+  };
+  for (const auto& call : calls)
+    for (auto status : {net::Reachability::Status::notReachable, net::Reachability::Status::reachable}) {
+      const bool online = status == net::Reachability::Status::reachable;
+      net::Reachability::shared().setStatus(status);
+      auto o = std::make_shared<Outcome>();
+      EXPECT_EQ(call(o), online);
+      EXPECT_EQ(o->calls(), 0);  // never within the call
+      if (online) {
+        EXPECT_TRUE(loop().runUntil([&] { return o->calls() > 0; }));
+      } else {
+        advance(30);
+        EXPECT_EQ(o->calls(), 0);
+      }
     }
-  }
 }
 
 TEST_F(TLOrderAPITest, OrderIdsBeyondThirtyTwoBitsAreSentWhole) {

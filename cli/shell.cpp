@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "cli/touch_verbs.h"
 #include "cli/widget_verbs.h"
@@ -220,6 +221,7 @@ void Shell::printIfChanged() {
 }
 
 void Shell::printChangedLines() {
+  if (commandRunning_) return;
   std::string now = ui::renderWindow();
   if (now == lastPrinted_) return;
   auto screen = screenOnShow();
@@ -235,6 +237,13 @@ Shell::Outcome Shell::execute(const std::string& line) {
   auto& loop = foundation::RunLoop::main();
   ui::Driver driver;
   if (cmd != "expect") lastSaid_.clear();
+  // The terminal's print between commands may fall due while the command's work settles: it waits
+  // for the command's own print of the whole window.
+  struct Running {
+    bool& flag;
+    bool was;
+    ~Running() { flag = was; }
+  } running{commandRunning_, std::exchange(commandRunning_, true)};
   try {
     if (cmd == "quit" || cmd == "exit") return Outcome::Quit;
     if (cmd == "help") {
@@ -256,10 +265,13 @@ Shell::Outcome Shell::execute(const std::string& line) {
     }
     if (cmd == "wait") {
       if (words.size() != 2) throw std::runtime_error("usage: wait SECONDS");
-      if (virtualTime_)
+      if (virtualTime_) {
         loop.advanceSettled(secondsFrom(words[1]));
-      else
+      } else {
+        commandRunning_ = false;  // what changes while the person waits prints as it shows
         loop.runFor(secondsFrom(words[1]));
+        commandRunning_ = true;
+      }
     } else if (runTouchVerb(words, driver)) {
     } else if (cmd == "tap") {
       if (words.size() < 2) throw std::runtime_error("usage: tap TEXT-OR-NAME");

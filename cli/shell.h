@@ -56,7 +56,8 @@ class Shell {
   // "- " before one gone (a changed line is both), each with its indent, and each under the lines
   // that locate it (its screen, table, `Cell [s,r]` ...: the nesting the rendering shows), printed
   // after two blanks once for the changes within them. When another screen is on show the whole
-  // window prints instead, once.
+  // window prints instead, once. Nothing while a command runs (except in a `wait` on the real
+  // clock): what the command changes prints as the whole window at its end.
   void printChangedLines();
   std::string help() const;
 
@@ -71,6 +72,7 @@ class Shell {
   // What the last command other than `expect` printed (an `expect` finds its text there too).
   std::string lastSaid_;
   bool virtualTime_ = false;
+  bool commandRunning_ = false;
   std::map<std::string, std::pair<std::string, Command>> extra_;
   std::vector<WayBack> waysBack_;
 };

@@ -172,13 +172,12 @@ void BroadcastingScreen::cancelBoradCastingBtn() {
 }
 
 void BroadcastingScreen::cancelOrderCli() {
-  const int orderId = broadcast::cancelOrderId(currentOrder());
+  auto self = strongSelf();
   // The request layer refuses an order without number, and any request while offline (with its
   // own toast), without answering.
-  const bool sent = orderId != 0 && AppShell::connected();
-  auto self = strongSelf();
-  TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(
-      orderId, [self](const Value&) { self->apply(self->session_.cancelSucceeded()); },
+  const bool sent = TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(
+      broadcast::cancelOrderId(currentOrder()),
+      [self](const Value&) { self->apply(self->session_.cancelSucceeded()); },
       [self](const ErrorText& error) { self->apply(self->session_.cancelFailed(error)); });
   apply(session_.cancelSent(sent));
 }

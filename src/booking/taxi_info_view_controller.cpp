@@ -10,7 +10,6 @@
 #include "navigation/tl_navigation_view_controller.h"
 #include "platform/foundation/preferences.h"
 #include "platform/map/directions.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_registry.h"
@@ -269,9 +268,7 @@ void TaxiInfoViewController::showLoginAlert() {
 }
 
 void TaxiInfoViewController::createTaxiOrder() {
-  // Offline the request shows its toast and answers nothing: the button is the customer's again.
-  if (!net::Reachability::shared().isReachable()) setCallEnabled(true);
-  TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
+  const bool sent = TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
       requestData(),
       [form = weak_from_this(),
        enableCall = weakly([this] { setCallEnabled(true); })](const std::vector<MappedNode>& nodes) {
@@ -293,6 +290,8 @@ void TaxiInfoViewController::createTaxiOrder() {
         else
           AppShell::showToastMessage(ti::kSendFailedToast);
       }));
+  // Offline the request shows its toast and answers nothing: the button is the customer's again.
+  if (!sent) setCallEnabled(true);
 }
 
 foundation::Value TaxiInfoViewController::requestData() const {

@@ -105,12 +105,13 @@ void TLOrderAPI::requestShareActivityAndRequestErrorBlock(NodesBlock success, Er
            RecordClass::of<ShareListModel>(), "promotions", std::move(success), std::move(failure));
 }
 
-void TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const Value& params,
+bool TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const Value& params,
                                                                               NodesBlock success,
                                                                               ErrorBlock failure) {
-  if (!onlineOrToast()) return;
+  if (!onlineOrToast()) return false;
   sendNode("POST", AppServerPath::kOrderCreated, params, Transport::asNoText, RecordClass::of<Order>(),
            "order", std::move(success), std::move(failure));
+  return true;
 }
 
 void TLOrderAPI::runingTaxiStateRequestAndWithSuccessBlockAndRequestErrorBlock(const Value& params,
@@ -136,12 +137,13 @@ void TLOrderAPI::orderHistoryWithAnd(NodesBlock success, ErrorBlock failure) {
            RecordClass::of<Order>(), "orders", std::move(success), std::move(failure));
 }
 
-void TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
+bool TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
                                                           ErrorBlock failure) {
-  if (orderId == 0) return;
-  if (!onlineOrToast()) return;
+  if (orderId == 0) return false;
+  if (!onlineOrToast()) return false;
   sendPlain("POST", AppServerPath::kOrderCancelled, RequestParams::storedOrderIdentity(orderId),
             Transport::asNoData, std::move(success), std::move(failure));
+  return true;
 }
 
 void TLOrderAPI::terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark,

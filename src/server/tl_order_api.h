@@ -52,7 +52,8 @@ class TLOrderAPI {
   // GET "promotion/promotion-list" without parameters; node "promotions" as ShareListModel.
   static void requestShareActivityAndRequestErrorBlock(NodesBlock success, ErrorBlock failure);
   // "owner/order-created" with the caller's parameters; node "order" as Order. Offline: the toast only.
-  static void createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
+  // Whether the request went out (neither callback runs when it did not).
+  static bool createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(const foundation::Value& params,
                                                                            NodesBlock success,
                                                                            ErrorBlock failure);
   // "taxi/running-detail" with the caller's parameters (no identity added); plain.
@@ -69,8 +70,8 @@ class TLOrderAPI {
   // "owner/history" with "owner_id", "token"; node "orders" as Order.
   static void orderHistoryWithAnd(NodesBlock success, ErrorBlock failure);
   // "owner/order-cancelled" with "owner_id", "token", "order_id"; plain. Order id 0: nothing at all.
-  // Offline: the toast only.
-  static void orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
+  // Offline: the toast only. Whether the request went out (neither callback runs when it did not).
+  static bool orderCancelWithOrderIDOnSuccessOnFailure(long long orderId, ReplyBlock success,
                                                        ErrorBlock failure);
   // "owner/order-terminated" with "owner_id", "token", "order_id", "remark"; plain.
   static void terminateOrdeWithIDAndRemarkWithAnd(long long orderId, const std::string& remark,

@@ -263,6 +263,19 @@ TEST_F(ShellEndToEnd, BetweenCommandsAChangedRowComesUnderItsCell) {
             "+         Button #btnCancel \"评价\"\n");
 }
 
+// A command prints the whole window it leaves even when the terminal's print between commands falls
+// due while the command's work settles: opening the side menu prints the window with the menu, not
+// the menu's lines as a change.
+TEST_F(ShellEndToEnd, ACommandPrintsTheWholeWindowThoughTheBetweenCommandsPrintFallsDueWithinIt) {
+  if (shows("我知道了")) run({"alert 我知道了"});
+  run({"screen"});
+  said();
+  loop().post([this] { shell->printChangedLines(); });
+  run({"tap btnMenu"});
+  ASSERT_TRUE(shows("menu=open")) << ui::renderWindow();
+  EXPECT_EQ(said(), "----\n" + ui::renderWindow());
+}
+
 // Another screen coming on show between commands prints the new window once, not the two windows as
 // lines gone and lines new: the waiting screen moves on to the progress screen when a driver takes
 // the order.

@@ -17,6 +17,7 @@
 #include "platform/net/reachability.h"
 #include "platform/ui/render.h"
 #include "sandbox/server.h"
+#include "server/request_params.h"
 #include "src/app/app_test_support.h"
 
 namespace {
@@ -419,12 +420,41 @@ TEST_F(TLOrderAPITest, CancellingOrderZeroDoesNothingEvenOffline) {
   auto o = std::make_shared<Outcome>();
   for (auto status : {net::Reachability::Status::reachable, net::Reachability::Status::notReachable}) {
     net::Reachability::shared().setStatus(status);
-    TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(0, replyInto(o), errorInto(o));
+    EXPECT_FALSE(TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(0, replyInto(o), errorInto(o)));
     advance(30);
     EXPECT_TRUE(logged.empty());
     EXPECT_THAT(ui::renderWindow(), Not(HasSubstr("Toast")));
     EXPECT_EQ(o->calls(), 0);
   }
+}
+
+// A cancel and a taxi order say whether they went out, so that their caller waits for an answer only
+// when one will come: online they do, and are answered; offline they do not, and nothing answers.
+TEST_F(TLOrderAPITest, ACancelOrATaxiOrderSaysWhetherItWentOut) {
+  signIn();
+  const std::function<bool(const Record&)> calls[] = {
+      [](const Record& o) {
+        return TLOrderAPI::orderCancelWithOrderIDOnSuccessOnFailure(104, replyInto(o), errorInto(o));
+      },
+      [](const Record& o) {
+        return TLOrderAPI::createTaxiOrderWithParamDataSuccessBlockAndRequestErrorBlock(
+            tlvo::RequestParams::storedIdentity(), nodesInto(o), errorInto(o));
+      },
+  };
+  for (const auto& call : calls)
+    for (auto status : {net::Reachability::Status::notReachable, net::Reachability::Status::reachable}) {
+      const bool online = status == net::Reachability::Status::reachable;
+      net::Reachability::shared().setStatus(status);
+      auto o = std::make_shared<Outcome>();
+      EXPECT_EQ(call(o), online);
+      EXPECT_EQ(o->calls(), 0);  // never within the call
+      if (online) {
+        EXPECT_TRUE(loop().runUntil([&] { return o->calls() > 0; }));
+      } else {
+        advance(30);
+        EXPECT_EQ(o->calls(), 0);
+      }
+    }
 }
 
 TEST_F(TLOrderAPITest, OrderIdsBeyondThirtyTwoBitsAreSentWhole) {

@@ -260,9 +260,10 @@ bool Server::start() {
     response.set_content(reply, kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(
-        gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait")),
-        kJsonContentType);
+    auto [status, reply] =
+        gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait"));
+    response.status = status;
+    response.set_content(reply, kJsonContentType);
   });
   http->Get(".*", handler);
   http->Post(".*", reader);

@@ -57,13 +57,15 @@ void PushGateway::send(long long customerId, const Value& payload) {
   arrived_.notify_all();
 }
 
-std::vector<Value> PushGateway::poll(const std::string& deviceToken, double waitSeconds) {
+std::vector<Value> PushGateway::poll(const std::string& deviceToken, double waitSeconds, bool* turnedAway) {
   waitSeconds = std::clamp(waitSeconds, 0.0, kMaxWaitSeconds);
   std::unique_lock lock(mutex_);
   Polling& polling = polling_[deviceToken];
   polling.handedOut = false;  // the device is back: what it took last has arrived
   // Past the bounds a poll does not wait.
-  if (waitSeconds > 0 && polling.waiting < kMaxPollsPerDevice && pollsWaiting_ < kMaxPolls) {
+  const bool mayWait = polling.waiting < kMaxPollsPerDevice && pollsWaiting_ < kMaxPolls;
+  if (turnedAway) *turnedAway = waitSeconds > 0 && !mayWait;
+  if (waitSeconds > 0 && mayWait) {
     ++polling.waiting;
     ++pollsWaiting_;
     arrived_.wait_for(lock, std::chrono::duration<double>(waitSeconds), [&] {
@@ -129,8 +131,11 @@ std::pair<int, std::string> PushGateway::handleInstallation(const std::string& b
   return {200, Value{{"success", 1}}.dump()};
 }
 
-std::string PushGateway::handlePoll(const std::string& deviceToken, const std::string& wait) {
-  return Value{{"payloads", poll(deviceToken, foundation::leadingNumber(wait))}}.dump();
+std::pair<int, std::string> PushGateway::handlePoll(const std::string& deviceToken, const std::string& wait) {
+  bool turnedAway = false;
+  std::vector<Value> payloads = poll(deviceToken, foundation::leadingNumber(wait), &turnedAway);
+  const int status = turnedAway && payloads.empty() ? 503 : 200;
+  return {status, Value{{"payloads", std::move(payloads)}}.dump()};
 }
 
 }  // namespace sandbox

@@ -30,13 +30,16 @@ class Store;
 //                             -> {"success": 1} or {"success": 0, "error": text} (401 without the
 //                             application's id and key)
 //   GET  /push/poll?device_token=T&wait=S  -> {"payloads": [...]} once some are queued for T, or
-//                             empty after S seconds (at most 60); at once past the bound on polls
+//                             empty after S seconds (at most 60); at once past the bound on polls, with
+//                             the status 503 when nothing is queued (come back later)
 class PushGateway {
  public:
   static constexpr double kMaxWaitSeconds = 60;
   static constexpr double kPollingGraceSeconds = 2;
   // Polls held open at once, per device token (its poll and one its device left behind) and in all.
-  // Past either a poll does not wait: it answers at once with what is queued, nothing yet when nothing is.
+  // Past either a poll does not wait: it answers at once with what is queued, and when nothing is, the
+  // HTTP side says to come back later (503), so that its device pauses as after a failed poll rather
+  // than poll again at once.
   // The server keeps more workers than this (sandbox/server.h), so polls never take them all.
   static constexpr int kMaxPollsPerDevice = 2;
   static constexpr int kMaxPolls = 8;
@@ -66,8 +69,10 @@ class PushGateway {
   void send(long long customerId, const foundation::Value& payload);
 
   // The payloads queued for the token, taken off its queue; waits up to waitSeconds (real time)
-  // for some to arrive. Returns empty at once after shutdown().
-  std::vector<foundation::Value> poll(const std::string& deviceToken, double waitSeconds);
+  // for some to arrive. Returns empty at once after shutdown(). A poll past the bounds does not wait:
+  // `turnedAway` (when given) says so.
+  std::vector<foundation::Value> poll(const std::string& deviceToken, double waitSeconds,
+                                      bool* turnedAway = nullptr);
   // Whether payloads for the token are on their way to a device that is polling: queued, or handed
   // to a poll whose device has not polled again since. A token whose device stopped polling (none
   // waiting and none ended within the grace, 2 s unless told) has nothing on its way.
@@ -81,10 +86,10 @@ class PushGateway {
   void open();
 
   // The HTTP side: the status and reply body of a registration (a JSON body and the headers' application
-  // id and client key), and the reply body of a poll.
+  // id and client key), and of a poll.
   std::pair<int, std::string> handleInstallation(const std::string& body, const std::string& applicationId,
                                                  const std::string& clientKey);
-  std::string handlePoll(const std::string& deviceToken, const std::string& wait);
+  std::pair<int, std::string> handlePoll(const std::string& deviceToken, const std::string& wait);
 
  private:
   std::shared_ptr<Store> store_;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/services/backend_service.h"
@@ -48,26 +49,36 @@ void refuseBody(httplib::Response& response, size_t limit) {
                  errorReply(kBadParameter, "the request is larger than " + std::to_string(limit) + " bytes"));
 }
 
+// The reply to a request whose body did not come whole (the peer went on the way, or a multipart form
+// broke off): nothing of it is acted on.
+void refuseUnread(httplib::Response& response) {
+  answerAndClose(response, 200, errorReply(kBadParameter, "the request's body could not be read whole"));
+}
+
 // Whether the request declares a body longer than `limit` (Content-Length).
 bool declaredPast(const httplib::Request& request, size_t limit) {
   return request.has_header("Content-Length") && request.get_header_value<uint64_t>("Content-Length") > limit;
 }
 
-// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is refused (refuseBody):
-// false.
+// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is refused (refuseBody), and
+// one that does not come whole too (refuseUnread): false.
 bool readBody(const httplib::Request& request, const httplib::ContentReader& read,
               httplib::Response& response, std::string* body) {
   bool tooLarge = declaredPast(request, Server::kMaxRequestBodyBytes);
+  bool whole = false;
   if (!tooLarge) {
-    read([&](const char* data, size_t length) {
+    whole = read([&](const char* data, size_t length) {
       tooLarge = body->size() + length > Server::kMaxRequestBodyBytes;
       if (!tooLarge) body->append(data, length);
       return !tooLarge;
     });
   }
-  if (!tooLarge) return true;
+  if (whole && !tooLarge) return true;
   body->clear();
-  refuseBody(response, Server::kMaxRequestBodyBytes);
+  if (tooLarge)
+    refuseBody(response, Server::kMaxRequestBodyBytes);
+  else
+    refuseUnread(response);
   return false;
 }
 
@@ -136,6 +147,20 @@ bool Server::start() {
   // Without it a reply on a kept-alive connection waits for the peer's delayed ACK (tens of ms).
   http->set_tcp_nodelay(true);
   http->set_keep_alive_max_count(kKeepAliveRequests);
+  // Before any body is read: a method no path takes (PUT, PATCH, DELETE, OPTIONS, PRI ...) is refused, and
+  // so is a GET or HEAD whose declared body is past the limit (the HTTP library would read either whole).
+  // The others are read by the handlers below.
+  http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    using Handled = httplib::Server::HandlerResponse;
+    if (request.method == "POST") return Handled::Unhandled;
+    if (request.method != "GET" && request.method != "HEAD") {
+      answerAndClose(response, 404, errorReply(kUnknownRequest, "unknown request " + request.method));
+      return Handled::Handled;
+    }
+    if (!declaredPast(request, kMaxRequestBodyBytes)) return Handled::Unhandled;
+    refuseBody(response, kMaxRequestBodyBytes);
+    return Handled::Handled;
+  });
   // Address reuse for quick restarts, but no SO_REUSEPORT: a second server on a taken port must fail.
   http->set_socket_options([](socket_t sock) {
     int yes = 1;
@@ -195,8 +220,9 @@ bool Server::start() {
         return !tooLarge;
       };
       CloudStorage::Part* part = nullptr;
+      bool whole = false;
       if (!tooLarge) {
-        read(
+        whole = read(
             [&](const httplib::MultipartFormData& file) {
               if (!count(file.name.size() + file.filename.size() + file.content_type.size())) return false;
               auto [at, added] =
@@ -211,6 +237,7 @@ bool Server::start() {
             });
       }
       if (tooLarge) return refuseBody(response, Server::kMaxUploadBytes);
+      if (!whole) return refuseUnread(response);
       serve(request, response, std::string(), parts);
       return;
     }
@@ -233,21 +260,13 @@ bool Server::start() {
     response.set_content(reply, kJsonContentType);
   });
   http->Get("/push/poll", [this](const httplib::Request& request, httplib::Response& response) {
-    response.set_content(
-        gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait")),
-        kJsonContentType);
+    auto [status, reply] =
+        gateway_->handlePoll(request.get_param_value("device_token"), request.get_param_value("wait"));
+    response.status = status;
+    response.set_content(reply, kJsonContentType);
   });
   http->Get(".*", handler);
   http->Post(".*", reader);
-  // No path takes these methods: refused from the head, their bodies never read (the HTTP library would
-  // read them whole before finding no handler).
-  auto unknownMethod = [](const httplib::Request& request, httplib::Response& response,
-                          const httplib::ContentReader&) {
-    answerAndClose(response, 404, errorReply(kUnknownRequest, "unknown request " + request.method));
-  };
-  http->Put(".*", unknownMethod);
-  http->Patch(".*", unknownMethod);
-  http->Delete(".*", unknownMethod);
 
   int port = options_.port;
   if (port == 0) {

@@ -55,7 +55,8 @@ class Server {
   // with long addresses is some 20 KB. The largest upload (a multipart form): well above a photo the app
   // lets the person pick (10 MiB). A body declared larger is refused before it is read, and one that comes
   // without a length is read no further than the limit: the envelope's error 4001, and the connection
-  // closes.
+  // closes. A body that does not come whole is not acted on (4001 too). Methods other than GET, HEAD and
+  // POST are refused from the head (404, 4000).
   static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
   static constexpr size_t kMaxUploadBytes = 32 << 20;
   // The threads that serve connections: twice the long polls the push service holds at once, so that

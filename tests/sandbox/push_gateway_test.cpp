@@ -94,7 +94,7 @@ TEST(PushGatewayTest, AWaitingPollReturnsOnArrivalAndOnShutdown) {
   EXPECT_EQ(polled, (std::vector<Value>{Value{{"n", 1}}}));
 
   std::thread stopper([&] { gateway.shutdown(); });
-  EXPECT_EQ(Value::parse(gateway.handlePoll("A", "60")), (Value{{"payloads", Value::array()}}));
+  EXPECT_EQ(Value::parse(gateway.handlePoll("A", "60").second), (Value{{"payloads", Value::array()}}));
   stopper.join();
   gateway.open();
   gateway.send(57, Value{{"n", 2}});
@@ -180,6 +180,7 @@ TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
   PushGateway& gateway = server.pushGateway();
   std::mutex mutex;
   std::vector<std::string> answers;  // the polls answered so far
+  std::vector<int> statuses;         // and their HTTP statuses
   std::vector<std::thread> polls;
   auto poll = [&](const std::string& token) {
     polls.emplace_back([&, token] {
@@ -188,6 +189,7 @@ TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
       auto reply = client.Get("/push/poll?device_token=" + token + "&wait=60");
       std::lock_guard lock(mutex);
       answers.push_back(reply ? reply->body : "no reply");
+      statuses.push_back(reply ? reply->status : 0);
     });
   };
   auto answered = [&] {
@@ -206,12 +208,22 @@ TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
   {
     std::lock_guard lock(mutex);
     for (const auto& answer : answers) EXPECT_EQ(Value::parse(answer), (Value{{"payloads", Value::array()}}));
+    // Told to come back later, as a failed poll is: its device pauses before it polls again, where an
+    // empty poll's device would poll again at once, and again, while the bound holds.
+    for (int status : statuses) EXPECT_EQ(status, 503);
   }
 
   httplib::Client app("127.0.0.1", server.port());
   auto types = app.Get("/owner/walker-types");
   EXPECT_TRUE(types && Value::parse(types->body)["success"] == 1);
   EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls) << "answered while the polls still wait";
+  // A poll past the bound with something queued for its token takes it at once.
+  ASSERT_TRUE(gateway.registerInstallation(57, "QUEUED"));
+  gateway.send(57, Value{{"n", 1}});
+  auto queued = app.Get("/push/poll?device_token=QUEUED&wait=60");
+  ASSERT_TRUE(queued);
+  EXPECT_EQ(queued->status, 200);
+  EXPECT_EQ(Value::parse(queued->body), (Value{{"payloads", Value::array({Value{{"n", 1}}})}}));
 
   server.stop();  // ends the polls still waiting
   for (auto& thread : polls) thread.join();

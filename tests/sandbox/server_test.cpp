@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,9 @@ TEST(SandboxServerTest, ABodyPastItsLimitIsRefusedBeforeItIsRead) {
       {"an upload without a length", "POST /upload", multipart, chunked,
        gigabyteChunk + filePart + std::string(uploadLimit + 1, 'x'), 200, 4001},
       {"a method no path takes", "PUT /upload", multipart, declared(size_t{800} << 20), "", 404, 4000},
+      {"another", "PRI /owner/login", form, declared(size_t{800} << 20), "", 404, 4000},
+      {"another, without a length", "PRI /owner/login", form, chunked, gigabyteChunk, 404, 4000},
+      {"a GET", "GET /owner/walker-types", form, declared(size_t{800} << 20), "", 200, 4001},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -210,6 +214,10 @@ TEST(SandboxServerTest, ABodyPastItsLimitIsRefusedBeforeItIsRead) {
     EXPECT_EQ(head.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << head;
     EXPECT_NE(head.find("Connection: close"), std::string::npos) << head;
     Value envelope = Value::parse(reply.substr(headEnd + 4), nullptr, false);
+    if (!envelope.is_object()) {
+      ADD_FAILURE() << "no envelope: " << reply;
+      continue;
+    }
     EXPECT_EQ(envelope["success"], 0) << reply;
     EXPECT_EQ(envelope["error_code"], c.errorCode) << reply;
   }
@@ -221,6 +229,54 @@ TEST(SandboxServerTest, ABodyPastItsLimitIsRefusedBeforeItIsRead) {
                                            {"file", std::string(10 << 20, 'p'), "photo.jpg", "image/jpeg"}});
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->status, 200) << stored->body;
+}
+
+// A body that does not come whole (its peer stops before the declared length, and the server gives up
+// waiting for the rest) is not acted on: a form is not served, an upload not stored, however much of it
+// came. The requests wait together.
+TEST(SandboxServerTest, ABodyCutShortIsNotActedOn) {
+  sandbox::Server::Options options;
+  options.storage = sandbox::CloudStorage::Settings{"upload-token"};
+  sandbox::Server server(options);
+  ASSERT_TRUE(server.start());
+  auto part = [](const std::string& name, const std::string& filename) {
+    return "--b0\r\nContent-Disposition: form-data; name=\"" + name + "\"" +
+           (filename.empty() ? "" : "; filename=\"" + filename + "\"") + "\r\n\r\n";
+  };
+  const struct {
+    std::string title;
+    std::string requestLine;
+    std::string contentType;
+    std::string sent;  // of a body declared 4,096 bytes long
+  } cases[] = {
+      {"a login", "POST /owner/login", "application/x-www-form-urlencoded",
+       "phone=13800000000&password=123456"},
+      {"an upload", "POST /upload", "multipart/form-data; boundary=b0",
+       part("token", "") + "upload-token\r\n" + part("key", "") + "cut.jpg\r\n" + part("file", "cut.jpg") +
+           "the first bytes of a photo"},
+  };
+  std::vector<std::future<std::string>> replies;
+  for (const auto& c : cases) {
+    replies.push_back(std::async(std::launch::async, [&server, &c] {
+      return replyTo(server.port(),
+                     c.requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + c.contentType +
+                         "\r\nContent-Length: 4096\r\n\r\n",
+                     c.sent);
+    }));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].title);
+    std::string reply = replies[i].get();
+    size_t headEnd = reply.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos) << reply;
+    Value envelope = Value::parse(reply.substr(headEnd + 4), nullptr, false);
+    EXPECT_EQ(envelope["success"], 0) << reply;
+    EXPECT_EQ(envelope["error_code"], 4001) << reply;
+  }
+  httplib::Client client("127.0.0.1", server.port());
+  auto stored = client.Get("/storage/cut.jpg");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->status, 404) << stored->body;
 }
 
 // The server's accepted connections to `port`: this process's sockets bound to the port with a peer

@@ -24,6 +24,16 @@ namespace cli {
 
 namespace {
 
+// A message as the terminal shows it: each of its lines as the window's rendering writes a text, so a
+// view's text named in an error, or a line the script holds, never acts on the terminal.
+std::string shown(const std::string& message) {
+  std::string out;
+  size_t start = 0;
+  for (size_t end; (end = message.find('\n', start)) != std::string::npos; start = end + 1)
+    out += ui::visibleText(message.substr(start, end - start)) + "\n";
+  return out + ui::visibleText(message.substr(start));
+}
+
 std::string joinFrom(const std::vector<std::string>& words, size_t from) {
   std::string out;
   for (size_t i = from; i < words.size(); ++i) {
@@ -260,7 +270,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
       std::string now = ui::renderWindow();
       if (now.find(text) != std::string::npos || lastSaid_.find(text) != std::string::npos)
         return Outcome::Continue;
-      out_ << "expect failed: \"" << text << "\" is not on the window:\n" << now << std::flush;
+      out_ << "expect failed: \"" << shown(text) << "\" is not on the window:\n" << now << std::flush;
       return Outcome::Failed;
     }
     if (cmd == "wait") {
@@ -298,13 +308,13 @@ Shell::Outcome Shell::execute(const std::string& line) {
     } else if (runWidgetVerb(words, driver)) {
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
       std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));
-      if (!said.empty()) out_ << said << "\n";
+      if (!said.empty()) out_ << shown(said) << "\n";
       lastSaid_ = said;
     } else {
       throw std::runtime_error("unknown command \"" + cmd + "\" (help lists them)");
     }
   } catch (const std::exception& e) {
-    out_ << "error: " << e.what() << "\n" << std::flush;
+    out_ << "error: " << shown(e.what()) << "\n" << std::flush;
     return Outcome::Failed;
   }
   catchUp();
@@ -318,7 +328,7 @@ int Shell::runScript(std::istream& in) {
   printIfChanged();
   std::string line;
   while (std::getline(in, line)) {
-    out_ << "> " << line << "\n";
+    out_ << "> " << shown(line) << "\n";
     switch (execute(line)) {
       case Outcome::Continue:
         break;

@@ -38,43 +38,6 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-// A line as a terminal shows it without acting on any of it: every control character (C0, DEL and
-// the C1 controls U+0080 to U+009F) and every byte that is not UTF-8 is written as an escape, so that
-// a text typed or sent by a server can neither move the cursor, nor clear or retitle the screen, nor
-// break the line; everything else is written byte for byte.
-std::string visible(const std::string& text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  auto escape = [](std::string& out, const char* prefix, unsigned value) {
-    out += prefix;
-    out += hex[(value >> 4) & 0xf];
-    out += hex[value & 0xf];
-  };
-  std::string out;
-  out.reserve(text.size());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(text.data(), i, length, c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0) {
-      for (int32_t b = start; b < i; ++b) escape(out, "\\x", static_cast<unsigned char>(text[b]));
-    } else if (c < 0x20 || c == 0x7f) {
-      escape(out, "\\x", static_cast<unsigned>(c));
-    } else if (c >= 0x80 && c <= 0x9f) {
-      escape(out, "\\u00", static_cast<unsigned>(c));
-    } else {
-      out.append(text, static_cast<size_t>(start), static_cast<size_t>(i - start));
-    }
-  }
-  return out;
-}
-
 class Renderer {
  public:
   std::string text() const { return out_.str(); }
@@ -288,13 +251,50 @@ class Renderer {
   }
 
   void line(int depth, const std::string& text) {
-    out_ << std::string(depth * 2, ' ') << visible(text) << "\n";
+    out_ << std::string(depth * 2, ' ') << visibleText(text) << "\n";
   }
 
   std::ostringstream out_;
 };
 
 }  // namespace
+
+// A line as a terminal shows it without acting on any of it: every control character (C0, DEL and
+// the C1 controls U+0080 to U+009F) and every byte that is not UTF-8 is written as an escape, so that
+// a text typed or sent by a server can neither move the cursor, nor clear or retitle the screen, nor
+// break the line; everything else is written byte for byte.
+std::string visibleText(const std::string& text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  auto escape = [](std::string& out, const char* prefix, unsigned value) {
+    out += prefix;
+    out += hex[(value >> 4) & 0xf];
+    out += hex[value & 0xf];
+  };
+  std::string out;
+  out.reserve(text.size());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), i, length, c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0) {
+      for (int32_t b = start; b < i; ++b) escape(out, "\\x", static_cast<unsigned char>(text[b]));
+    } else if (c < 0x20 || c == 0x7f) {
+      escape(out, "\\x", static_cast<unsigned>(c));
+    } else if (c >= 0x80 && c <= 0x9f) {
+      escape(out, "\\u00", static_cast<unsigned>(c));
+    } else {
+      out.append(text, static_cast<size_t>(start), static_cast<size_t>(i - start));
+    }
+  }
+  return out;
+}
 
 std::string renderWindow() {
   return renderWindow(Application::shared().keyWindow());

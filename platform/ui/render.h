@@ -48,6 +48,10 @@ std::string renderWindow();
 std::string renderWindow(const std::shared_ptr<Window>& window);
 std::string renderView(const std::shared_ptr<View>& view);
 
+// A line of text as the rendering writes it: its control characters and the bytes that are not
+// UTF-8 escaped as above, everything else byte for byte.
+std::string visibleText(const std::string& text);
+
 // Words added to a screen's line after its name and title: the state of the screen a person sees
 // at a glance, which only the app knows (the order it shows, what its controls hold). The one who
 // renders sets it; by default nothing is added.

@@ -291,3 +291,33 @@ TEST_F(ShellEndToEnd, BetweenCommandsANewScreenPrintsTheWholeWindowOnce) {
 }
 
 }  // namespace
+
+TEST_F(ShellEndToEnd, WhatTheShellSaysOfATextNeverActsOnTheTerminal) {
+  struct Case {
+    std::string line;
+    Outcome outcome;
+    std::string says;
+  };
+  // A text that clears the screen, retitles it and rings, in an error, an expectation and the echo
+  // of a script's line.
+  const std::string hostile = "\x1b[2J\x1b]0;owned\x07";
+  const std::string escaped = "\\x1b[2J\\x1b]0;owned\\x07";
+  const std::vector<Case> cases = {
+      {"tap " + hostile, Outcome::Failed, escaped},
+      {"expect " + hostile, Outcome::Failed, "expect failed: \"" + escaped + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    said();
+    EXPECT_EQ(shell->execute(c.line), c.outcome);
+    const std::string text = said();
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+  }
+  said();
+  std::istringstream script("# " + hostile + "\nquit\n");
+  shell->runScript(script);
+  const std::string text = said();
+  EXPECT_NE(text.find("> # " + escaped + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
+}

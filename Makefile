@@ -34,8 +34,9 @@ run: build
 
 # The test build: clang (about half gcc's compile time here), line tables only (-g1: sanitizer
 # reports still give file:line), the code under test at -O1 and the tests' own code at -O0.
-TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTLVO_TEST_CODE_OPTIONS=-O0 -DTLVO_SANITIZE=ON
+TEST_BASE := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTLVO_TEST_CODE_OPTIONS=-O0
+TEST_CONFIG := $(TEST_BASE) -DTLVO_SANITIZE=ON
 
 # A build/test made with another compiler cannot switch in place: it is made anew.
 test: deps
@@ -54,8 +55,7 @@ test: deps
 # library: reported in every test where two sandbox workers answered). Their locks, threads and
 # sockets still order our code. setarch -R, where allowed, turns address-space randomisation off
 # for the run, as the tool asks on kernels whose randomisation it does not expect.
-TSAN_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DTLVO_TEST_CODE_OPTIONS=-O0 -DTLVO_TSAN=ON
+TSAN_CONFIG := $(TEST_BASE) -DTLVO_TSAN=ON
 TSAN_OPTIONS := ignore_noninstrumented_modules=1 second_deadlock_stack=1
 
 build/tsan/CMakeCache.txt:

@@ -225,11 +225,7 @@ std::string wallet(const Args& args) {
 bool closeSideMenu(ui::Driver& driver) {
   auto map = driver.visibleScreenAs<tlvo::OrderMapVC>();
   if (!map || map->sideMenuState != tlvo::side_menu::State::Open || driver.topPanel()) return false;
-  const ui::View& dim = *map->blurView;
-  const auto& menu = *map->tblSideMenu;
-  const double menuRight = std::max(0.0, menu.convertPointToView({menu.bounds().width(), 0}, &dim).x);
-  const ui::Point beside{(menuRight + dim.bounds().width()) / 2, dim.bounds().height() / 2};
-  driver.drag(dim.name(), beside, beside);
+  driver.tap(map->blurView);  // where the dim view shows: beside the menu
   return true;
 }
 

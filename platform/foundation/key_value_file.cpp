@@ -33,7 +33,6 @@ void KeyValueFile::load(const std::string& path) {
   loadedPath_ = path;
   dirty_ = false;
   // What is read is what the disk holds, whatever became of the writes made before.
-  writeFailed_ = false;
   lastWrite_.reset();
   std::string data;
   Value parsed = readFile(path, data) ? Value::parse(data, nullptr, false) : Value();
@@ -60,31 +59,19 @@ Value KeyValueFile::set(const std::string& key, Value value) {
   return old;
 }
 
-void KeyValueFile::takeOutcomeOfLastWrite() {
-  if (lastWrite_ && lastWrite_->failed) {
-    writeFailed_ = true;
-    lastWrite_.reset();
-  }
-}
-
 bool KeyValueFile::save(Durability durability) {
   std::lock_guard lock(mutex_);
   follow();
-  if (durability == Durability::now) {
-    // The writes on their way end first: then it is known whether the disk holds the values, and
-    // no older write can replace this one.
-    waitForWritesTo(loadedPath_);
-    takeOutcomeOfLastWrite();
-    lastWrite_.reset();
-  } else {
-    takeOutcomeOfLastWrite();
-  }
-  if (!dirty_ && !writeFailed_) return true;
+  // A write made now waits for the writes on their way: then it is known whether the disk holds the
+  // values, and no older write can replace this one.
+  if (durability == Durability::now) waitForWritesTo(loadedPath_);
+  const bool lastWriteFailed = lastWrite_ && lastWrite_->failed;
+  if (!dirty_ && !lastWriteFailed) return true;
   std::string text = values_.dump(2, ' ', false, Value::error_handler_t::replace) + "\n";
   if (durability == Durability::now && !writeFileAtomically(loadedPath_, text, 0600, durability))
     return false;
   dirty_ = false;
-  writeFailed_ = false;
+  lastWrite_.reset();
   if (durability == Durability::soon) {
     auto write = std::make_shared<BackgroundWrite>();
     lastWrite_ = write;

@@ -50,7 +50,6 @@ class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
   // Under the lock, all of them.
   void follow();
   void load(const std::string& path);
-  void takeOutcomeOfLastWrite();
 
   std::mutex mutex_;
   const std::string fixedPath_;
@@ -58,10 +57,8 @@ class KeyValueFile : public std::enable_shared_from_this<KeyValueFile> {
   std::string loadedPath_;
   Value values_ = Value::object();
   bool dirty_ = false;
-  // The file on the disk may not hold values_: the last write of loadedPath_ failed.
-  bool writeFailed_ = false;
-  // The last write of loadedPath_ handed to the background writer whose failure is not yet taken
-  // into writeFailed_.
+  // The last write of loadedPath_ handed to the background writer (none since a write made now or a
+  // load): when it failed, the file on the disk may not hold values_.
   std::shared_ptr<BackgroundWrite> lastWrite_;
 };
 

@@ -45,18 +45,6 @@ std::vector<std::string> gSetAside;
 // One repair at a time: two threads that find the same folder missing set it aside once.
 std::mutex gRepairMutex;
 
-// What stands at path, not a folder, goes to "<path>.damaged" ("...damaged-2" and on when that is
-// taken), never deleted; true when it went.
-bool setAside(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  std::string aside = path + ".damaged";
-  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
-    aside = path + ".damaged-" + std::to_string(n);
-  fs::rename(path, aside, error);
-  return !error;
-}
-
 // A standard folder that cannot be made: each folder on its way from the home that is something else
 // (a plain file, a link to one or to nothing) is set aside, then the folders are made anew.
 void repair(const std::string& home, const std::string& name) {
@@ -232,6 +220,17 @@ void waitForWritesTo(const std::string& path) {
 
 void waitForFileFlushes() {
   flushQueue().waitUntilIdle();
+}
+
+std::optional<std::string> setAside(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::string aside = path + ".damaged";
+  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
+    aside = path + ".damaged-" + std::to_string(n);
+  fs::rename(path, aside, error);
+  if (error) return std::nullopt;
+  return aside;
 }
 
 bool readFile(const std::string& path, std::string& out) {

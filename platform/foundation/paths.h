@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ void waitForWritesTo(const std::string& path);
 // Waits until the writes handed to the background and the flushes that Durability::soon writes
 // started have reached the disk.
 void waitForFileFlushes();
+// Moves what stands at path to "<path>.damaged" ("<path>.damaged-2" and on when that is taken),
+// never deleting anything; the new name, or nothing when it could not be moved.
+std::optional<std::string> setAside(const std::string& path);
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
 

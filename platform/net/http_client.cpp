@@ -266,13 +266,6 @@ struct HttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
   }
 
-  // The device has no network: no connection is made, and the request fails as a refused one.
-  void failWithoutNetwork() {
-    response = HttpResponse();
-    response.errorKind = kindOf(CURLE_COULDNT_CONNECT);
-    response.error = curl_easy_strerror(CURLE_COULDNT_CONNECT);
-  }
-
   // Fills the response from the transfer's result.
   void finish(CURLcode code) {
     response.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -355,7 +348,7 @@ HttpResponse HttpClient::sendSynchronously(const HttpRequest& request) {
   plain.uploadProgress = nullptr;  // nothing is handed to the main loop from here
   Transfer transfer(std::move(plain));
   if (!Reachability::shared().isDeviceOnline()) {
-    transfer.failWithoutNetwork();
+    transfer.finish(CURLE_COULDNT_CONNECT);  // no network: failed as a refused connection
     return transfer.response;
   }
   if (!transfer.easy) {
@@ -402,7 +395,7 @@ void HttpClient::workerLoop() {
     }
     for (auto& transfer : fresh) {
       if (transfer->offline) {
-        transfer->failWithoutNetwork();
+        transfer->finish(CURLE_COULDNT_CONNECT);  // no network: failed as a refused connection
         complete(std::move(transfer));
         continue;
       }

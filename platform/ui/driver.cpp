@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/unicode_text.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_picker.h"
@@ -113,14 +114,6 @@ std::string coverName(const std::shared_ptr<View>& cover) {
            "\"";
   std::string text = visibleText(*cover);
   return describe(*cover) + (text.empty() ? "" : " \"" + text + "\"");
-}
-
-// The bytes of the UTF-8 character (code point) that starts at `at`: its first byte and the
-// continuation bytes after it.
-size_t characterSize(const std::string& text, size_t at) {
-  size_t end = at + 1;
-  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-  return end - at;
 }
 
 // An enabled recogniser of the kind on the view itself.
@@ -364,9 +357,7 @@ void Driver::typeText(const std::string& field, const std::string& text) {
   auto view = editingField(field);
   auto textField = std::dynamic_pointer_cast<TextField>(view);
   auto textView = std::dynamic_pointer_cast<TextView>(view);
-  for (size_t at = 0, size = 0; at < text.size(); at += size) {
-    size = characterSize(text, at);
-    const std::string c = text.substr(at, size);
+  for (const std::string& c : foundation::characters(text)) {
     if (!view->isFirstResponder())
       throw DriverError(describe(*view) + " stopped editing before \"" + c + "\"");
     if (textField && c == "\n")

@@ -436,15 +436,12 @@ std::optional<std::string> DbFile::setAsideIfUnreadable(const std::string& path)
   namespace fs = std::filesystem;
   std::error_code error;
   if (!fs::exists(fs::symlink_status(path, error)) || readsWell(path)) return std::nullopt;
-  std::string aside = path + ".damaged";
-  for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
-    aside = path + ".damaged-" + std::to_string(n);
-  fs::rename(path, aside, error);
-  if (error) return std::nullopt;
+  const std::optional<std::string> aside = foundation::setAside(path);
+  if (!aside) return std::nullopt;
   // The log and its index go with the file, under the names SQLite looks for next to the new one.
   for (const char* suffix : {"-wal", "-shm"}) {
     if (fs::exists(fs::symlink_status(path + suffix, error)))
-      fs::rename(path + suffix, aside + suffix, error);
+      fs::rename(path + suffix, *aside + suffix, error);
   }
   return aside;
 }

@@ -117,7 +117,7 @@ void LegRun::start(int stopCount) {
 }
 
 std::optional<int> LegRun::nextLeg() const {
-  const int measured = static_cast<int>(distanceTexts_.size());
+  const int measured = static_cast<int>(legKilometres_.size());
   if (measured + 1 >= stopCount_) return std::nullopt;
   return measured;
 }
@@ -126,7 +126,12 @@ void LegRun::legMeasured(double metres, double seconds) {
   const double km = cargo_fare::legKilometres(metres);
   travelTime_ += seconds;
   legKilometres_.push_back(km);
-  distanceTexts_.push_back(coordinateText(km));
+}
+
+std::vector<std::string> LegRun::distanceTexts() const {
+  std::vector<std::string> texts;
+  for (double km : legKilometres_) texts.push_back(coordinateText(km));
+  return texts;
 }
 
 double LegRun::distance() const {

@@ -89,13 +89,12 @@ class LegRun {
   double distance() const;  // km, the sum of the counted legs (cargo_fare::distanceOf)
   double expectedTravelTime() const { return travelTime_; }
   // The legs as "%f" texts, in order.
-  const std::vector<std::string>& distanceTexts() const { return distanceTexts_; }
+  std::vector<std::string> distanceTexts() const;
 
  private:
   int stopCount_ = 0;
   std::vector<double> legKilometres_;
   double travelTime_ = 0;
-  std::vector<std::string> distanceTexts_;
 };
 
 // The order at OK, before the first leg: payment mode 2 (before the trip), the tip when the

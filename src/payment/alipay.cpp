@@ -218,7 +218,7 @@ std::string signedOrderString(const std::string& orderString, const std::string&
 
 ResultEffect resultEffect(const std::string& resultStatus) {
   if (resultStatus == kSucceededStatus) return {true, "订单支付成功", kSuccessAlertTag};
-  if (resultStatus == kProcessingStatus) return {false, "订单正在处理中", 0};
+  if (resultStatus == kProcessingStatus) return {false, "订单正在处理中", 0, true};
   if (resultStatus == "4000") return {false, "订单支付失败", 0};
   return {};
 }

@@ -99,6 +99,7 @@ struct ResultEffect {
   bool rates = false;                  // opens the rating screen first
   std::optional<std::string> message;  // alert "支付状态" with this message
   int tag = 0;
+  bool processing = false;  // the wallet is still processing the payment ("8000")
 };
 ResultEffect resultEffect(const std::string& resultStatus);
 

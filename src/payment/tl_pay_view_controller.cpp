@@ -345,11 +345,11 @@ void TLPayViewController::payZFB() {
   services::AlipayClient::defaultService().payOrder(
       alipay::signedOrderString(zfb->description(), *sign), alipay::kScheme,
       weakly([this](const foundation::Value& resultDic) {
-        const std::string status = foundation::textOf(foundation::valueAt(resultDic, "resultStatus"));
-        const auto effect = alipay::resultEffect(status);
-        const auto event = effect.rates                          ? pay::PayEvent::WalletSucceeded
-                           : status == alipay::kProcessingStatus ? pay::PayEvent::WalletProcessing
-                                                                 : pay::PayEvent::WalletOther;
+        const auto effect =
+            alipay::resultEffect(foundation::textOf(foundation::valueAt(resultDic, "resultStatus")));
+        const auto event = effect.rates        ? pay::PayEvent::WalletSucceeded
+                           : effect.processing ? pay::PayEvent::WalletProcessing
+                                               : pay::PayEvent::WalletOther;
         attemptReturned(event, pay::TLPayWayAlipay, [effect] {
           if (!effect.message) return;
           auto alert = std::make_shared<ui::AlertView>(alipay::kResultTitle, *effect.message,

@@ -199,8 +199,10 @@ void LoginUtil::login(const Value& params, const std::shared_ptr<ui::ViewControl
     // nothing of a login, but the password and token may still be in the credential store: what
     // no stored login can use goes as well.
     if (automatic) {
-      if (preferences().boolForKey(Keys::kIsLogin)) removeLoginInfo();
-      removeUnusableSecrets();
+      if (preferences().boolForKey(Keys::kIsLogin))
+        removeLoginInfo();
+      else
+        removeUnusableSecrets();
     }
     guestStart();
     return;

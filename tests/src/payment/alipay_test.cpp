@@ -141,6 +141,8 @@ TEST(AlipayResult, EachStatusLeadsToItsAlert) {
     EXPECT_EQ(e.message, c.message) << c.status;
   }
   EXPECT_EQ(alipay::resultEffect("9000").tag, 100001);
+  for (const char* status : {"9000", "8000", "4000", "6001", ""})
+    EXPECT_EQ(alipay::resultEffect(status).processing, std::string(status) == "8000") << status;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/views.h"
 #include "server/afn_helper.h"
 #include "server/app_server_paths.h"
+#include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
 #include "tracking/feedback_core.h"
 #include "tracking/order_progress_core.h"
@@ -109,14 +110,8 @@ void FeedbackAdviceVC::getOrderDetail() {
 
 void FeedbackAdviceVC::getOrderDetailWithAnd(ResponseModel::NodesBlock success,
                                              ResponseModel::ErrorBlock failure) {
-  const auto [ownerId, token] = identity();
-  postTo(AppServerPath::kOrderDetail, feedback::detailParams(*order, ownerId, token),
-         [success = std::move(success), failure = std::move(failure)](const Value& reply,
-                                                                      const std::optional<RequestError>&) {
-           ResponseModel::
-               initWithAttributesAndObjClsArrayAndObjectNamesAndRequestSuccessBlockAndRequestErrorBlock(
-                   reply, {RecordClass::of<Order>()}, {feedback::kOrderNode}, success, failure);
-         });
+  TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(feedback::requestOrderId(*order), std::move(success),
+                                                       std::move(failure));
 }
 
 void FeedbackAdviceVC::orderLoaded(const std::shared_ptr<Order>& loaded) {

@@ -25,10 +25,6 @@ const Value& requestOrderId(const Order& order) {
   return foundation::integerOf(order.order_id) >= 1 ? order.order_id : order.id;
 }
 
-Value detailParams(const Order& order, const Value& ownerId, const Value& token) {
-  return RequestParams::orderIdentity(ownerId, token, requestOrderId(order));
-}
-
 Value ratingParams(const Order& order, const Value& ownerId, const Value& token, int rating,
                    const std::string& comment) {
   Value params = RequestParams::orderIdentity(ownerId, token, requestOrderId(order));

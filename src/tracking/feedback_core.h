@@ -17,7 +17,6 @@ struct Order;
 namespace feedback {
 
 inline constexpr const char* kScreenName = "feedbackAdviceVC";
-inline constexpr const char* kOrderNode = "order";
 
 inline constexpr const char* kStarFilledImage = "fill_star";
 inline constexpr const char* kStarEmptyImage = "empty_star";
@@ -30,9 +29,6 @@ inline constexpr const char* kNotRatedText = "评价不成功！";
 // The order id both requests send: the order's order_id when its integer value is at least 1, else
 // its id; the number as the order holds it.
 const foundation::Value& requestOrderId(const Order& order);
-// "owner/order-detail": "owner_id", "token" (left out when absent), "order_id".
-foundation::Value detailParams(const Order& order, const foundation::Value& ownerId,
-                               const foundation::Value& token);
 // "owner/set-walker-rating": "owner_id", "token", "order_id", "rating" (0 without a star), "comment".
 foundation::Value ratingParams(const Order& order, const foundation::Value& ownerId,
                                const foundation::Value& token, int rating, const std::string& comment);

@@ -396,10 +396,13 @@ std::shared_ptr<Order> replyOrder(const std::vector<MappedNode>& nodes) {
   return nodes.empty() ? nullptr : nodes.front().record<Order>();
 }
 
-Value detailParams(const Order& order, const Value& ownerId, const Value& token, IdForm form) {
+Value detailOrderId(const Order& order, IdForm form) {
   const Value& id = requestOrderID(order, RequestOrderIdFirst::OrderId);
-  return RequestParams::orderIdentity(ownerId, token,
-                                      form == IdForm::Integer ? Value(foundation::integerOf(id)) : id);
+  return form == IdForm::Integer ? Value(foundation::integerOf(id)) : id;
+}
+
+Value detailParams(const Order& order, const Value& ownerId, const Value& token, IdForm form) {
+  return RequestParams::orderIdentity(ownerId, token, detailOrderId(order, form));
 }
 
 long long cancelOrderId(const Order& order) {

@@ -323,13 +323,13 @@ std::shared_ptr<Order> replyOrder(const std::vector<MappedNode>& nodes);
 
 // ---- Requests ----
 
-inline constexpr const char* kOrderNode = "order";
 inline constexpr const char* kLocationsNode = "locations";
 
 // How a request writes the order id: as an integer (cargo), or the number as the order holds it (taxi).
 enum class IdForm { Integer, AsStored };
-// Detail and track: "owner_id" and "token" as stored (left out when absent), "order_id" the
-// order's order_id first (else id).
+// The "order_id" of detail and track: the order's order_id first (else id), in the given form.
+foundation::Value detailOrderId(const Order& order, IdForm form);
+// Track: "owner_id" and "token" as stored (left out when absent), "order_id" the detailOrderId.
 foundation::Value detailParams(const Order& order, const foundation::Value& ownerId,
                                const foundation::Value& token, IdForm form = IdForm::Integer);
 // Cancel: the order's id first (else order_id), as an integer.

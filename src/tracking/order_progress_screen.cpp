@@ -16,6 +16,7 @@
 #include "server/afn_helper.h"
 #include "server/app_server_paths.h"
 #include "server/app_texts.h"
+#include "server/tl_order_api.h"
 #include "store/user_defaults_keys.h"
 
 namespace tlvo {
@@ -126,8 +127,8 @@ void OrderProgressScreen::post(const char* path, RecordClass cls, const char* no
 
 void OrderProgressScreen::getOrderDetailWithAnd(ResponseModel::NodesBlock success,
                                                 ResponseModel::ErrorBlock failure) {
-  post(AppServerPath::kOrderDetail, RecordClass::of<Order>(), op::kOrderNode, std::move(success),
-       std::move(failure));
+  TLOrderAPI::orderDetailWithOrderIDOnSuccessOnFailure(op::detailOrderId(*order, kind_.idForm),
+                                                       std::move(success), std::move(failure));
 }
 
 void OrderProgressScreen::getWalkerLocationWithAnd(ResponseModel::NodesBlock success,

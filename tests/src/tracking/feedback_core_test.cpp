@@ -24,8 +24,6 @@ TEST(FeedbackOrderId, OrderIdFromOneElseId) {
     order.id = 9;
     order.order_id = c.orderId;
     EXPECT_EQ(feedback::requestOrderId(order), c.expected) << c.orderId.dump();
-    EXPECT_EQ(feedback::detailParams(order, 58, "t"),
-              (Value{{"owner_id", 58}, {"token", "t"}, {"order_id", c.expected}}));
   }
 }
 

@@ -171,13 +171,12 @@ Value AppServer::changeOwnOrder(Form& form, long long ownerId,
                                 const std::function<Value(const Value&)>& refusal,
                                 const std::function<void(Value&)>& change) const {
   Value error;
-  auto guard = store_->lock();
+  // The order and what the change writes beside it (a driver set free) are one write.
+  Store::Transaction transaction(*store_);
   auto order = ownOrder(form, ownerId, &error);
   if (!order) return error;
   if (Value refused = refusal(*order); !refused.is_null()) return refused;
   long long id = integerOf((*order)["id"]);
-  // The order and what the change writes beside it (a driver set free) are one write.
-  Store::Transaction transaction(*store_);
   store_->updateOrder(id, [&](Value& o) {
     change(o);
     o["updated_at"] = timeText();

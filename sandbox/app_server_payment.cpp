@@ -62,7 +62,8 @@ Value AppServer::couponList(Form& form, long long ownerId) const {
 // unpaid order, once. "data"/"total" is what is left to pay; coupons that cover the bill pay it.
 Value AppServer::couponUsed(Form& form, long long ownerId) const {
   Value error;
-  auto guard = store_->lock();
+  // The coupons, what is left to pay and the payment they may make are one write.
+  Store::Transaction transaction(*store_);
   auto order = ownOrder(form, ownerId, &error);
   if (!order) return error;
   long long kind = form.integer("type");
@@ -116,8 +117,6 @@ Value AppServer::couponUsed(Form& form, long long ownerId) const {
   }
   saving = money(std::min(std::max(saving, 0.0), *due));
   double left = money(*due - saving);
-  // The coupons, what is left to pay and the payment they may make are one write.
-  Store::Transaction transaction(*store_);
   for (const auto& c : chosen) {
     store_->updateCoupon(integerOf(c["id"]), [&](Value& coupon) {
       coupon["status"] = kCouponUsed;

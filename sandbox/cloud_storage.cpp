@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "platform/foundation/paths.h"
-#include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
+#include "sandbox/text_settings.h"
 
 namespace sandbox {
 
@@ -37,9 +37,7 @@ std::string contentTypeOf(const std::string& bytes) {
 
 CloudStorage::Settings CloudStorage::Settings::fromSettings() {
   Settings s;
-  auto& settings = foundation::Settings::shared();
-  settings.registerDefault("sandbox.storage.upload_token", s.uploadToken, true);
-  s.uploadToken = settings.text("sandbox.storage.upload_token", s.uploadToken);
+  readTextSettings({{"sandbox.storage.upload_token", &s.uploadToken, true}});
   return s;
 }
 

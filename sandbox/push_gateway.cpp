@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 
-#include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
 #include "sandbox/store.h"
+#include "sandbox/text_settings.h"
 
 namespace sandbox {
 
@@ -14,14 +13,8 @@ using foundation::Value;
 
 PushGateway::Credentials PushGateway::Credentials::fromSettings() {
   Credentials c;
-  auto& settings = foundation::Settings::shared();
-  const std::tuple<const char*, std::string*, bool> texts[] = {
-      {"sandbox.backend.application_id", &c.applicationId, false},
-      {"sandbox.backend.client_key", &c.clientKey, true}};
-  for (auto [key, value, secret] : texts) {
-    settings.registerDefault(key, *value, secret);
-    *value = settings.text(key, *value);
-  }
+  readTextSettings({{"sandbox.backend.application_id", &c.applicationId},
+                    {"sandbox.backend.client_key", &c.clientKey, true}});
   return c;
 }
 

@@ -60,26 +60,38 @@ bool declaredPast(const httplib::Request& request, size_t limit) {
   return request.has_header("Content-Length") && request.get_header_value<uint64_t>("Content-Length") > limit;
 }
 
-// Reads a request's whole body up to Server::kMaxRequestBodyBytes. A larger one is refused (refuseBody), and
-// one that does not come whole too (refuseUnread): false.
-bool readBody(const httplib::Request& request, const httplib::ContentReader& read,
-              httplib::Response& response, std::string* body) {
-  bool tooLarge = declaredPast(request, Server::kMaxRequestBodyBytes);
-  bool whole = false;
-  if (!tooLarge) {
-    whole = read([&](const char* data, size_t length) {
-      tooLarge = body->size() + length > Server::kMaxRequestBodyBytes;
-      if (!tooLarge) body->append(data, length);
-      return !tooLarge;
-    });
-  }
+// Reads a request's body within `limit` bytes: `read(count)` reads it, handing `count` the length of what
+// comes (false once the bytes counted pass the limit: stop), and says whether it all came. A body past the
+// limit, declared or counted, is refused (refuseBody), and one that does not come whole too
+// (refuseUnread): false.
+template <typename Read>
+bool readWithin(const httplib::Request& request, size_t limit, httplib::Response& response, Read read) {
+  size_t received = 0;
+  bool tooLarge = declaredPast(request, limit);
+  auto count = [&](size_t length) {
+    received += length;
+    tooLarge = received > limit;
+    return !tooLarge;
+  };
+  bool whole = !tooLarge && read(count);
   if (whole && !tooLarge) return true;
-  body->clear();
   if (tooLarge)
-    refuseBody(response, Server::kMaxRequestBodyBytes);
+    refuseBody(response, limit);
   else
     refuseUnread(response);
   return false;
+}
+
+// Reads a request's whole body up to Server::kMaxRequestBodyBytes (readWithin).
+bool readBody(const httplib::Request& request, const httplib::ContentReader& read,
+              httplib::Response& response, std::string* body) {
+  return readWithin(request, Server::kMaxRequestBodyBytes, response, [&](const auto& count) {
+    return read([&](const char* data, size_t length) {
+      if (!count(length)) return false;
+      body->append(data, length);
+      return true;
+    });
+  });
 }
 
 }  // namespace
@@ -212,17 +224,9 @@ bool Server::start() {
     std::string body;
     if (request.is_multipart_form_data()) {
       // Parts are counted as they come, their names too, against the upload's limit.
-      size_t received = 0;
-      bool tooLarge = declaredPast(request, Server::kMaxUploadBytes);
-      auto count = [&](size_t length) {
-        received += length;
-        tooLarge = received > Server::kMaxUploadBytes;
-        return !tooLarge;
-      };
       CloudStorage::Part* part = nullptr;
-      bool whole = false;
-      if (!tooLarge) {
-        whole = read(
+      bool whole = readWithin(request, Server::kMaxUploadBytes, response, [&](const auto& count) {
+        return read(
             [&](const httplib::MultipartFormData& file) {
               if (!count(file.name.size() + file.filename.size() + file.content_type.size())) return false;
               auto [at, added] =
@@ -235,10 +239,8 @@ bool Server::start() {
               if (part) part->content.append(data, length);
               return true;
             });
-      }
-      if (tooLarge) return refuseBody(response, Server::kMaxUploadBytes);
-      if (!whole) return refuseUnread(response);
-      serve(request, response, std::string(), parts);
+      });
+      if (whole) serve(request, response, std::string(), parts);
       return;
     }
     if (!readBody(request, read, response, &body)) return;

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
 #include "sandbox/form.h"
+#include "sandbox/text_settings.h"
 
 namespace sandbox {
 
@@ -95,16 +95,10 @@ std::string alipayNotifySign(const std::map<std::string, std::string>& fields, c
 
 WalletServices::AlipayMerchant WalletServices::AlipayMerchant::fromSettings() {
   AlipayMerchant m;
-  auto& settings = foundation::Settings::shared();
-  const std::tuple<const char*, std::string*, bool> texts[] = {
-      {"sandbox.alipay.partner", &m.partner, false},
-      {"sandbox.alipay.seller", &m.seller, false},
-      {"sandbox.alipay.public_key", &m.publicKey, false},
-      {"sandbox.alipay.key", &m.key, true}};
-  for (auto [key, value, secret] : texts) {
-    settings.registerDefault(key, *value, secret);
-    *value = settings.text(key, *value);
-  }
+  readTextSettings({{"sandbox.alipay.partner", &m.partner},
+                    {"sandbox.alipay.seller", &m.seller},
+                    {"sandbox.alipay.public_key", &m.publicKey},
+                    {"sandbox.alipay.key", &m.key, true}});
   return m;
 }
 

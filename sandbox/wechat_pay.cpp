@@ -6,9 +6,9 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
 #include "sandbox/pages.h"
+#include "sandbox/text_settings.h"
 #include "sandbox/time_text.h"
 
 namespace sandbox {
@@ -84,15 +84,9 @@ std::string signedWeChatPayXml(std::map<std::string, std::string> fields, const 
 
 WeChatPay::Settings WeChatPay::Settings::fromSettings() {
   Settings s;
-  auto& settings = foundation::Settings::shared();
-  const std::tuple<const char*, std::string*, bool> texts[] = {
-      {"sandbox.wechat_pay.app_id", &s.appId, false},
-      {"sandbox.wechat_pay.mch_id", &s.merchantId, false},
-      {"sandbox.wechat_pay.key", &s.merchantKey, true}};
-  for (auto [key, value, secret] : texts) {
-    settings.registerDefault(key, *value, secret);
-    *value = settings.text(key, *value);
-  }
+  readTextSettings({{"sandbox.wechat_pay.app_id", &s.appId},
+                    {"sandbox.wechat_pay.mch_id", &s.merchantId},
+                    {"sandbox.wechat_pay.key", &s.merchantKey, true}});
   return s;
 }
 

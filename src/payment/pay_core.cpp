@@ -66,8 +66,8 @@ BillTexts billTexts(const Bill& bill) {
   t.lblTip = format("%.2lf元", other);
   const float mileage = total - base - other;
   t.lblMileageCharge = format("%.2lf元", mileage);
-  const float all = total + other;
-  t.lblAllMoney = format("%.2lf元", all);
+  // The bill's total already holds the tip: it is the sum of the lines above and what the pay button pays.
+  t.lblAllMoney = format("%.2lf元", total);
   t.lblCarFall = yuanText(floatOf(bill.distance_cost));
   t.lblCarTip = yuanText(other);
   t.lblCarWaitMoney = yuanText(floatOf(bill.loading_cost));

@@ -28,7 +28,7 @@ Value cargoWithStops(int stops) {
   return {{"type", 2}, {"total_cost", 100}, {"batch_orders", batch}, {"bill", {{"distance", "12.34"}}}};
 }
 
-TEST(PayBill, CargoLabelsAreFloatsAndTheTotalLabelAddsTheTip) {
+TEST(PayBill, CargoLabelsAreFloatsAndTheTotalLabelIsTheBillsTotal) {
   // 10.045 is 10.04499... as a double but 10.0450001 as a float: the screen shows 10.05.
   auto o = order({{"type", 2},
                   {"bill",
@@ -44,7 +44,7 @@ TEST(PayBill, CargoLabelsAreFloatsAndTheTotalLabelAddsTheTip) {
   EXPECT_EQ(t.lblFlagFall, "10.05元");
   EXPECT_EQ(t.lblTip, "2.00元");
   EXPECT_EQ(t.lblMileageCharge, "18.45元");
-  EXPECT_EQ(t.lblAllMoney, "32.50元");  // total + tip, while bill.total is what is paid
+  EXPECT_EQ(t.lblAllMoney, "30.50元");  // bill.total, which holds the tip and is what is paid
   EXPECT_EQ(t.lblCarFall, "10.05元");
   EXPECT_EQ(t.lblCarWaitMoney, "1.00元");
   EXPECT_EQ(t.lblCarAllMoney, "30.50元");

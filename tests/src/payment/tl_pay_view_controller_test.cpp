@@ -340,6 +340,28 @@ TEST_F(PayScreenTest, WeChatPayTakesTheScreensOrderAndOnlyAPaySuccessRates) {
   }
 }
 
+// A cargo order with a tip: the bill's total already holds it. The total shown is the sum of the lines
+// above it and the amount the pay button pays.
+TEST_F(PayScreenTest, TheCargoTotalShowsTheBillsTotalWhichHoldsTheTipAndIsWhatIsPaid) {
+  Value cargo = {{"id", 1001},
+                 {"order_id", 1001},
+                 {"type", 2},
+                 {"total_cost", 50},
+                 {"bill", {{"base_price", 40}, {"other_fee", 10}, {"total", 50}}}};
+  cargo["batch_orders"] = Value::array({{{"starting_address", "起"}, {"destination_address", "站0"}}});
+  wallet("success");
+  open(cargo);
+  EXPECT_EQ(screen->lblFlagFall->text(), "40.00元");
+  EXPECT_EQ(screen->lblMileageCharge->text(), "0.00元");
+  EXPECT_EQ(screen->lblTip->text(), "10.00元");
+  EXPECT_EQ(screen->lblAllMoney->text(), "50.00元");
+  pay();
+  EXPECT_FLOAT_EQ(delegate->payMoney, 50);
+  const auto sent = server->requests("alipay/pay");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].params.at("order").find("&total_fee=\"50.00\"&"), std::string::npos);
+}
+
 TEST_F(PayScreenTest, ACargoOrderExpandsItsStopsAndTheScreenGoesWithItsStack) {
   Value cargo = {{"id", 201}, {"type", 2}, {"total_cost", 60}, {"bill", {{"total", 60}, {"other_fee", 5}}}};
   cargo["batch_orders"] = Value::array();
@@ -348,7 +370,7 @@ TEST_F(PayScreenTest, ACargoOrderExpandsItsStopsAndTheScreenGoesWithItsStack) {
         {{"starting_address", "起"}, {"destination_address", "站" + std::to_string(i)}});
   open(cargo);
   EXPECT_TRUE(screen->otherCarInfoView->isHidden());
-  EXPECT_EQ(screen->lblAllMoney->text(), "65.00元");
+  EXPECT_EQ(screen->lblAllMoney->text(), "60.00元");
   EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 3);
   const double tableHeight = screen->tableView->frame().height(),
                billY = screen->otherInfoView->frame().origin.y;
@@ -415,7 +437,7 @@ TEST_F(PayScreenTest, AnOrderWithoutItsBillIsFetchedBeforeThePaymentIsOffered) {
     EXPECT_EQ(server->requests("owner/order-detail").size(), 2u);
     EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(screen->btnPayment->isEnabled());
-    EXPECT_EQ(screen->lblAllMoney->text(), "65.00元");
+    EXPECT_EQ(screen->lblAllMoney->text(), "60.00元");
     EXPECT_EQ(screen->lblFlagFall->text(), "40.00元");
     EXPECT_EQ(screen->m_allAddressArray.size(), 4u);
     EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 3);

@@ -276,7 +276,9 @@ Value AppServer::setWalkerRating(Form& form, long long ownerId) const {
 
 Value AppServer::history(Form&, long long ownerId) const {
   Value orders = Value::array();
-  for (auto& order : store_->ordersOfOwner(ownerId)) orders.push_back(withTime(std::move(order)));
+  // The finished orders: completed, or cancelled by anyone. Those still open are the in-progress list's.
+  auto finished = [](const Value& order) { return statusOf(order) == 10 || statusOf(order) < 0; };
+  for (auto& order : store_->ordersOfOwner(ownerId, finished)) orders.push_back(withTime(std::move(order)));
   size_t count = orders.size();
   return successReply({{"orders", std::move(orders)}}, onePage(count));
 }

@@ -706,6 +706,35 @@ TEST_F(AppServerTest, OrdersInProgressServeTheListUnderDataAndTheNewestAtTheTop)
   EXPECT_FALSE(other.contains("order"));
 }
 
+// The history holds the finished orders only, newest first: completed (10) or cancelled by anyone (below
+// 0). An order in states 1 to 9 is the in-progress list's, and moves to the history as it finishes.
+TEST_F(AppServerTest, TheHistoryHoldsTheFinishedOrdersNewestFirst) {
+  auto historyIds = [&] {
+    std::vector<long long> ids;
+    Value reply = as57("owner/history");
+    EXPECT_EQ(reply["success"], 1) << reply.dump();
+    for (const auto& order : reply["data"]["orders"]) ids.push_back(order["id"].get<long long>());
+    EXPECT_EQ(reply["pagination"]["total"], ids.size());
+    return ids;
+  };
+  EXPECT_EQ(historyIds(), (std::vector<long long>{105, 101})) << "102 to 104 are under way or waiting";
+
+  clock->set(clock->now() + 3600);  // after the seeded orders
+  long long ride = createTaxiOrder();
+  const struct {
+    int status;
+    bool finished;
+  } states[] = {{1, false}, {2, false}, {5, false}, {7, false}, {8, false},
+                {9, false}, {10, true}, {-1, true}, {-2, true}, {-3, true}};
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.status);
+    setStatus(ride, state.status);
+    const std::vector<long long> expected =
+        state.finished ? std::vector<long long>{ride, 105, 101} : std::vector<long long>{105, 101};
+    EXPECT_EQ(historyIds(), expected);
+  }
+}
+
 TEST_F(AppServerTest, ANewOrderIsWaitingWithItsEstimateAndItsStopsInSequence) {
   Value reply = as57("owner/batch-order-created", {{"latitude", "22.543096"},
                                                    {"longitude", "114.057865"},

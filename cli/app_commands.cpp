@@ -52,7 +52,8 @@ std::shared_ptr<tlvo::AppDelegate> appDelegate() {
 // What the login screen's button does with a phone number and a password.
 std::string login(Shell& shell, const Args& args) {
   if (args.size() != 2) throw std::runtime_error("usage: login PHONE PASSWORD");
-  appDelegate();  // the app is running
+  appDelegate();                       // the app is running
+  ui::Driver().checkNoPanel("login");  // a person signs in on the screen, never under an alert
   const auto decision = tlvo::LoginCore::decide(
       tlvo::AppDelegate::connected(), args[0], args[1],
       foundation::textOf(ui::Application::shared().infoValue("CFBundleShortVersionString")));
@@ -206,11 +207,13 @@ std::string stats(const Args& args) {
   return text + "\npeak memory: " + fixed(static_cast<double>(usage.ru_maxrss) / 1024, 1) + " MiB";
 }
 
-// The person's answer in the payment apps, or what they show now.
+// The person's answer in the payment apps; alone, that answer, and the payment a wallet holds while it
+// is on its way back to the app (at the terminal a command does not wait for it).
 std::string wallet(const Args& args) {
   if (args.empty()) {
     const std::string pending = services::pendingPayment();
-    return pending.empty() ? "wallet: nothing pending" : pending;
+    return "wallet: answers " + foundation::Settings::shared().text(services::kWalletOutcomeSetting) +
+           (pending.empty() ? "" : "; holding " + pending);
   }
   static const std::vector<std::string> kAnswers = {"success", "cancel", "fail", "processing"};
   if (args.size() != 1 || std::find(kAnswers.begin(), kAnswers.end(), args[0]) == kAnswers.end())

@@ -1,6 +1,8 @@
 // The runnable app: starts the platform application with the app delegate, the embedded
 // sandbox server unless --server points elsewhere, and the shell.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -43,7 +45,7 @@ struct Options {
 };
 
 int usage() {
-  std::cerr << "usage: tlvo [--home DIR] [--settings FILE] [--server URL] [--script FILE [--real-time]]\n";
+  std::cerr << "usage: tlvo [--home DIR] [--settings FILE] [--server URL] [--script FILE] [--real-time]\n";
   return 2;
 }
 
@@ -91,8 +93,11 @@ int main(int argc, char** argv) {
 
   auto& loop = foundation::RunLoop::main();
   loop.adoptCurrentThread();
+  // Input that is not a terminal (a pipe, a file) is read as a script is: each line runs on the window the
+  // one before it left, and a failed line ends the run.
+  const bool piped = options.script.empty() && !isatty(STDIN_FILENO);
   // A script runs on virtual time: its waits take no real time and every run is the same.
-  const bool virtualTime = !options.script.empty() && !options.realTime;
+  const bool virtualTime = (!options.script.empty() || piped) && !options.realTime;
   if (virtualTime) loop.setClock(std::make_shared<foundation::VirtualClock>());
   if (!options.home.empty()) foundation::Paths::setHome(options.home);
 
@@ -215,6 +220,8 @@ int main(int argc, char** argv) {
     } else {
       status = shell.runScript(script);
     }
+  } else if (piped) {
+    status = shell.runScript(std::cin);
   } else {
     status = shell.runInteractive(std::cin);
   }

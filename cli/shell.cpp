@@ -17,6 +17,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/render.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -219,6 +220,20 @@ void Shell::catchUp() {
     foundation::RunLoop::main().drain();
 }
 
+void Shell::finishAnimations() {
+  auto& loop = foundation::RunLoop::main();
+  // An animation's completion may start another: a few rounds, then what is left is shown as it stands.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const double left = ui::View::animationsEndTime() - loop.now();
+    if (left <= 0) return;
+    if (virtualTime_)
+      loop.advanceSettled(left);
+    else
+      loop.runFor(left);
+  }
+}
+
 void Shell::printWindow(const std::string& window) {
   lastPrinted_ = window;
   lastScreen_ = screenOnShow();
@@ -317,6 +332,8 @@ Shell::Outcome Shell::execute(const std::string& line) {
     out_ << "error: " << shown(e.what()) << "\n" << std::flush;
     return Outcome::Failed;
   }
+  catchUp();
+  finishAnimations();
   catchUp();
   printIfChanged();
   return Outcome::Continue;

@@ -64,6 +64,9 @@ class Shell {
  private:
   std::ostream& out_;
   void catchUp();
+  // Lets the animations a command started end (on virtual time the clock moves to their end), so that
+  // what they change (the car-type slider's snap) is on the window the command prints.
+  void finishAnimations();
   void printWindow(const std::string& window);
 
   std::string lastPrinted_;

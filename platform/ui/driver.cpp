@@ -429,6 +429,21 @@ std::shared_ptr<ModalPanel> Driver::topPanel() const {
   return window()->topPanel();
 }
 
+void Driver::checkNoPanel(const std::string& what) const {
+  auto panel = topPanel();
+  if (!panel) return;
+  // Its title and message as they show (an alert may have only one of them), then its buttons.
+  std::string named = panel->kind();
+  if (!panel->title().empty()) named += " \"" + panel->title() + "\"";
+  if (auto alert = std::dynamic_pointer_cast<AlertView>(panel); alert && !alert->message().empty())
+    named += " \"" + alert->message() + "\"";
+  std::string buttons;
+  for (int i = 0; i < panel->numberOfButtons(); ++i)
+    buttons += (i > 0 ? ", \"" : "\"") + panel->buttonTitleAtIndex(i) + "\"";
+  throw DriverError(what + ": the screen is covered by " + named +
+                    (buttons.empty() ? "" : " with the buttons " + buttons));
+}
+
 void Driver::pressAlertButton(const std::string& title) {
   auto panel = topPanel();
   if (!panel) throw DriverError("no alert on screen");

@@ -97,6 +97,9 @@ class Driver {
   void deleteRow(const std::string& table, const IndexPath& path);
   // The front alert or action sheet, or null.
   std::shared_ptr<ModalPanel> topPanel() const;
+  // Throws when an alert or action sheet is in front, as a tap under it does, naming it and its buttons:
+  // "WHAT: the screen is covered by Alert "TITLE" with the buttons "A", "B"".
+  void checkNoPanel(const std::string& what) const;
   void pressAlertButton(const std::string& title);
   void pressAlertButton(int index);
   // Back as the screen lets a person go: a tap on the navigation bar's back item when one shows,

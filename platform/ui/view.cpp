@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/gesture.h"
@@ -251,12 +252,34 @@ void View::layoutIfNeeded() {
   for (const auto& v : children) v->layoutIfNeeded();
 }
 
+namespace {
+
+// The completions of the animations under way (main thread only).
+std::vector<std::weak_ptr<foundation::Timer>>& animationCompletions() {
+  static std::vector<std::weak_ptr<foundation::Timer>> timers;
+  return timers;
+}
+
+}  // namespace
+
 void View::animate(double duration, const std::function<void()>& animations,
                    std::function<void(bool finished)> completion, double delay) {
   if (animations) animations();
-  if (completion)
-    foundation::RunLoop::main().after(std::max(0.0, delay + duration),
-                                      [completion = std::move(completion)] { completion(true); });
+  if (!completion) return;
+  auto& pending = animationCompletions();
+  std::erase_if(pending, [](const auto& timer) {
+    auto t = timer.lock();
+    return !t || !t->isValid();
+  });
+  pending.push_back(foundation::RunLoop::main().after(
+      std::max(0.0, delay + duration), [completion = std::move(completion)] { completion(true); }));
+}
+
+double View::animationsEndTime() {
+  double end = 0;
+  for (const auto& timer : animationCompletions())
+    if (auto t = timer.lock(); t && t->isValid()) end = std::max(end, t->fireDate());
+  return end;
 }
 
 }  // namespace ui

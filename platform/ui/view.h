@@ -138,6 +138,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // loop once delay + duration have passed.
   static void animate(double duration, const std::function<void()>& animations,
                       std::function<void(bool finished)> completion = nullptr, double delay = 0);
+  // When the last animation whose completion has not run yet ends, on the main run loop's clock; 0 when
+  // none is under way. What a person sees settle, once its completion has run.
+  static double animationsEndTime();
 
  protected:
   // For view kinds of the platform that come with their own recognisers.

@@ -18,6 +18,7 @@
 #include "platform/push/device_token.h"
 #include "platform/push/push_client.h"
 #include "platform/ui/render.h"
+#include "platform/ui/view.h"
 #include "sandbox/server.h"
 #include "src/app/app_test_support.h"
 
@@ -176,6 +177,62 @@ TEST_F(ShellEndToEnd, ALoginTheServerRefusesOrOfflineShowsItsAlertAndStays) {
   net::Reachability::shared().setStatus(net::Reachability::Status::reachable);
   run({"alert 0", "login \"\" 123456"});
   EXPECT_TRUE(shows("请输入电话号码")) << ui::renderWindow();
+}
+
+// What a command starts has ended on the window printed after it: the car-type slider snaps to the
+// type a person taps (its type changes as the snap ends) and the side menu slides open, each before
+// the next line runs.
+TEST_F(ShellEndToEnd, WhatACommandStartsHasEndedOnTheWindowItPrints) {
+  if (shows("我知道了")) run({"alert 我知道了"});
+  ASSERT_TRUE(shows("car=中面包车")) << ui::renderWindow();
+  const struct {
+    const char* line;
+    const char* shows;
+  } cases[] = {{"tap 小货车", "car=小货车 menu=closed"},
+               {"tap 出租车", "car=出租车 menu=closed"},
+               {"tap btnMenu", "car=出租车 menu=open"},
+               {"back", "car=出租车 menu=closed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    said();
+    run({c.line});
+    EXPECT_TRUE(shows(c.shows)) << ui::renderWindow();
+    EXPECT_NE(said().find(c.shows), std::string::npos) << "the window the command printed";
+    EXPECT_EQ(ui::View::animationsEndTime() > loop().now(), false) << "an animation still under way";
+  }
+}
+
+// `wallet` alone says the answer the person gives in the payment apps from now on.
+TEST_F(ShellEndToEnd, WalletAloneSaysTheAnswerSet) {
+  for (const char* answer : {"cancel", "processing", "success"}) {
+    SCOPED_TRACE(answer);
+    run({std::string("wallet ") + answer});
+    said();
+    run({"wallet"});
+    EXPECT_EQ(said(), std::string("wallet: answers ") + answer + "\n");
+  }
+}
+
+// `login` is refused while an alert covers the screen, as a tap under it is: it names the alert and its
+// buttons, and signs nobody in.
+TEST_F(ShellEndToEnd, LoginIsRefusedUnderAnAlertNamingItAndItsButtons) {
+  if (shows("我知道了")) run({"alert 我知道了"});
+  run({"login 13900000000 65432"});
+  ASSERT_TRUE(shows("密码错误，请重新输入")) << ui::renderWindow();
+  said();
+  EXPECT_EQ(shell->execute("login 13900000000 654321"), Outcome::Failed);
+  const std::string text = said();
+  EXPECT_NE(
+      text.find(
+          "error: login: the screen is covered by Alert \"密码错误，请重新输入\" with the buttons \"OK\""),
+      std::string::npos)
+      << text;
+  EXPECT_FALSE(foundation::Preferences::standard().boolForKey("islogin"));
+  EXPECT_TRUE(shows("密码错误，请重新输入")) << "the alert stays";
+
+  run({"alert 0", "login 13900000000 654321"});
+  EXPECT_TRUE(foundation::Preferences::standard().boolForKey("islogin"));
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
 }
 
 TEST_F(ShellEndToEnd, OpenPushesOrPresentsByPairOrClassAndStatsReportTheLoop) {

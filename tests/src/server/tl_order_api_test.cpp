@@ -205,7 +205,8 @@ const std::vector<Case>& cases() {
        "POST owner/history owner_id=57&token=***", "POST owner/history",
        [](const Outcome& o) {
          ASSERT_EQ(o.successes, 1);
-         EXPECT_THAT(orderIds(o), testing::IsSupersetOf({101LL, 102LL, 103LL, 104LL, 105LL}));
+         EXPECT_THAT(orderIds(o), testing::IsSupersetOf({101LL, 105LL}));  // the finished ones only
+         for (long long open : {102LL, 103LL, 104LL}) EXPECT_THAT(orderIds(o), Not(testing::Contains(open)));
        },
        Offline::sends, std::nullopt},
       {"cancel",

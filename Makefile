@@ -5,7 +5,7 @@
 # make format  write every C++ source as .clang-format says (make test fails on one that is not)
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libsqlite3-dev libssl-dev libcurl4-openssl-dev \
-	nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev \
+	nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev libmicrohttpd-dev libgtest-dev libgmock-dev libbenchmark-dev \
 	libicu-dev clang libclang-rt-14-dev clang-format
 JOBS ?= $(shell nproc)
 ARGS ?=

@@ -4,9 +4,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "sandbox/app_server.h"
+#include "sandbox/http_service.h"
 #include "sandbox/sandbox_log.h"
 
 namespace sandbox {
@@ -28,12 +30,10 @@ class CloudStorage {
     static Settings fromSettings();
   };
 
-  struct Part {
-    std::string filename;
-    std::string contentType;
-    std::string content;
-  };
-  using Parts = std::map<std::string, Part>;
+  using Part = HttpService::Part;
+  using Parts = HttpService::Parts;
+  // The parts an upload is read for; the HTTP service lets any other go as it comes.
+  static inline const std::set<std::string> kUploadParts = {"token", "key", "file"};
 
   CloudStorage(std::string dataDir, std::shared_ptr<SandboxLog> log, Settings settings);
 

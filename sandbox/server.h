@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/foundation/clock.h"
 #include "sandbox/admin.h"
@@ -13,6 +11,7 @@
 #include "sandbox/cloud_storage.h"
 #include "sandbox/cruise.h"
 #include "sandbox/dispatcher.h"
+#include "sandbox/http_service.h"
 #include "sandbox/push_gateway.h"
 #include "sandbox/push_outbox.h"
 #include "sandbox/reply_loss.h"
@@ -20,15 +19,7 @@
 #include "sandbox/wallet_services.h"
 #include "sandbox/wechat_pay.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace sandbox {
-
-// Shuts down (without closing) every accepted TCP connection of this process whose local port is `port`.
-// A stopped cpp-httplib server otherwise waits out each kept-alive connection's idle time-out.
-void dropConnectionsOn(int port);
 
 // The local app server over HTTP, on 127.0.0.1 only. Tests start it in-process; the program
 // tlvo-sandbox runs one. GET and POST are answered alike: the app's requests with the reply envelope as
@@ -36,7 +27,8 @@ void dropConnectionsOn(int port);
 // admin controls ("/admin/...", sandbox/admin.h) with the envelope, and the push service's paths
 // ("/push/...", sandbox/push_gateway.h). It also stands in for WeChat Pay's unified order
 // (sandbox/wechat_pay.h) and the cloud storage of the avatars (sandbox/cloud_storage.h). Its simulated
-// drivers (the autopilot) run on the main run loop, so that loop must turn for them to act.
+// drivers (the autopilot) run on the main run loop, so that loop must turn for them to act. HTTP is
+// served by sandbox/http_service.h: a slow, idle or hostile client holds nothing the other requests need.
 class Server {
  public:
   struct Options {
@@ -49,6 +41,8 @@ class Server {
     std::optional<WeChatPay::Settings> wechatPay;
     std::optional<CloudStorage::Settings> storage;
     std::optional<PushGateway::Credentials> backend;
+    // The deadlines of a request's head, of an idle connection and of a body that stops coming.
+    HttpService::Timing timing;
   };
 
   // The largest request body (apart from multipart uploads) the server reads: a cargo order of 11 stops
@@ -59,8 +53,9 @@ class Server {
   // POST are refused from the head (404, 4000).
   static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
   static constexpr size_t kMaxUploadBytes = 32 << 20;
-  // The threads that serve connections: twice the long polls the push service holds at once, so that
-  // these never take the workers the other paths need.
+  // The threads that answer the push service's long polls: twice the polls it holds at once, so that a
+  // poll past its bounds is answered at once while the others wait. The other requests are answered by
+  // the HTTP service's event threads, which never wait.
   static constexpr int kWorkers = 2 * PushGateway::kMaxPolls;
 
   Server();
@@ -69,7 +64,7 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds and starts serving on a thread of its own, and lets the drivers resume the open orders. False
+  // Binds and starts serving on threads of its own, and lets the drivers resume the open orders. False
   // when the port cannot be bound.
   bool start();
   void stop();
@@ -113,10 +108,9 @@ class Server {
   CloudStorage storage_;
   ReplyLoss replyLoss_;
   AppServer::Response respond(const AppServer::Request& request, const CloudStorage::Parts& parts);
+  HttpService::Reply serve(HttpService::Request& request);
 
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
-  std::atomic<bool> listening_ = false;
+  std::unique_ptr<HttpService> http_;
   int port_ = 0;
 };
 

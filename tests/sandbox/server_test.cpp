@@ -8,11 +8,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -277,6 +283,200 @@ TEST(SandboxServerTest, ABodyCutShortIsNotActedOn) {
   auto stored = client.Get("/storage/cut.jpg");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->status, 404) << stored->body;
+}
+
+// A client of the test's own, for what no HTTP client sends: a head a byte at a time, or nothing at all.
+class Peer {
+ public:
+  explicit Peer(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  }
+  ~Peer() { close(fd_); }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  bool connected() const { return connected_; }
+  void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // Whether the server has closed the connection (an end of stream or a reset), and what it sent first.
+  bool closed() {
+    for (;;) {
+      char buffer[4096];
+      ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) {
+        said.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+  }
+  std::string said;
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// Waits for `holds`, giving up after `seconds` of real time.
+bool within(double seconds, const std::function<bool()>& holds) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Sixteen clients that send their heads a byte a second and a hundred that send nothing hold no thread that
+// the app's requests need: a request is answered at once while they last.
+TEST(SandboxServerTest, SlowAndIdleClientsHoldNothingTheAppsRequestsNeed) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  std::vector<std::unique_ptr<Peer>> slow, idle;
+  for (int i = 0; i < 16; ++i) slow.push_back(std::make_unique<Peer>(server.port()));
+  for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<Peer>(server.port()));
+  std::atomic<bool> answered = false;
+  std::thread trickle([&] {
+    const std::string head = "GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (size_t at = 0; at < head.size() && !answered; ++at) {
+      for (auto& peer : slow) peer->send(head.substr(at, 1));
+      for (int tenth = 0; tenth < 10 && !answered; ++tenth)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+
+  httplib::Client app("127.0.0.1", server.port());
+  app.set_read_timeout(20);  // a give-up bound: the heads would last some 50 s
+  auto types = app.Get("/owner/walker-types");
+  answered = true;
+  trickle.join();
+  ASSERT_TRUE(types) << "no answer while the slow and idle clients held on";
+  EXPECT_EQ(Value::parse(types->body)["success"], 1);
+  for (auto& peer : slow) ASSERT_TRUE(peer->connected());
+  for (auto& peer : idle) ASSERT_TRUE(peer->connected());
+}
+
+// A head must come whole in time, and a connection on which nothing comes is closed: a client that sends
+// its head a byte at a time (each byte well within the idle time) is cut off at the head's deadline, one
+// that sends nothing and one kept alive after its reply at the idle time. A head larger than the
+// connection's buffer is refused as it comes. The app's requests are answered meanwhile.
+TEST(SandboxServerTest, AHeadComesWholeInTimeAndIdleConnectionsClose) {
+  sandbox::Server::Options options;
+  options.timing.headSeconds = 1;
+  options.timing.idleSeconds = 1;
+  options.timing.bodyStallSeconds = 0.5;
+  sandbox::Server server(options);
+  ASSERT_TRUE(server.start());
+  Peer trickling(server.port()), silent(server.port()), kept(server.port()), huge(server.port());
+  kept.send("GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  huge.send("GET /owner/walker-types?pad=" + std::string(1 << 20, 'x'));
+
+  const std::string head = "GET /owner/walker-types?" + std::string(200, 'x') + " HTTP/1.1\r\n";
+  size_t sent = 0;
+  EXPECT_TRUE(within(30,
+                     [&] {
+                       if (sent < head.size()) trickling.send(head.substr(sent++, 1));
+                       return trickling.closed() && silent.closed() && kept.closed() && huge.closed();
+                     }))
+      << "trickling " << trickling.closed() << ", silent " << silent.closed() << ", kept " << kept.closed()
+      << ", huge " << huge.closed();
+  EXPECT_LT(sent, head.size()) << "the trickling head went on to its end";
+  EXPECT_EQ(trickling.said, "");
+  EXPECT_EQ(kept.said.rfind("HTTP/1.1 200", 0), 0u) << kept.said;
+  EXPECT_EQ(huge.said.find("HTTP/1.1 200"), std::string::npos) << huge.said;
+
+  httplib::Client app("127.0.0.1", server.port());
+  auto types = app.Get("/owner/walker-types");
+  ASSERT_TRUE(types);
+  EXPECT_EQ(Value::parse(types->body)["success"], 1);
+}
+
+// A burst of connections, all opened before the server takes any, is taken whole: the listen backlog is
+// the system's largest (at least 128), and every request of the burst is answered.
+TEST(SandboxServerTest, ABurstOfConnectionsIsTakenWhole) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  int backlog = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    int listening = 0;
+    socklen_t flagSize = sizeof listening;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET ||
+        ntohs(local.sin_port) != server.port())
+      continue;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagSize) != 0 || !listening) continue;
+    tcp_info info{};
+    socklen_t infoSize = sizeof info;
+    ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize), 0);
+    backlog = static_cast<int>(info.tcpi_sacked);  // a listening socket's largest backlog
+  }
+  EXPECT_GE(backlog, 128);
+
+  std::vector<std::unique_ptr<Peer>> burst;
+  for (int i = 0; i < 200; ++i) burst.push_back(std::make_unique<Peer>(server.port()));
+  for (auto& peer : burst) {
+    ASSERT_TRUE(peer->connected());
+    peer->send("GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  }
+  for (size_t i = 0; i < burst.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(within(30, [&] { return burst[i]->closed(); }));
+    EXPECT_EQ(burst[i]->said.rfind("HTTP/1.1 200", 0), 0u) << burst[i]->said.substr(0, 200);
+  }
+}
+
+// An upload is counted by every byte of its body, boundaries and part heads too, and keeps only the
+// parts it needs: a chunked body of tiny parts past the upload's limit is refused; within the limit the
+// file is taken among a hundred thousand parts it does not need.
+TEST(SandboxServerTest, AnUploadCountsEveryByteAndKeepsOnlyThePartsItNeeds) {
+  sandbox::Server::Options options;
+  options.storage = sandbox::CloudStorage::Settings{"upload-token"};
+  sandbox::Server server(options);
+  ASSERT_TRUE(server.start());
+  auto part = [](const std::string& name, const std::string& content) {
+    return "--b0\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + content + "\r\n";
+  };
+  auto tinyParts = [&](size_t bytes) {  // many parts of distinct names, a block of them repeated
+    std::string block, body;
+    for (int i = 0; i < 1000; ++i) block += part("p" + std::to_string(i), "x");
+    while (body.size() < bytes) body += block;
+    return body;
+  };
+  auto chunked = [](const std::string& body) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    return size + body + "\r\n0\r\n\r\n";
+  };
+  const std::string head =
+      "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b0\r\n"
+      "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  const std::string file =
+      "--b0\r\nContent-Disposition: form-data; name=\"file\"; filename=\"many.jpg\"\r\n\r\nphoto\r\n";
+  const struct {
+    std::string title;
+    std::string body;
+    std::string says;
+  } cases[] = {
+      {"tiny parts past the limit, a wrong token", tinyParts(sandbox::Server::kMaxUploadBytes) + "--b0--\r\n",
+       "\"error_code\":4001"},
+      {"the parts needed among many others",
+       tinyParts(5 << 20) + part("token", "upload-token") + part("key", "many.jpg") + file + "--b0--\r\n",
+       "\"key\":\"many.jpg\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::string reply = replyTo(server.port(), head, chunked(c.body));
+    EXPECT_NE(reply.find(c.says), std::string::npos) << reply.substr(0, 400);
+  }
+  httplib::Client client("127.0.0.1", server.port());
+  auto stored = client.Get("/storage/many.jpg");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->body, "photo");
 }
 
 // The server's accepted connections to `port`: this process's sockets bound to the port with a peer

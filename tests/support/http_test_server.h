@@ -1,42 +1,44 @@
 #pragma once
 
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "sandbox/server.h"
+#include "support/answer_gate.h"
 
 namespace testsupport {
 
-// Holds a server's answers back: a handler that calls pass() waits there while the gate is held, so a
-// test can act while a request is surely out, whatever the speed of the connection.
-class AnswerGate {
- public:
-  void hold() { set(true); }
-  void release() { set(false); }
-  void pass() {
-    std::unique_lock lock(mutex_);
-    released_.wait(lock, [this] { return !held_; });
+// Shuts down (without closing) every accepted TCP connection of this process whose local port is `port`.
+// A stopped cpp-httplib server otherwise waits out each kept-alive connection's idle time-out.
+inline void dropConnectionsOn(int port) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (dirent* entry = readdir(fds)) {
+    int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == dirfd(fds)) continue;
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    int listening = 0;
+    socklen_t flagLength = sizeof listening;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) != 0 || listening) continue;
+    int localPort = local.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port)
+                    : local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port)
+                                                  : -1;
+    if (localPort == port) shutdown(fd, SHUT_RDWR);
   }
-
- private:
-  void set(bool held) {
-    {
-      std::lock_guard lock(mutex_);
-      held_ = held;
-    }
-    released_.notify_all();
-  }
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool held_ = false;
-};
+  closedir(fds);
+}
 
 // A small HTTP server on 127.0.0.1 and a free port, for replies the sandbox never gives. Add routes on
 // `http` before start(); stopped when destroyed. Handlers that call `answers.pass()` can be held back;
@@ -64,7 +66,7 @@ class BasicHttpTestServer {
     if (!thread.joinable()) return;
     http.stop();
     while (listening) {
-      sandbox::dropConnectionsOn(port);
+      dropConnectionsOn(port);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     thread.join();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -9,9 +10,35 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/value.h"
 #include "platform/net/http_client.h"
-#include "support/http_test_server.h"
+#include "sandbox/http_service.h"
+#include "support/answer_gate.h"
 
 namespace testsupport {
+
+// The scripted app server's serving: the sandbox's HTTP service on 127.0.0.1 and a free port, its answers
+// held back at `answers` (every request is answered on a thread of its own, so a held answer holds up no
+// other connection). Stopping releases them.
+struct ScriptedServing {
+  explicit ScriptedServing(std::function<sandbox::HttpService::Reply(sandbox::HttpService::Request&)> serve)
+      : http({}, {}, kThreads,
+             {std::move(serve), [](const sandbox::HttpService::Request&) { return true; },
+              [](sandbox::HttpService::Refusal, size_t, const std::string&) {
+                return sandbox::HttpService::Reply{400, "text/plain", "", false};
+              }}) {
+    port = http.start(0);
+  }
+  ~ScriptedServing() { stop(); }
+  void stop() {
+    answers.release();
+    http.stop();
+  }
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+  static constexpr int kThreads = 8;
+  AnswerGate answers;
+  sandbox::HttpService http;
+  int port = 0;
+};
 
 // An app server for screen tests: it answers each path (POST or GET) with the reply set for it (404
 // otherwise), keeps the requests it got in order, and points the app's server settings at itself
@@ -23,23 +50,16 @@ class ScriptedAppServer {
     std::map<std::string, std::string> params;
   };
 
-  ScriptedAppServer() {
-    auto answer = [this](const httplib::Request& request, httplib::Response& response) {
-      server.answers.pass();
-      std::lock_guard lock(mutex_);
-      Request got{request.path.substr(1), {}};
-      for (const auto& [key, value] : request.params) got.params.emplace(key, value);
-      requests_.push_back(std::move(got));
-      auto reply = replies_.find(request.path.substr(1));
-      if (reply == replies_.end()) {
-        response.status = 404;
-        return;
-      }
-      response.set_content(reply->second.first, reply->second.second);
-    };
-    server.http.Post(".*", answer);
-    server.http.Get(".*", answer);
-    server.start();
+  ScriptedAppServer()
+      : server([this](sandbox::HttpService::Request& request) {
+          server.answers.pass();
+          std::lock_guard lock(mutex_);
+          const std::string path = request.path.substr(1);
+          requests_.push_back({path, request.params});
+          auto reply = replies_.find(path);
+          if (reply == replies_.end()) return sandbox::HttpService::Reply{404, "", "", false};
+          return sandbox::HttpService::Reply{200, reply->second.second, reply->second.first, false};
+        }) {
     foundation::Settings::shared().set("app_server.host", "127.0.0.1");
     foundation::Settings::shared().set("app_server.port", server.port);
   }
@@ -76,7 +96,7 @@ class ScriptedAppServer {
     return {{"success", 0}, {"error_code", code}, {"data", foundation::Value::object()}};
   }
 
-  HttpTestServer server;
+  ScriptedServing server;
 
  private:
   std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <fstream>
 #include <optional>
 
 #include "app/app_delegate.h"
@@ -28,6 +29,19 @@ void useMainLoopOnRealClock() {
   auto& loop = foundation::RunLoop::main();
   loop.adoptCurrentThread();
   loop.setClock(nullptr);
+}
+
+void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double memoryMiB(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;  // in kB
+  }
+  return 0;
 }
 
 Sandbox::Sandbox(int passwordIterations) : iterationsSet_(passwordIterations > 0) {

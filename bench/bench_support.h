@@ -27,6 +27,11 @@ double millisecondsSince(Clock::time_point start);
 // The main loop on this thread, on the real clock.
 void useMainLoopOnRealClock();
 
+// Resets the process's peak resident memory to what it holds now.
+void resetPeakMemory();
+// A figure of /proc/self/status ("VmHWM", "VmRSS") in MiB.
+double memoryMiB(const std::string& name);
+
 // The sandbox on loopback without its simulated drivers; while it lives, the app's server settings
 // point at it.
 class Sandbox {

@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -30,21 +29,8 @@
 namespace {
 
 using benchsupport::Clock;
-
-// Resets the process's peak resident memory to what it holds now.
-void resetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// A figure of /proc/self/status ("VmHWM", "VmRSS") in MiB.
-double memoryMiB(const std::string& name) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(name + ":", 0) == 0) return std::stod(line.substr(name.size() + 1)) / 1024;  // in kB
-  }
-  return 0;
-}
+using benchsupport::memoryMiB;
+using benchsupport::resetPeakMemory;
 
 std::string hostileReply(int kind) {
   constexpr size_t kNestedDepth = 15 * 1000 * 1000;  // 30 MB of brackets

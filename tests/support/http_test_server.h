@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "support/answer_gate.h"
+#include "answer_gate.h"
 
 namespace testsupport {
 

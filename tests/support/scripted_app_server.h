@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "answer_gate.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/value.h"
 #include "platform/net/http_client.h"
 #include "sandbox/http_service.h"
-#include "support/answer_gate.h"
 
 namespace testsupport {
 

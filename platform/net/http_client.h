@@ -105,6 +105,10 @@ struct HttpResponse {
 // and keeps connections open for reuse; the completion is posted to foundation::RunLoop::main() and so
 // never runs inside send(). Completions run in the order their requests ended.
 //
+// A redirect is followed within the request's origin (scheme, host and port) only: a reply that
+// redirects elsewhere (another host or port, or from https to http) fails the request as a transport
+// failure (HttpErrorKind::other) before anything of it is sent there.
+//
 // A request started while the device's network is off (Reachability::setDeviceOnline) fails at once
 // without a connection, as a refused connection fails (HttpErrorKind::connect, libcurl's text for it),
 // through the same steps: its preparation on the worker, then its completion on the main loop.

@@ -14,7 +14,7 @@ namespace tlvo {
 // Why a request gave no reply. The description is for logs; users only ever see the failure overlay.
 struct RequestError {
   enum class Kind {
-    transport,    // no connection, TLS refused, or another transport failure
+    transport,    // no connection, TLS refused, a redirect to another origin, or another transport failure
     timeout,      // the connect or total time-out ran out
     status,       // an HTTP status outside 200-299
     contentType,  // a body whose content type is not accepted

@@ -197,6 +197,30 @@ TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
   }
 }
 
+// "owner/login" answered with a redirect to another origin: the login's form goes nowhere else, and
+// the request fails as a transport failure does.
+TEST_F(AFNHelperTest, ARedirectToAnotherOriginFailsAndSendsNothingThere) {
+  std::atomic<int> elsewhereArrived = 0;
+  testsupport::HttpTestServer elsewhere;
+  elsewhere.http.Post(".*", [&](const httplib::Request&, httplib::Response&) { ++elsewhereArrived; });
+  elsewhere.start();
+  const std::string away = elsewhere.baseUrl() + "owner/login";
+  testsupport::HttpTestServer server;
+  server.http.Post("/owner/login", [away](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", away);
+  });
+  server.start();
+  pointAt(server.port);
+
+  Delivery d = send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}});
+  EXPECT_TRUE(d.reply.is_null());
+  ASSERT_TRUE(d.error.has_value());
+  EXPECT_EQ(d.error->kind, Kind::transport) << d.error->description;
+  EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
+  EXPECT_EQ(elsewhereArrived, 0);
+}
+
 TEST_F(AFNHelperTest, EveryFailureShowsItsOwnOverlayAlsoWithoutACallback) {
   int port = 0;
   {

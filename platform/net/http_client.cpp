@@ -25,6 +25,11 @@ constexpr double kDefaultConnectTimeout = 10;
 constexpr double kDefaultTimeout = 30;
 // Far above the largest reply the app gets (the login reply of a thousand orders is about 4 MB).
 constexpr double kDefaultMaxReplyBytes = foundation::JsonBounds::kDefaultMaxBytes;
+// A body that grows past this has the whole reply cap reserved at once instead of doubling as it
+// grows: a doubling holds the old copy and the new one together, and the old copies stay with the
+// allocator afterwards (a 30 MB body held 60 MiB so). A block as large as the cap is mapped on its
+// own and takes memory only as the body is written into it.
+constexpr size_t kBodyReservedPast = 1024 * 1024;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -197,7 +202,11 @@ struct HttpClient::Transfer {
       std::string().swap(t->response.body);
       return 0;
     }
-    t->response.body.append(data, bytes);
+    std::string& body = t->response.body;
+    if (body.size() + bytes > kBodyReservedPast && body.capacity() < t->maxReplyBytes) {
+      body.reserve(t->maxReplyBytes);
+    }
+    body.append(data, bytes);
     return bytes;
   }
 

@@ -3,6 +3,9 @@
 // the app's request helper as every reply is (docs/PERFORMANCE.md):
 //   BM_HostileReply/0  30 MB of lists nested in one another, some 30 KB on the wire
 //   BM_HostileReply/1  a list of empty dictionaries, as many values as a 32 MiB reply may hold
+//   BM_HostileReply/2  a list of empty dictionaries as long as the cap, some 31 KB on the wire
+//   BM_HostileReply/3  one dictionary of 850,000 distinct keys of 34 characters, 2 MB on the wire
+//   BM_HostileReply/4  one dictionary of one key 31 MiB long, some 31 KB on the wire
 // Each gives its time (the request's start to its callback, real time) and:
 //   peak_memory_mib  the process's peak resident memory while the request ran: the peak is reset
 //                    to what the process holds before each request (what ran before in this
@@ -34,9 +37,19 @@ using benchsupport::resetPeakMemory;
 
 std::string hostileReply(int kind) {
   constexpr size_t kNestedDepth = 15 * 1000 * 1000;  // 30 MB of brackets
-  if (kind == 0) return testsupport::gzippedNestedLists(kNestedDepth);
-  const size_t dictionaries = foundation::JsonBounds().values - 1;  // and the list
-  return testsupport::gzippedRuns({{"[{}", 1}, {",{}", dictionaries - 1}, {"]", 1}});
+  constexpr size_t kCap = foundation::JsonBounds::kDefaultMaxBytes;
+  switch (kind) {
+    case 0:
+      return testsupport::gzippedNestedLists(kNestedDepth);
+    case 1:
+      return testsupport::gzippedEmptyDictionaries(foundation::JsonBounds().values - 1);  // and the list
+    case 2:
+      return testsupport::gzippedEmptyDictionaries((kCap - 1) / 3);  // "[" and 3 bytes a dictionary
+    case 3:
+      return testsupport::gzippedDistinctKeys(850 * 1000, 34);  // 39 bytes a member
+    default:
+      return testsupport::gzippedRuns({{"{\"", 1}, {"k", kCap - 1024 * 1024}, {"\":0}", 1}});
+  }
 }
 
 void BM_HostileReply(benchmark::State& state) {
@@ -83,6 +96,6 @@ void BM_HostileReply(benchmark::State& state) {
   settings.remove("app_server.host");
   settings.remove("app_server.port");
 }
-BENCHMARK(BM_HostileReply)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileReply)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,21 +14,35 @@ namespace foundation {
 using Value = nlohmann::json;
 
 // How much a reading of JSON from outside (a reply, a request, a push) may build: lists and
-// dictionaries open inside one another, and values in all (lists and dictionaries among them). The
-// values are bounded in proportion to the longest text the reader takes: one for every
-// kBytesPerValue bytes. Real replies nest six deep at most and spend some 26 bytes a value (the
-// login reply of 1,000 orders: 4 MB, 155,000 values); a value takes 16 to 100 bytes of memory.
+// dictionaries open inside one another, values in all (lists and dictionaries among them), and the
+// memory the reading takes. Values and memory are bounded in proportion to the longest text the reader
+// takes: one value for every kBytesPerValue bytes of it, and kMemoryPerByte bytes of memory for every
+// byte.
+//
+// The memory is estimated as the tree grows, each allocation with the allocator's header and rounding:
+// a value's own heap (a dictionary's map, a list's vector, a text's object and characters), a list's
+// slots as allocated (the spare ones too), a dictionary's member node with its key's characters, and
+// the reader's own buffers once a token is long. The text is held whole while it is read, so a reply
+// of the cap and its reading take at most twice the cap. Real replies nest six deep at most, spend
+// some 26 bytes of text a value and take some 6 bytes of memory a byte of text: the login reply of
+// 1,000 orders is 4 MB, 155,000 values and 23.5 MB of tree, and a real reply is read up to some 5.7 MB
+// (1,400 orders) under the 32 MiB cap. Texts made to take memory take far more: an empty dictionary in
+// a list 80 bytes for 3 of text, a member with a key of 34 characters 144 bytes for 39.
 struct JsonBounds {
   static constexpr size_t kDepth = 128;
   static constexpr size_t kBytesPerValue = 32;
+  static constexpr size_t kMemoryPerByte = 1;
   // The longest text read when the reader names none: the HTTP client's reply cap (32 MiB).
   static constexpr size_t kDefaultMaxBytes = 32 * 1024 * 1024;
 
   size_t depth = kDepth;
   size_t values = kDefaultMaxBytes / kBytesPerValue;
+  size_t memory = kDefaultMaxBytes * kMemoryPerByte;
 
   // The bounds for texts of at most maxBytes.
-  static JsonBounds forBytes(size_t maxBytes) { return {kDepth, maxBytes / kBytesPerValue}; }
+  static JsonBounds forBytes(size_t maxBytes) {
+    return {kDepth, maxBytes / kBytesPerValue, maxBytes * kMemoryPerByte};
+  }
 };
 
 // Reads text as JSON. What it gives for text within the bounds is what Value::parse gives (numbers,

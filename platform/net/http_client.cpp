@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -24,6 +25,11 @@ constexpr double kDefaultConnectTimeout = 10;
 constexpr double kDefaultTimeout = 30;
 // Far above the largest reply the app gets (the login reply of a thousand orders is about 4 MB).
 constexpr double kDefaultMaxReplyBytes = foundation::JsonBounds::kDefaultMaxBytes;
+// A body that grows past this has the whole reply cap reserved at once instead of doubling as it
+// grows: a doubling holds the old copy and the new one together, and the old copies stay with the
+// allocator afterwards (a 30 MB body held 60 MiB so). A block as large as the cap is mapped on its
+// own and takes memory only as the body is written into it.
+constexpr size_t kBodyReservedPast = 1024 * 1024;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -44,6 +50,35 @@ long milliseconds(double seconds) {
 double settingSeconds(const char* key, double fallback) {
   double v = foundation::Settings::shared().number(key, fallback);
   return v > 0 ? v : fallback;
+}
+
+// The origin of a URL, "scheme://host:port" (the scheme's own port when the URL names none), the URL
+// read against `base` when it is relative; empty when it cannot be read.
+std::string originOf(const std::string& url, const std::string& base) {
+  CURLU* u = curl_url();
+  if (!u) return "";
+  std::string origin;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = lower(scheme) + "://" + lower(host) + ":" + port;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(u);
+  return origin;
+}
+
+// The status of a status line ("HTTP/1.1 307 Temporary Redirect"); 0 when it names none.
+long statusOf(const std::string& line) {
+  size_t space = line.find(' ');
+  return space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
 }
 
 void initCurlOnce() {
@@ -142,6 +177,9 @@ struct HttpClient::Transfer {
   curl_off_t progressSent = 0;
   size_t maxReplyBytes = static_cast<size_t>(kDefaultMaxReplyBytes);
   bool replyTooLarge = false;
+  std::string origin;     // the request's
+  long headerStatus = 0;  // the status of the response whose headers arrive
+  bool redirectRefused = false;
   // Started while the device's network was off.
   bool offline = false;
 
@@ -164,7 +202,11 @@ struct HttpClient::Transfer {
       std::string().swap(t->response.body);
       return 0;
     }
-    t->response.body.append(data, bytes);
+    std::string& body = t->response.body;
+    if (body.size() + bytes > kBodyReservedPast && body.capacity() < t->maxReplyBytes) {
+      body.reserve(t->maxReplyBytes);
+    }
+    body.append(data, bytes);
     return bytes;
   }
 
@@ -184,8 +226,21 @@ struct HttpClient::Transfer {
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
       t->response.headers.clear();  // a new response (after a redirect or a 100 Continue)
+      t->headerStatus = statusOf(line);
     } else if (size_t colon = line.find(':'); colon != std::string::npos) {
-      t->response.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+      std::string name = lower(trim(line.substr(0, colon)));
+      std::string value = trim(line.substr(colon + 1));
+      // A redirect is followed within the request's origin only. One to another host or port, or
+      // from https to http, or one that cannot be read, stops the transfer here, before anything of
+      // the request goes there.
+      if (name == "location" && t->headerStatus / 100 == 3) {
+        const std::string target = originOf(value, t->request.url);
+        if (target.empty() || target != t->origin) {
+          t->redirectRefused = true;
+          return 0;
+        }
+      }
+      t->response.headers[name] = std::move(value);
     }
     return size * count;
   }
@@ -203,6 +258,7 @@ struct HttpClient::Transfer {
     double maxReply = settings.number(kMaxReplyBytesSetting, kDefaultMaxReplyBytes);
     if (maxReply > 0) maxReplyBytes = static_cast<size_t>(std::min(maxReply, 1e15));
     response.maxBodyBytes = maxReplyBytes;
+    origin = originOf(request.url, request.url);
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -279,6 +335,10 @@ struct HttpClient::Transfer {
     response.headers.clear();
     if (replyTooLarge) {
       response.error = "reply larger than " + std::to_string(maxReplyBytes) + " bytes";
+      return;
+    }
+    if (redirectRefused) {
+      response.error = "redirect to another origin refused";
       return;
     }
     response.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));

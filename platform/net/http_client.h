@@ -26,7 +26,8 @@ namespace net {
 //                                       (32 MiB); a longer one fails the request as a transport
 //                                       failure (HttpErrorKind::other) and what came of it is freed.
 //                                       A reply read as JSON (HttpResponse::json) is bounded in
-//                                       proportion to it (foundation::JsonBounds::forBytes).
+//                                       proportion to it, in values and in the memory its reading
+//                                       takes (foundation::JsonBounds::forBytes).
 // TLS peer and host-name verification are always on.
 extern const char* const kConnectTimeoutSetting;
 extern const char* const kTimeoutSetting;
@@ -97,13 +98,17 @@ struct HttpResponse {
   // The MIME type of the reply: the content type without parameters, in lower case; "" when absent.
   std::string mimeType() const;
   // The body read as JSON within the bounds of the reply cap: discarded when it is no JSON or passes
-  // them (too deep, or too many values for its cap).
+  // them (too deep, or too many values or too much memory for its cap).
   foundation::Value json() const;
 };
 
 // The HTTP transport. Asynchronous requests run on one worker thread that drives all transfers together
 // and keeps connections open for reuse; the completion is posted to foundation::RunLoop::main() and so
 // never runs inside send(). Completions run in the order their requests ended.
+//
+// A redirect is followed within the request's origin (scheme, host and port) only: a reply that
+// redirects elsewhere (another host or port, or from https to http) fails the request as a transport
+// failure (HttpErrorKind::other) before anything of it is sent there.
 //
 // A request started while the device's network is off (Reachability::setDeviceOnline) fails at once
 // without a connection, as a refused connection fails (HttpErrorKind::connect, libcurl's text for it),

@@ -14,11 +14,12 @@ namespace tlvo {
 // Why a request gave no reply. The description is for logs; users only ever see the failure overlay.
 struct RequestError {
   enum class Kind {
-    transport,    // no connection, TLS refused, or another transport failure
+    transport,    // no connection, TLS refused, a redirect to another origin, or another transport failure
     timeout,      // the connect or total time-out ran out
     status,       // an HTTP status outside 200-299
     contentType,  // a body whose content type is not accepted
-    decoding,     // a body that is not JSON, or nests deeper or holds more than a reply may
+    decoding,     // a body that is not JSON, or nests deeper, holds more or takes more memory than a
+                  // reply may
   };
   Kind kind = Kind::transport;
   long status = 0;  // the HTTP status when a reply arrived

@@ -1,5 +1,9 @@
 #include "platform/foundation/value.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/net/form_encoding.h"
@@ -101,6 +105,80 @@ TEST(Value, BoundedReadingStopsOnePastEitherBound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     Value read = foundation::parseJson(c.text, c.bounds);
+    EXPECT_EQ(!read.is_discarded(), c.taken);
+    if (c.taken) EXPECT_EQ(read, Value::parse(c.text));
+  }
+}
+
+// The least memory bound under which a text is read, the other bounds out of the way.
+size_t leastMemory(const std::string& text) {
+  size_t low = 0;
+  size_t high = size_t{1} << 32;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const foundation::JsonBounds bounds{foundation::JsonBounds::kDepth, SIZE_MAX, middle};
+    if (foundation::parseJson(text, bounds).is_discarded()) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// The memory a reading takes grows with each part of the tree as the library holds it, and with the
+// reader's own buffers once a token is long; under the least bound that holds it, a text reads as the
+// library reads it.
+TEST(Value, BoundedReadingCountsTheMemoryOfEachPartItHolds) {
+  struct MemoryCase {
+    std::string title;
+    std::string text;
+    std::string more;  // takes at least `atLeast` bytes more than `text`
+    size_t atLeast;
+  };
+  const std::string blanks(8 * 1024, ' ');
+  const std::vector<MemoryCase> cases = {
+      {"an empty dictionary holds its map", "[0]", "[{}]", sizeof(Value::object_t)},
+      {"an empty list holds its vector", "[0]", "[[]]", sizeof(Value::array_t)},
+      {"a list holds a slot for each value", "[0]", "[0,0]", sizeof(Value)},
+      {"a member holds a node with its key and value", "{}", R"({"a":0})",
+       sizeof(Value::object_t::value_type)},
+      {"a long key holds its characters", R"({"a":0})", "{\"" + std::string(100, 'k') + "\":0}", 100},
+      {"a long text holds its characters", R"([""])", "[\"" + std::string(100, 't') + "\"]", 100},
+      {"a text longer than a few KiB is held by the reader too, twice over at least", R"([""])",
+       "[\"" + std::string(10 * 1024, 't') + "\"]", 3 * 10 * 1024},
+      {"so are KiB of blanks between tokens", "[0]", "[" + blanks + "0]", 2 * blanks.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const size_t more = leastMemory(c.more);
+    EXPECT_GE(more, leastMemory(c.text) + c.atLeast);
+    const foundation::JsonBounds bounds{foundation::JsonBounds::kDepth, SIZE_MAX, more};
+    EXPECT_EQ(foundation::parseJson(c.more, bounds), Value::parse(c.more));
+  }
+}
+
+// A reading held short of the end of its text by the memory bound never counts as JSON, even where
+// the text read so far would.
+TEST(Value, BoundedReadingCutShortOfTheEndIsNoJson) {
+  struct CutCase {
+    std::string title;
+    std::string text;
+    size_t memory;
+    bool taken;
+  };
+  const std::string blanks(64 * 1024, ' ');
+  const std::string text(64 * 1024, 't');
+  const std::vector<CutCase> cases = {
+      {"blanks after the value, within the bound", "[1]" + blanks, 1024 * 1024, true},
+      {"blanks after the value, past it", "[1]" + blanks, 64 * 1024, false},
+      {"a stray character after blanks past it", "[1]" + blanks + "x", 64 * 1024, false},
+      {"a long text within the bound", "[\"" + text + "\"]", 1024 * 1024, true},
+      {"a long text past it", "[\"" + text + "\"]", 256 * 1024, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Value read = foundation::parseJson(c.text, {foundation::JsonBounds::kDepth, SIZE_MAX, c.memory});
     EXPECT_EQ(!read.is_discarded(), c.taken);
     if (c.taken) EXPECT_EQ(read, Value::parse(c.text));
   }

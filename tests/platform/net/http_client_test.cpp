@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -414,6 +415,95 @@ void makeCertificate(Certificate& c) {
   BIO* out = BIO_new_file(c.pemPath.c_str(), "w");
   PEM_write_bio_X509(out, c.cert);
   BIO_free(out);
+}
+
+struct RedirectCase {
+  std::string title;
+  std::string scheme;  // of the request, to the redirecting server of that scheme
+  int status;
+  std::string location;
+  std::string landed;  // what the landing page echoed ("" for a redirect refused)
+};
+
+// A redirect to another origin (another port or host name, or http after https) fails the request
+// before anything of it goes there; one within the request's origin is followed.
+TEST_F(HttpClientTest, RedirectsAreFollowedWithinTheRequestsOriginOnly) {
+  Certificate certificate;
+  makeCertificate(certificate);
+  ASSERT_NE(certificate.cert, nullptr);
+  Settings::shared().set(net::kCaFileSetting, certificate.pemPath);
+  std::atomic<int> elsewhereArrived = 0;
+  testsupport::HttpTestServer elsewhere;
+  elsewhere.http.Post(".*", [&](const httplib::Request&, httplib::Response&) { ++elsewhereArrived; });
+  elsewhere.http.Get(".*", [&](const httplib::Request&, httplib::Response&) { ++elsewhereArrived; });
+  elsewhere.start();
+
+  std::mutex mutex;
+  std::vector<RedirectCase> cases;  // written once the servers have their ports
+  // /redirect/N answers with case N's redirect; /landed with the method and body that arrived.
+  const auto route = [&](auto& server) {
+    server.http.Post(R"(/redirect/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      const RedirectCase& c = cases.at(std::stoul(req.matches[1]));
+      res.status = c.status;
+      res.set_header("Location", c.location);
+    });
+    const auto landed = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + " " + req.body, "text/plain");
+    };
+    server.http.Get("/landed", landed);
+    server.http.Post("/landed", landed);
+  };
+  testsupport::HttpTestServer plain;
+  route(plain);
+  plain.start();
+  testsupport::BasicHttpTestServer<httplib::SSLServer> tls(certificate.cert, certificate.key);
+  route(tls);
+  tls.start();
+
+  const std::string away = elsewhere.baseUrl() + "owner/login";
+  const std::string form = "POST password=123456&phone=13800000000";
+  std::unique_lock lock(mutex);
+  cases = {
+      {"301 to another port", "http", 301, away, ""},
+      {"302 to another port", "http", 302, away, ""},
+      {"303 to another port", "http", 303, away, ""},
+      {"307 to another port", "http", 307, away, ""},
+      {"308 to another port", "http", 308, away, ""},
+      {"307 to another port without a scheme", "http", 307, "//127.0.0.1:" + std::to_string(elsewhere.port),
+       ""},
+      {"307 to the same port under another host name", "http", 307,
+       "http://localhost:" + std::to_string(plain.port) + "/landed", ""},
+      {"307 from https to http on the same port", "https", 307,
+       "http://127.0.0.1:" + std::to_string(tls.port) + "/landed", ""},
+      {"307 to a path of the origin keeps the form", "http", 307, "/landed", form},
+      {"302 to a URL of the origin, as a GET", "http", 302, plain.baseUrl() + "landed", "GET "},
+      {"308 within the https origin keeps the form", "https", 308, "/landed", form},
+  };
+  lock.unlock();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const RedirectCase& c = cases[i];
+    SCOPED_TRACE(c.title);
+    const std::string base = c.scheme == "https" ? tls.baseUrl("https") : plain.baseUrl();
+    HttpRequest request = HttpRequest::formPost(base + "redirect/" + std::to_string(i),
+                                                {{"phone", "13800000000"}, {"password", "123456"}});
+    for (bool synchronous : {false, true}) {
+      HttpResponse response =
+          synchronous ? HttpClient::shared().sendSynchronously(request) : roundTrip(request);
+      if (c.landed.empty()) {
+        EXPECT_FALSE(response.hasReply());
+        EXPECT_EQ(response.errorKind, HttpErrorKind::other);
+        EXPECT_NE(response.error.find("another origin"), std::string::npos) << response.error;
+        EXPECT_EQ(response.status, 0);
+        EXPECT_TRUE(response.body.empty());
+      } else {
+        ASSERT_TRUE(response.hasReply()) << response.error;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, c.landed);
+      }
+    }
+  }
+  EXPECT_EQ(elsewhereArrived, 0);
 }
 
 TEST_F(HttpClientTest, HttpsVerifiesThePeer) {

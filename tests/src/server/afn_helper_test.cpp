@@ -21,6 +21,7 @@
 #include "server/response_model.h"
 #include "support/gzipped_reply.h"
 #include "support/http_test_server.h"
+#include "support/login_reply.h"
 #include "support/main_loop.h"
 
 namespace {
@@ -153,6 +154,28 @@ TEST_F(AFNHelperTest, ReadsRepliesAsTheHelperPromises) {
   }
 }
 
+// A server that answers "owner/login" with the gzipped JSON body it was last given.
+class GzippedLogin {
+ public:
+  GzippedLogin() {
+    server_.http.Post("/owner/login", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      testsupport::answerGzippedJson(res, gzipped_);
+    });
+    server_.start();
+  }
+  int port() const { return server_.port; }
+  void answer(std::string gzipped) {
+    std::lock_guard lock(mutex_);
+    gzipped_ = std::move(gzipped);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string gzipped_;
+  testsupport::HttpTestServer server_;  // stopped first
+};
+
 // A gzipped reply of some 30 KB that inflates to 30 MB of lists nested in one another (under the
 // reply cap) is read no further than the nesting bound: it fails as a body that is not JSON does.
 TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
@@ -165,22 +188,13 @@ TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
       {"nested as deep as the bound", foundation::JsonBounds::kDepth, true},
       {"30 MB of nested lists", 15 * 1000 * 1000, false},
   };
-  std::mutex mutex;
-  std::string gzipped;
-  testsupport::HttpTestServer server;
-  server.http.Post("/owner/login", [&](const httplib::Request&, httplib::Response& res) {
-    std::lock_guard lock(mutex);
-    testsupport::answerGzippedJson(res, gzipped);
-  });
-  server.start();
-  pointAt(server.port);
+  GzippedLogin server;
+  pointAt(server.port());
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    {
-      std::lock_guard lock(mutex);
-      gzipped = testsupport::gzippedNestedLists(c.depth);
-    }
+    const std::string gzipped = testsupport::gzippedNestedLists(c.depth);
+    server.answer(gzipped);
     overlays.clear();
     Delivery d = send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}});
     if (c.taken) {
@@ -195,6 +209,67 @@ TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
       EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
     }
   }
+}
+
+// Replies within the cap whose reading would take more memory than a reply may fail as a body that
+// is not JSON does: some 31 KB of gzip inflating to 32 MB of empty dictionaries, 2 MB of 850,000
+// distinct keys. A real reply of 1,000 orders is read.
+TEST_F(AFNHelperTest, AReplyWhoseReadingWouldTakeTooMuchMemoryFailsAsOneThatIsNotJson) {
+  struct MemoryCase {
+    std::string title;
+    std::string gzipped;
+    const Value* reply;  // when taken
+  };
+  const Value orders = testsupport::loginReply(1000);
+  const std::vector<MemoryCase> cases = {
+      {"32 MB of empty dictionaries",
+       testsupport::gzippedEmptyDictionaries((foundation::JsonBounds::kDefaultMaxBytes - 1) / 3), nullptr},
+      {"850,000 distinct keys of 34 characters", testsupport::gzippedDistinctKeys(850 * 1000, 34), nullptr},
+      {"the login reply of 1,000 orders", testsupport::gzippedRuns({{orders.dump(), 1}}), &orders},
+  };
+  GzippedLogin server;
+  pointAt(server.port());
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    server.answer(c.gzipped);
+    overlays.clear();
+    Delivery d = send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}});
+    if (c.reply) {
+      EXPECT_FALSE(d.error.has_value()) << d.error->description;
+      EXPECT_EQ(d.reply, *c.reply);
+      EXPECT_TRUE(overlays.empty());
+    } else {
+      EXPECT_TRUE(d.reply.is_null());
+      ASSERT_TRUE(d.error.has_value());
+      EXPECT_EQ(d.error->kind, Kind::decoding) << d.error->description;
+      EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
+    }
+  }
+}
+
+// "owner/login" answered with a redirect to another origin: the login's form goes nowhere else, and
+// the request fails as a transport failure does.
+TEST_F(AFNHelperTest, ARedirectToAnotherOriginFailsAndSendsNothingThere) {
+  std::atomic<int> elsewhereArrived = 0;
+  testsupport::HttpTestServer elsewhere;
+  elsewhere.http.Post(".*", [&](const httplib::Request&, httplib::Response&) { ++elsewhereArrived; });
+  elsewhere.start();
+  const std::string away = elsewhere.baseUrl() + "owner/login";
+  testsupport::HttpTestServer server;
+  server.http.Post("/owner/login", [away](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", away);
+  });
+  server.start();
+  pointAt(server.port);
+
+  Delivery d = send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}});
+  EXPECT_TRUE(d.reply.is_null());
+  ASSERT_TRUE(d.error.has_value());
+  EXPECT_EQ(d.error->kind, Kind::transport) << d.error->description;
+  EXPECT_EQ(overlays, std::vector<std::string>{"数据请求失败"});
+  EXPECT_EQ(elsewhereArrived, 0);
 }
 
 TEST_F(AFNHelperTest, EveryFailureShowsItsOwnOverlayAlsoWithoutACallback) {

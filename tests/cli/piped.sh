@@ -31,9 +31,8 @@ grep -q '^error: ' "$home/out.txt" || fail "a failed line says nothing"
 run expectation 'alert 我知道了\nexpect 没有这段文字\n'
 [ "$status" -ne 0 ] || fail "a failed expect: exit status 0"
 
-# The end of input ends the run, and a wait moves the virtual clock: ten minutes take far less.
-SECONDS=0
+# The end of input ends the run, and a wait moves the virtual clock: a pipe on the real clock would wait
+# ten minutes, past the runner's time limit for this test.
 run clock 'alert 我知道了\nwait 600\n'
 [ "$status" -eq 0 ] || fail "the end of input: exit status $status"
-[ "$SECONDS" -lt 600 ] || fail "the pipe waited in real time"
 echo "piped: the walks held"

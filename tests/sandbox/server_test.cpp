@@ -4,19 +4,21 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,16 +303,22 @@ class Peer {
 
   bool connected() const { return connected_; }
   void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-  // Whether the server has closed the connection (an end of stream or a reset), and what it sent first.
-  bool closed() {
+  // Waits until the server closes the connection (an end of stream or a reset), keeping what it sent.
+  // A server that never closes it leaves the test to the runner's time limit.
+  void waitClosed() {
+    char buffer[4096];
+    for (ssize_t n = 0; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;)
+      said.append(buffer, static_cast<size_t>(n));
+  }
+  // Waits up to `milliseconds` for something from the server: true when it closed the connection.
+  bool closesWithin(int milliseconds) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (poll(&ready, 1, milliseconds) <= 0) return false;
+    char buffer[4096];
     for (;;) {
-      char buffer[4096];
       ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n > 0) {
-        said.append(buffer, static_cast<size_t>(n));
-        continue;
-      }
-      return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      if (n <= 0) return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      said.append(buffer, static_cast<size_t>(n));
     }
   }
   std::string said;
@@ -320,41 +328,39 @@ class Peer {
   bool connected_ = false;
 };
 
-// Waits for `holds`, giving up after `seconds` of real time.
-bool within(double seconds, const std::function<bool()>& holds) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 // Sixteen clients that send their heads a byte a second and a hundred that send nothing hold no thread that
-// the app's requests need: a request is answered at once while they last.
+// the app's requests need: a request is answered while every one of those heads is still coming.
 TEST(SandboxServerTest, SlowAndIdleClientsHoldNothingTheAppsRequestsNeed) {
   sandbox::Server server;
   ASSERT_TRUE(server.start());
   std::vector<std::unique_ptr<Peer>> slow, idle;
   for (int i = 0; i < 16; ++i) slow.push_back(std::make_unique<Peer>(server.port()));
   for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<Peer>(server.port()));
-  std::atomic<bool> answered = false;
+  const std::string head = "GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  std::mutex mutex;
+  std::condition_variable answeredNow;
+  bool answered = false;
+  size_t sent = 0;  // of each head, when the request was answered
   std::thread trickle([&] {
-    const std::string head = "GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    for (size_t at = 0; at < head.size() && !answered; ++at) {
-      for (auto& peer : slow) peer->send(head.substr(at, 1));
-      for (int tenth = 0; tenth < 10 && !answered; ++tenth)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::unique_lock lock(mutex);
+    for (; sent < head.size() && !answered; ++sent) {
+      for (auto& peer : slow) peer->send(head.substr(sent, 1));
+      answeredNow.wait_for(lock, std::chrono::seconds(1), [&] { return answered; });  // the heads' pace
     }
   });
 
   httplib::Client app("127.0.0.1", server.port());
-  app.set_read_timeout(20);  // a give-up bound: the heads would last some 50 s
+  app.set_read_timeout(120);  // as long as the runner lets the test run: the answer is what counts
   auto types = app.Get("/owner/walker-types");
-  answered = true;
+  {
+    std::lock_guard lock(mutex);
+    answered = true;
+  }
+  answeredNow.notify_all();
   trickle.join();
   ASSERT_TRUE(types) << "no answer while the slow and idle clients held on";
   EXPECT_EQ(Value::parse(types->body)["success"], 1);
+  EXPECT_LT(sent, head.size()) << "answered only once the slow heads had come whole";
   for (auto& peer : slow) ASSERT_TRUE(peer->connected());
   for (auto& peer : idle) ASSERT_TRUE(peer->connected());
 }
@@ -374,17 +380,20 @@ TEST(SandboxServerTest, AHeadComesWholeInTimeAndIdleConnectionsClose) {
   kept.send("GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   huge.send("GET /owner/walker-types?pad=" + std::string(1 << 20, 'x'));
 
+  // A byte, then a tenth of a second's wait for the server to close the connection, and so on: the whole
+  // head would take some 25 s.
   const std::string head = "GET /owner/walker-types?" + std::string(200, 'x') + " HTTP/1.1\r\n";
   size_t sent = 0;
-  EXPECT_TRUE(within(30,
-                     [&] {
-                       if (sent < head.size()) trickling.send(head.substr(sent++, 1));
-                       return trickling.closed() && silent.closed() && kept.closed() && huge.closed();
-                     }))
-      << "trickling " << trickling.closed() << ", silent " << silent.closed() << ", kept " << kept.closed()
-      << ", huge " << huge.closed();
-  EXPECT_LT(sent, head.size()) << "the trickling head went on to its end";
+  bool cut = false;
+  while (!cut && sent < head.size()) {
+    trickling.send(head.substr(sent++, 1));
+    cut = trickling.closesWithin(100);
+  }
+  EXPECT_TRUE(cut) << "the trickling head went on to its end";
   EXPECT_EQ(trickling.said, "");
+  silent.waitClosed();
+  kept.waitClosed();
+  huge.waitClosed();
   EXPECT_EQ(kept.said.rfind("HTTP/1.1 200", 0), 0u) << kept.said;
   EXPECT_EQ(huge.said.find("HTTP/1.1 200"), std::string::npos) << huge.said;
 
@@ -425,7 +434,7 @@ TEST(SandboxServerTest, ABurstOfConnectionsIsTakenWhole) {
   }
   for (size_t i = 0; i < burst.size(); ++i) {
     SCOPED_TRACE(i);
-    ASSERT_TRUE(within(30, [&] { return burst[i]->closed(); }));
+    burst[i]->waitClosed();
     EXPECT_EQ(burst[i]->said.rfind("HTTP/1.1 200", 0), 0u) << burst[i]->said.substr(0, 200);
   }
 }

@@ -250,12 +250,12 @@ struct HttpService::Impl {
     if (!mark(connection, Watched::Phase::Body)) return MHD_NO;
     if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
       return queue(connection, handlers.refuse(Refusal::Method, 0, request.method), true);
-    const std::string type = lower(request.headers["content-type"]);
+    const std::string type = lower(request.header("content-type"));
     const bool multipart = request.method == "POST" && startsWith(type, "multipart/form-data");
     call.limit = multipart ? limits.uploadBytes : limits.bodyBytes;
-    if (auto length = request.headers.find("content-length"); length != request.headers.end()) {
+    if (const std::string length = request.header("content-length"); !length.empty()) {
       errno = 0;
-      const unsigned long long declared = std::strtoull(length->second.c_str(), nullptr, 10);
+      const unsigned long long declared = std::strtoull(length.c_str(), nullptr, 10);
       if (declared > call.limit || errno == ERANGE)
         return queue(connection, handlers.refuse(Refusal::TooLarge, call.limit, ""), true);
     }
@@ -294,7 +294,7 @@ struct HttpService::Impl {
       const bool whole = MHD_destroy_post_processor(call.multipart) == MHD_YES;
       call.multipart = nullptr;
       if (!whole) return queue(connection, handlers.refuse(Refusal::NotWhole, 0, ""), true);
-    } else if (startsWith(lower(request.headers["content-type"]), "application/x-www-form-urlencoded")) {
+    } else if (startsWith(lower(request.header("content-type")), "application/x-www-form-urlencoded")) {
       addForm(request.body, request.params);
     }
     if (handlers.waits && handlers.waits(request)) {
@@ -365,9 +365,12 @@ struct HttpService::Impl {
       // Without it a reply on a kept-alive connection waits for the peer's delayed ACK (tens of ms).
       int yes = 1;
       setsockopt(w->fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-      std::lock_guard lock(impl.watchMutex);
-      impl.watched.insert(w);
-      *socketContext = w;
+      {
+        std::lock_guard lock(impl.watchMutex);
+        impl.watched.insert(w);
+        *socketContext = w;
+      }
+      impl.watchWake.notify_all();
     } else if (auto* w = static_cast<Watched*>(*socketContext)) {
       // Told before the socket is closed: the watch never touches a socket number used again.
       std::lock_guard lock(impl.watchMutex);
@@ -380,7 +383,9 @@ struct HttpService::Impl {
   void watch() {
     std::unique_lock lock(watchMutex);
     while (!watchStopping) {
-      watchWake.wait_for(lock, kWatchInterval);
+      // Asleep while no connection is open; then a look every interval.
+      watchWake.wait(lock, [this] { return watchStopping || !watched.empty(); });
+      watchWake.wait_for(lock, kWatchInterval, [this] { return watchStopping; });
       const auto now = Clock::now();
       for (Watched* w : watched) {
         if (w->cut) continue;
@@ -410,6 +415,11 @@ struct HttpService::Impl {
     }
   }
 };
+
+std::string HttpService::Request::header(const std::string& name) const {
+  auto found = headers.find(lower(name));
+  return found == headers.end() ? std::string() : found->second;
+}
 
 HttpService::HttpService(Limits limits, Timing timing, int waitingThreads, Handlers handlers)
     : impl_(std::make_unique<Impl>()) {

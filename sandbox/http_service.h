@@ -38,6 +38,9 @@ class HttpService {
     std::map<std::string, std::string> params;   // the query's, then a form body's; the first of a name wins
     std::string body;                            // a body that is not multipart, as it came
     Parts parts;                                 // a multipart body's parts that are kept
+
+    // The header's value, its name in any case; "" when absent.
+    std::string header(const std::string& name) const;
   };
   struct Reply {
     int status = 200;

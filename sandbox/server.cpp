@@ -1,7 +1,6 @@
 #include "sandbox/server.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <string>
 
@@ -26,16 +25,6 @@ class RunLoopClock final : public foundation::Clock {
 
 HttpService::Reply jsonReply(int status, std::string body) {
   return {status, kJsonContentType, std::move(body), false};
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::string headerOf(const HttpService::Request& request, const char* name) {
-  auto found = request.headers.find(lower(name));
-  return found == request.headers.end() ? std::string() : found->second;
 }
 
 // The answer to a request refused before it is served: the envelope's error; the connection then closes.
@@ -140,8 +129,8 @@ HttpService::Reply Server::serve(HttpService::Request& request) {
     const bool post = request.method == "POST";
     if (post && request.path == kInstallationsPath) {
       auto [status, reply] =
-          gateway_->handleInstallation(request.body, headerOf(request, services::kApplicationIdHeader),
-                                       headerOf(request, services::kClientKeyHeader));
+          gateway_->handleInstallation(request.body, request.header(services::kApplicationIdHeader),
+                                       request.header(services::kClientKeyHeader));
       return jsonReply(status, std::move(reply));
     }
     if (!post && request.path == kPollPath) {

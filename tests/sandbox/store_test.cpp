@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
@@ -18,6 +19,9 @@ namespace {
 
 using foundation::Value;
 using sandbox::Store;
+
+// The script clock's start, 2026-01-01 08:00 in the demo city: a store made then has the seed's own dates.
+const double kScriptStart = foundation::VirtualClock().now();
 
 // One cell of a query on the file, and a statement run on it, behind the store's back.
 std::string cell(const std::string& file, const std::string& sql) {
@@ -208,7 +212,7 @@ TEST(StoreTest, TheLastCodeSentToAPhoneIsFoundUsedOrNot) {
 }
 
 TEST(StoreTest, SeedHasDriversAroundTheDemoCityCouponsAndPromotions) {
-  Store store;
+  Store store("", kScriptStart);
   std::set<long long> types;
   int available = 0;
   for (const auto& walker : store.walkers()) {

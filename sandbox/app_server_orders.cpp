@@ -8,7 +8,6 @@
 #include "sandbox/billing.h"
 #include "sandbox/form.h"
 #include "sandbox/geo.h"
-#include "sandbox/time_text.h"
 
 namespace sandbox {
 
@@ -26,13 +25,6 @@ constexpr long long kMostStops = 99;
 
 int statusOf(const Value& order) {
   return static_cast<int>(integerOf(foundation::valueAt(order, "status")));
-}
-
-double minutesBetween(const Value& order, const char* from, const char* to, const std::string& now) {
-  auto start = parseServerTime(order.value(from, ""));
-  auto end = parseServerTime(foundation::hasValue(order, to) ? order.value(to, "") : now);
-  if (!start || !end || *end < *start) return 0;
-  return std::round((*end - *start) / 6) / 10;  // one decimal
 }
 
 // The stop of a multi-stop order as sent in "batch_orders"; values may be texts or numbers.
@@ -289,16 +281,18 @@ Value AppServer::taxiRunningDetail(Form& form, long long ownerId) const {
   Value error;
   auto order = ownOrder(form, ownerId, &error);
   if (!order) return error;
-  // Under way (5) and after: the ride so far, from the track's points since the pick-up.
+  // Under way (5) and after: the ride so far, from the track's points since the pick-up; its fare is what
+  // its bill would come to if it ended now, less the tip (at the destination, the bill's).
   double km = 0;
   double minutes = 0;
+  double fare = 0;
   if (statusOf(*order) >= 5) {
-    const Value& points = foundation::valueAt(*order, "walk_locations");
-    if (points.is_array() && !points.empty()) km = numberOf(points.back()["distance"]);
-    minutes = minutesBetween(*order, "walk_started_at", "walk_completed_at", timeText());
+    std::string now = timeText();
+    km = trackKm(*order);
+    minutes = minutesBetween(*order, "walk_started_at", "walk_completed_at", now);
+    if (auto walkerType = store_->walkerType(integerOf((*order)["type"])))
+      fare = fareSoFar(*walkerType, tripOf(*order, now));
   }
-  auto walkerType = store_->walkerType(integerOf((*order)["type"]));
-  double fare = statusOf(*order) >= 5 && walkerType ? fareSoFar(*walkerType, km) : 0;
   return successReply(
       {{"order_id", (*order)["id"]}, {"distance", km}, {"running_time", minutes}, {"distance_cost", fare}});
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "platform/foundation/run_loop.h"
 #include "sandbox/billing.h"
@@ -32,19 +33,14 @@ Position pickUp(const Value& order) {
   return {numberOf(order["starting_latitude"]), numberOf(order["starting_longitude"])};
 }
 
-double lastDistance(const Value& order) {
-  const Value& points = foundation::valueAt(order, "walk_locations");
-  return points.is_array() && !points.empty() ? numberOf(points.back()["distance"]) : 0;
-}
-
-double round1(double v) {
-  return std::round(v * 10) / 10;
-}
-
-double minutesBetween(const Value& order, const char* from, const char* to) {
-  auto start = parseServerTime(order.value(from, ""));
-  auto end = parseServerTime(order.value(to, ""));
-  return start && end && *end > *start ? round1((*end - *start) / 60) : 0;
+// The drivers of the orders under way (2 to 6), whatever their free flags say (a store seeded before drivers
+// were kept to one order has several with one driver): none of them is given another.
+std::set<long long> driversUnderWay(const Store& store) {
+  std::set<long long> ids;
+  for (long long id : store.orderIdsWithStatus(2, 6)) {
+    if (auto order = store.orderRecord(id)) ids.insert(integerOf(foundation::valueAt(*order, "walker_id")));
+  }
+  return ids;
 }
 
 // The stop the driver heads for while under way: the first one not reached, in sequence.
@@ -149,10 +145,11 @@ std::string Dispatcher::acceptLocked(Value& order, long long walkerId, Pushes& p
   Position from = pickUp(order);
   std::optional<Value> chosen;
   double best = kAllTheWay;
+  const std::set<long long> underWay = driversUnderWay(*store_);
   for (auto& walker : store_->walkers()) {
     long long id = integerOf(walker["id"]);
     if ((walkerId != 0 && id != walkerId) || integerOf(walker["type"]) != type ||
-        integerOf(walker["is_available"]) != 1) {
+        integerOf(walker["is_available"]) != 1 || underWay.count(id)) {
       continue;
     }
     double km = distanceKm(from, {numberOf(walker["latitude"]), numberOf(walker["longitude"])});
@@ -191,7 +188,7 @@ std::string Dispatcher::driveLocked(Value& order, double km, Pushes& pushes) {
   Position here{numberOf((*walker)["latitude"]), numberOf((*walker)["longitude"])};
   if (distanceKm(here, target) > kArrived) {
     Position next = stepToward(here, target, km);
-    trackPoint(order, next, lastDistance(order) + distanceKm(here, next), &pushes);
+    trackPoint(order, next, trackKm(order) + distanceKm(here, next), &pushes);
     if (distanceKm(next, target) > kArrived) return "";
   }
   std::string at = now();
@@ -214,9 +211,7 @@ std::string Dispatcher::driveLocked(Value& order, double km, Pushes& pushes) {
   order["status"] = 6;
   order["walk_completed_at"] = at;
   auto walkerType = store_->walkerType(integerOf(order["type"]));
-  Trip trip{round1(lastDistance(order)), minutesBetween(order, "walker_arrived_at", "walk_started_at"),
-            minutesBetween(order, "walk_started_at", "walk_completed_at"), numberOf(order["other_fee"])};
-  Value bill = billFor(walkerType.value_or(Value::object()), trip,
+  Value bill = billFor(walkerType.value_or(Value::object()), tripOf(order, at),
                        {id * 10 + 1, id, ownerId, integerOf(order["walker_id"]), at});
   order["distance_cost"] = bill["distance_cost"];
   order["time_cost"] = bill["time_cost"];
@@ -306,7 +301,7 @@ std::string Dispatcher::moveDriver(long long orderId, Position to) {
     auto walker = store_->walker(integerOf(order["walker_id"]));
     if (!walker) return "the order has no driver";
     Position here{numberOf((*walker)["latitude"]), numberOf((*walker)["longitude"])};
-    trackPoint(order, to, lastDistance(order) + distanceKm(here, to), &pushes);
+    trackPoint(order, to, trackKm(order) + distanceKm(here, to), &pushes);
     return "";
   });
 }

@@ -1,14 +1,69 @@
 #include "sandbox/seed.h"
 
+#include <set>
+#include <stdexcept>
+
+#include "platform/foundation/date_formatter.h"
 #include "sandbox/billing.h"
 #include "sandbox/car_icons.h"
 #include "sandbox/store.h"
+#include "sandbox/time_text.h"
 
 namespace sandbox {
 
 using foundation::Value;
 
 namespace {
+
+// The demo's dates. The seed is written as a store made at 2026-01-01 08:00:00 in the sandbox's zone (the
+// script clock's start in the demo city) sees it; a store made at another instant has them from that
+// instant, in the same text form:
+// - a recent time (the orders of the moment: 104 sent, 201 to 205 just taken) keeps its distance from the
+//   instant;
+// - a dated time keeps its time of day and its distance in days from the demo's day, the instant's day, or
+//   the day before when the instant is earlier in the day than 08:00: made at dawn, the demo's morning (102
+//   under way since 08:55) is yesterday's, not one still to come.
+class DemoDates {
+ public:
+  explicit DemoDates(double madeAt) : days_(dayNumber(serverTime(madeAt).substr(0, 10)) - dayNumber(kDay)) {
+    if (serverTime(madeAt).substr(11) < kDayStarts) --days_;
+    shift_ = madeAt - read(std::string(kDay) + " " + kDayStarts);
+  }
+
+  std::string recent(const std::string& written) const { return serverTime(read(written) + shift_); }
+
+  std::string dated(const std::string& written) const {
+    return dayFormatter().stringFromDate((dayNumber(written.substr(0, 10)) + days_) * kSecondsADay) +
+           written.substr(10);
+  }
+
+ private:
+  static constexpr const char* kDay = "2026-01-01";
+  static constexpr const char* kDayStarts = "08:00:00";
+  static constexpr double kSecondsADay = 86400;
+
+  static foundation::DateFormatter dayFormatter() {
+    foundation::DateFormatter f("yyyy-MM-dd");
+    f.setTimeZone(foundation::TimeZone::utc());
+    return f;
+  }
+  static long long dayNumber(const std::string& date) {
+    return static_cast<long long>(read(date, dayFormatter()) / kSecondsADay);
+  }
+  static double read(const std::string& text, const foundation::DateFormatter& f) {
+    auto at = f.dateFromString(text);
+    if (!at) throw std::logic_error("a seeded date does not read: " + text);
+    return *at;
+  }
+  static double read(const std::string& written) {
+    auto at = parseServerTime(written);
+    if (!at) throw std::logic_error("a seeded time does not read: " + written);
+    return *at;
+  }
+
+  long long days_;
+  double shift_ = 0;
+};
 
 struct Tariff {
   int id;
@@ -86,6 +141,7 @@ const Driver kDrivers[] = {
     {"313", "卫师傅", "13700000013", "粤BT3456", 7, 4.5, 22.544060, 114.046950, "深圳市福田区"},
     {"314", "蒋师傅", "13700000014", "粤B91234", 1, 4.9, 22.548120, 114.118020, "深圳市罗湖区"},
     {"315", "沈师傅", "13700000015", "粤BT4567", 7, 4.6, 22.531050, 113.944210, "深圳市南山区"},
+    {"316", "韩师傅", "13700000016", "粤B02345", 1, 4.7, 22.546530, 114.112360, "深圳市罗湖区"},
 };
 
 Value walker(const Driver& d, bool available) {
@@ -139,7 +195,8 @@ const Place kBaoan = {"深圳市宝安区宝安中心", 22.555125, 113.883762};
 const Place kLonggang = {"深圳市龙岗区龙城广场", 22.720968, 114.246899};
 
 Value batchStop(long long id, long long orderId, int sequence, const Place& from, const Place& to,
-                double distance, const char* receiver, long long receiverPhone, int status, const char* at) {
+                double distance, const char* receiver, long long receiverPhone, int status,
+                const std::string& at) {
   return {{"id", id},
           {"order_id", orderId},
           {"sequence", sequence},
@@ -169,7 +226,7 @@ struct SeedOrder {
   const Place& to;
   double distance;
   double tip;
-  const char* createdAt;
+  std::string createdAt;
 };
 
 Value orderRecord(const SeedOrder& o) {
@@ -205,7 +262,7 @@ Value orderRecord(const SeedOrder& o) {
 }
 
 Value billOf(const Tariff& tariff, long long id, long long orderId, long long walkerId, Trip trip,
-             const char* at) {
+             const std::string& at) {
   return billFor(walkerType(tariff), trip, {id, orderId, Store::kDemoOwnerId, walkerId, at});
 }
 
@@ -230,7 +287,8 @@ struct SeedCoupon {
   int status;  // 1 usable, 2 used
 };
 
-Value coupon(const SeedCoupon& c, const char* phone) {
+Value coupon(const SeedCoupon& c, const char* phone, const DemoDates& dates) {
+  std::string start = dates.dated(c.start);
   return {{"id", c.id},
           {"coupon_name", c.name},
           {"type", c.type},
@@ -239,17 +297,17 @@ Value coupon(const SeedCoupon& c, const char* phone) {
           {"discount", c.discount},
           {"max_fee", c.maxFee},
           {"walker_type", c.walkerTypes},
-          {"start_time", c.start},
-          {"end_time", c.end},
+          {"start_time", start},
+          {"end_time", dates.dated(c.end)},
           {"status", c.status},
           {"phone", phone},
           {"order_id", 0},
           {"locale_id", 1},
           {"open_id", ""},
           {"origin", "sandbox"},
-          {"collect_time", c.start},
-          {"created_at", c.start},
-          {"updated_at", c.start}};
+          {"collect_time", start},
+          {"created_at", start},
+          {"updated_at", start}};
 }
 
 Value promotion(long long id, const char* title, const char* shareTitle, const char* at) {
@@ -270,7 +328,10 @@ Value promotion(long long id, const char* title, const char* shareTitle, const c
 
 }  // namespace
 
-void seedDemoData(Store& store) {
+void seedDemoData(Store& store, double madeAt) {
+  const DemoDates dates(madeAt);
+  auto dated = [&](const char* written) { return dates.dated(written); };
+  auto recent = [&](const char* written) { return dates.recent(written); };
   for (const auto& t : kTariffs) store.putWalkerType(walkerType(t));
   const Tariff& van = kTariffs[0];
   const Tariff& midVan = kTariffs[1];
@@ -307,96 +368,103 @@ void seedDemoData(Store& store) {
   other["email"] = "other@tlvo.test";
   store.putOwner(other, "654321");
 
-  // 301 and 302 are on orders 201 and 102.
-  for (const auto& d : kDrivers) {
-    std::string id = d.id;
-    store.putWalker(walker(d, id != "301" && id != "302"));
-  }
+  // A driver is on one order under way (2 to 6) at most, and is not free while he is.
+  std::set<long long> busy;
+  auto assign = [&](Value& order, long long walkerId) {
+    order["walker_id"] = walkerId;
+    int status = order["status"];
+    if (status < 2 || status > 6) return;
+    if (!busy.insert(walkerId).second) throw std::logic_error("a seeded driver is on two orders under way");
+  };
 
   // A finished two-stop cargo order, paid and rated.
   Value done = orderRecord(
-      {101, Store::kDemoOwnerId, van, 10, 2, 1, kFutian, kLuohu, 12.4, 10, "2025-12-20 09:30:00"});
-  done["walker_id"] = 301;
+      {101, Store::kDemoOwnerId, van, 10, 2, 1, kFutian, kLuohu, 12.4, 10, dated("2025-12-20 09:30:00")});
+  assign(done, 301);
   done["rating"] = 5;
-  done["walker_accepted_at"] = "2025-12-20 09:31:10";
-  done["walker_arrived_at"] = "2025-12-20 09:45:00";
-  done["walk_started_at"] = "2025-12-20 10:25:00";
-  done["walk_completed_at"] = "2025-12-20 11:00:00";
-  done["estimate_bill"] = billOf(van, 1102, 101, 301, {12, 0, 30, 10}, "2025-12-20 09:30:00");
-  settle(done, billOf(van, 1101, 101, 301, {12.4, 40, 35, 10}, "2025-12-20 11:00:00"));
-  done["batch_orders"] = {
-      batchStop(5101, 101, 1, kFutian, kNanshan, 6.1, "陈先生", 13600000001, 10, "2025-12-20 09:30:00"),
-      batchStop(5102, 101, 2, kNanshan, kLuohu, 6.3, "刘女士", 13600000002, 10, "2025-12-20 09:30:00")};
+  done["walker_accepted_at"] = dated("2025-12-20 09:31:10");
+  done["walker_arrived_at"] = dated("2025-12-20 09:45:00");
+  done["walk_started_at"] = dated("2025-12-20 10:25:00");
+  done["walk_completed_at"] = dated("2025-12-20 11:00:00");
+  done["estimate_bill"] = billOf(van, 1102, 101, 301, {12, 0, 30, 10}, dated("2025-12-20 09:30:00"));
+  settle(done, billOf(van, 1101, 101, 301, {12.4, 40, 35, 10}, dated("2025-12-20 11:00:00")));
+  done["batch_orders"] = {batchStop(5101, 101, 1, kFutian, kNanshan, 6.1, "陈先生", 13600000001, 10,
+                                    dated("2025-12-20 09:30:00")),
+                          batchStop(5102, 101, 2, kNanshan, kLuohu, 6.3, "刘女士", 13600000002, 10,
+                                    dated("2025-12-20 09:30:00"))};
   done["walk_locations"] = {{{"latitude", 22.543096}, {"longitude", 114.057865}, {"distance", 0}},
                             {{"latitude", 22.545800}, {"longitude", 114.089120}, {"distance", 3.3}},
                             {{"latitude", 22.548389}, {"longitude", 114.118521}, {"distance", 6.3}}};
   store.putOrder(done);
   store.setAmountDue(101, 0);
 
-  // A three-stop cargo order under way, paid on delivery.
+  // A three-stop cargo order under way since this morning, paid on delivery.
   Value running = orderRecord(
-      {102, Store::kDemoOwnerId, truck, 5, 1, 0, kNanshan, kLonggang, 48.2, 0, "2026-01-01 08:10:00"});
-  running["walker_id"] = 302;
-  running["walker_accepted_at"] = "2026-01-01 08:12:00";
-  running["walker_arrived_at"] = "2026-01-01 08:30:00";
-  running["walk_started_at"] = "2026-01-01 08:55:00";
-  running["estimate_bill"] = billOf(truck, 1201, 102, 302, {48.2, 0, 90, 0}, "2026-01-01 08:10:00");
+      {102, Store::kDemoOwnerId, truck, 5, 1, 0, kNanshan, kLonggang, 48.2, 0, dated("2026-01-01 08:10:00")});
+  assign(running, 302);
+  running["walker_accepted_at"] = dated("2026-01-01 08:12:00");
+  running["walker_arrived_at"] = dated("2026-01-01 08:30:00");
+  running["walk_started_at"] = dated("2026-01-01 08:55:00");
+  running["estimate_bill"] = billOf(truck, 1201, 102, 302, {48.2, 0, 90, 0}, dated("2026-01-01 08:10:00"));
   running["total_cost"] = running["estimate_bill"]["total"];
   running["batch_orders"] = {
-      batchStop(5201, 102, 1, kNanshan, kBaoan, 10.2, "赵先生", 13600000003, 6, "2026-01-01 08:10:00"),
-      batchStop(5202, 102, 2, kBaoan, kFutian, 22.0, "孙女士", 13600000004, 5, "2026-01-01 08:10:00"),
-      batchStop(5203, 102, 3, kFutian, kLonggang, 16.0, "周先生", 13600000005, 1, "2026-01-01 08:10:00")};
+      batchStop(5201, 102, 1, kNanshan, kBaoan, 10.2, "赵先生", 13600000003, 6, dated("2026-01-01 08:10:00")),
+      batchStop(5202, 102, 2, kBaoan, kFutian, 22.0, "孙女士", 13600000004, 5, dated("2026-01-01 08:10:00")),
+      batchStop(5203, 102, 3, kFutian, kLonggang, 16.0, "周先生", 13600000005, 1,
+                dated("2026-01-01 08:10:00"))};
   running["walk_locations"] = {{{"latitude", 22.531456}, {"longitude", 113.946832}, {"distance", 0}},
                                {{"latitude", 22.555125}, {"longitude", 113.883762}, {"distance", 10.2}}};
   store.putOrder(running);
 
-  // A taxi ride waiting for payment.
+  // A taxi ride of last night waiting for payment.
   Value ride = orderRecord(
-      {103, Store::kDemoOwnerId, taxi, 7, 2, 0, kFutian, kNanshan, 13.5, 0, "2025-12-31 20:00:00"});
-  ride["walker_id"] = 303;
-  ride["walker_accepted_at"] = "2025-12-31 20:01:00";
-  ride["walker_arrived_at"] = "2025-12-31 20:07:00";
-  ride["walk_started_at"] = "2025-12-31 20:09:00";
-  ride["walk_completed_at"] = "2025-12-31 20:40:00";
-  settle(ride, billOf(taxi, 1301, 103, 303, {13.5, 0, 31, 0}, "2025-12-31 20:40:00"));
+      {103, Store::kDemoOwnerId, taxi, 7, 2, 0, kFutian, kNanshan, 13.5, 0, dated("2025-12-31 20:00:00")});
+  assign(ride, 303);
+  ride["walker_accepted_at"] = dated("2025-12-31 20:01:00");
+  ride["walker_arrived_at"] = dated("2025-12-31 20:07:00");
+  ride["walk_started_at"] = dated("2025-12-31 20:09:00");
+  ride["walk_completed_at"] = dated("2025-12-31 20:40:00");
+  settle(ride, billOf(taxi, 1301, 103, 303, {13.5, 0, 31, 0}, dated("2025-12-31 20:40:00")));
   store.putOrder(ride);
   store.setAmountDue(103, ride["bill"]["total"].get<double>());
 
-  // A cargo order still looking for a driver, and a cancelled one.
+  // A cargo order sent two minutes ago, still looking for a driver, and a cancelled one.
   Value waiting = orderRecord(
-      {104, Store::kDemoOwnerId, midVan, 1, 2, 0, kLuohu, kBaoan, 25.7, 5, "2026-01-01 07:58:00"});
+      {104, Store::kDemoOwnerId, midVan, 1, 2, 0, kLuohu, kBaoan, 25.7, 5, recent("2026-01-01 07:58:00")});
   waiting["batch_orders"] = {
-      batchStop(5401, 104, 1, kLuohu, kBaoan, 25.7, "吴先生", 13600000006, 1, "2026-01-01 07:58:00")};
+      batchStop(5401, 104, 1, kLuohu, kBaoan, 25.7, "吴先生", 13600000006, 1, recent("2026-01-01 07:58:00"))};
   store.putOrder(waiting);
   store.putOrder(orderRecord(
-      {105, Store::kDemoOwnerId, van, -3, 2, 0, kFutian, kBaoan, 19.8, 0, "2025-12-28 14:00:00"}));
+      {105, Store::kDemoOwnerId, van, -3, 2, 0, kFutian, kBaoan, 19.8, 0, dated("2025-12-28 14:00:00")}));
 
-  // The other customer's order.
-  Value others = orderRecord({201, 58, midVan, 2, 2, 0, kLonggang, kLuohu, 20.1, 0, "2026-01-01 07:40:00"});
-  others["walker_id"] = 301;
-  others["walker_accepted_at"] = "2026-01-01 07:41:00";
+  // The other customer's orders, each just taken by a driver of its car type: one paid before the trip
+  // and three after it, that stay as they are until a control moves them (the shell's walk of an order
+  // in progress uses one for each of its roads), and a taxi ride.
+  Value others =
+      orderRecord({201, 58, midVan, 2, 2, 0, kLonggang, kLuohu, 20.1, 0, recent("2026-01-01 07:40:00")});
+  assign(others, 306);
+  others["walker_accepted_at"] = recent("2026-01-01 07:41:00");
   store.putOrder(others);
-  // Three more of theirs, just taken by 301 and paid after the trip, that stay as they are until a
-  // control moves them (the shell's walk of an order in progress uses one for each of its roads).
-  const SeedOrder taken[] = {
-      {202, 58, van, 2, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:50:00"},
-      {203, 58, van, 2, 1, 0, kNanshan, kFutian, 12.0, 0, "2026-01-01 07:52:00"},
-      {204, 58, van, 2, 1, 0, kLuohu, kFutian, 7.1, 0, "2026-01-01 07:54:00"},
+  const std::pair<SeedOrder, long long> taken[] = {
+      {{202, 58, van, 2, 1, 0, kFutian, kNanshan, 12.0, 0, recent("2026-01-01 07:50:00")}, 305},
+      {{203, 58, van, 2, 1, 0, kNanshan, kFutian, 12.0, 0, recent("2026-01-01 07:52:00")}, 301},
+      {{204, 58, van, 2, 1, 0, kLuohu, kFutian, 7.1, 0, recent("2026-01-01 07:54:00")}, 316},
   };
-  for (const auto& planned : taken) {
+  for (const auto& [planned, walkerId] : taken) {
     Value order = orderRecord(planned);
-    order["walker_id"] = 301;
+    assign(order, walkerId);
     order["walker_accepted_at"] = planned.createdAt;
     store.putOrder(order);
   }
-  // And a taxi ride of theirs, just taken by 311, that stays as it is until a control moves it.
-  Value hailed = orderRecord({205, 58, taxi, 3, 1, 0, kFutian, kNanshan, 12.0, 0, "2026-01-01 07:56:00"});
-  hailed["walker_id"] = 311;
-  hailed["walker_accepted_at"] = "2026-01-01 07:56:00";
-  hailed["estimate_bill"] =
-      billFor(walkerType(taxi), {12.0, 0, 30, 0}, {2051, 205, 58, 311, "2026-01-01 07:56:00"});
+  std::string hailedAt = recent("2026-01-01 07:56:00");
+  Value hailed = orderRecord({205, 58, taxi, 3, 1, 0, kFutian, kNanshan, 12.0, 0, hailedAt});
+  assign(hailed, 313);
+  hailed["walker_accepted_at"] = hailedAt;
+  hailed["estimate_bill"] = billFor(walkerType(taxi), {12.0, 0, 30, 0}, {2051, 205, 58, 313, hailedAt});
   hailed["total_cost"] = hailed["estimate_bill"]["total"];
   store.putOrder(hailed);
+
+  for (const auto& d : kDrivers) store.putWalker(walker(d, !busy.count(std::stoll(d.id))));
 
   // Coupons: "train" for cargo, "taxi" for rides; usable, used and expired of each kind.
   const char* kCargo = "1,2,3,4";
@@ -412,11 +480,13 @@ void seedDemoData(Store& store) {
       {7, "打车现金券", 1, "8", "1", "0", "7", "2025-01-01 00:00:00", "2030-12-31 23:59:59", 2},
       {8, "打车现金券", 1, "3", "1", "0", "7", "2025-01-01 00:00:00", "2025-03-31 23:59:59", 1},
   };
-  for (const auto& c : train) store.putCoupon(coupon(c, Store::kDemoPhone), Store::kDemoOwnerId, "train");
-  for (const auto& c : rides) store.putCoupon(coupon(c, Store::kDemoPhone), Store::kDemoOwnerId, "taxi");
+  for (const auto& c : train)
+    store.putCoupon(coupon(c, Store::kDemoPhone, dates), Store::kDemoOwnerId, "train");
+  for (const auto& c : rides)
+    store.putCoupon(coupon(c, Store::kDemoPhone, dates), Store::kDemoOwnerId, "taxi");
   store.putCoupon(
       coupon({9, "打车现金券", 1, "5", "1", "0", "7", "2025-01-01 00:00:00", "2030-12-31 23:59:59", 1},
-             "13900000000"),
+             "13900000000", dates),
       58, "taxi");
 
   store.putPromotion(promotion(1, "新用户首单立减", "塔卢沃新用户首单立减10元", "2025-12-01 10:00:00"));

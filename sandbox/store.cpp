@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
 #include "sandbox/database.h"
 #include "sandbox/digest.h"
@@ -58,12 +59,12 @@ std::vector<Value> records(const std::vector<Row>& rows) {
 
 }  // namespace
 
-Store::Store(const std::string& dataDir)
+Store::Store(const std::string& dataDir, std::optional<double> madeAt)
     : db_(std::make_unique<Database>(dataDir.empty() ? "" : dataDir + "/" + kFileName)) {
   createSchema();
   if (!db_->queryOne("SELECT value FROM meta WHERE key = ?", {std::string("seeded")})) {
     sandbox::Transaction transaction(*db_);
-    seedDemoData(*this);
+    seedDemoData(*this, madeAt ? *madeAt : foundation::RunLoop::main().now());
     db_->execute("INSERT INTO meta (key, value) VALUES (?, ?)", {std::string("seeded"), std::string("1")});
     transaction.commit();
   }

@@ -44,8 +44,9 @@ class Store {
     bool used = false;
   };
 
-  // Throws std::runtime_error when the database cannot be opened.
-  explicit Store(const std::string& dataDir = "");
+  // Throws std::runtime_error when the database cannot be opened. A new database's demo data is dated from
+  // `madeAt` (seconds since 1970; by default now on the main run loop's clock, the sandbox's time).
+  explicit Store(const std::string& dataDir = "", std::optional<double> madeAt = std::nullopt);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

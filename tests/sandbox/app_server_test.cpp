@@ -46,7 +46,8 @@ class AppServerTest : public ::testing::Test {
 
   // 2026-01-01 00:00:00 UTC, 08:00 in China.
   std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
-  std::shared_ptr<Store> store = std::make_shared<Store>();
+  // Made at the clock's start: its demo data dated as a script's.
+  std::shared_ptr<Store> store = std::make_shared<Store>("", clock->now());
   AppServer server{store, clock};
   std::string token;
   long long lastOrder = 0;
@@ -613,8 +614,8 @@ TEST_F(AppServerTest, OrderDetailHasTheNestedRecordsTheAppReads) {
   Value ride = detail("103");
   EXPECT_EQ(ride["type"], 7);
   EXPECT_TRUE(ride.contains("walker_arrived_at"));
-  // A ride has no loading: its waiting fee is written 0, never -0.0 (shown "-0.00元").
-  EXPECT_EQ(ride["bill"]["loading_cost"].dump(), "0.0");
+  // A ride's time is charged as waiting: its 31 minutes at 0.5.
+  EXPECT_EQ(ride["bill"]["loading_cost"].dump(), "15.5");
   Value waiting = detail("104");
   EXPECT_EQ(waiting["status"], 1);
   EXPECT_FALSE(waiting.contains("walker")) << "no driver yet";
@@ -759,8 +760,8 @@ TEST_F(AppServerTest, ANewOrderIsWaitingWithItsEstimateAndItsStopsInSequence) {
   EXPECT_EQ(order["batch_orders"][0]["sequence"], 1);
   EXPECT_EQ(order["batch_orders"][0]["receiver_name"], "陈先生");
   EXPECT_EQ(order["batch_orders"][1]["order_id"], order["id"]);
-  // 40 + (28.9 - 5) km x 4 + 28.9 x 3 min x 0.5 + the tip.
-  EXPECT_DOUBLE_EQ(order["estimate_bill"]["total"].get<double>(), 198.95);
+  // 40 + (28.9 - 5) km x 4 + the tip: cargo is not charged by the minute of driving.
+  EXPECT_DOUBLE_EQ(order["estimate_bill"]["total"].get<double>(), 155.6);
   EXPECT_FALSE(order.contains("walker"));
   EXPECT_FALSE(order.contains("bill"));
 
@@ -830,7 +831,8 @@ TEST_F(AppServerTest, RidesShowTheirFiguresOnceUnderWay) {
   Value now = figures();
   EXPECT_EQ(now["distance"], 6.5);
   EXPECT_EQ(now["running_time"], 10.0);
-  EXPECT_DOUBLE_EQ(now["distance_cost"].get<double>(), 10 + 4.5 * 2.6);
+  // The flag fall and 4.5 km beyond the 2 it covers at 2.6, and 10 minutes at 0.5: the bill so far.
+  EXPECT_DOUBLE_EQ(now["distance_cost"].get<double>(), 26.7);
 }
 
 TEST_F(AppServerTest, CouponsLowerWhatIsLeftToPayAndCanPayTheWholeBill) {

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ const std::string kTwoStops =
         {"sequence":"2","starting_latitude":"22.548389","starting_longitude":"114.068521","starting_address":"华强北",
          "destination_latitude":"22.552000","destination_longitude":"114.080000","destination_address":"罗湖",
          "distance":"1.3","receiver_name":"刘女士","receiver_phone":"13600000002","remark":""}])";
+
+// An amount of a bill in fen, as the pay screen shows it.
+long long fen(const Value& yuan) {
+  return std::llround(yuan.get<double>() * 100);
+}
 
 class AutopilotTest : public testsupport::VirtualTimeTest {
  protected:
@@ -61,9 +68,10 @@ class AutopilotTest : public testsupport::VirtualTimeTest {
     params["token"] = token;
     return call(path, std::move(params));
   }
-  long long send(const std::string& type, const std::string& stops = kTwoStops) {
+  long long send(const std::string& type, const std::string& stops = kTwoStops,
+                 const std::string& tip = "0") {
     AppServer::Params params = {{"latitude", "22.543096"}, {"longitude", "114.057865"}, {"type", type},
-                                {"start_place", "福田"},   {"dest_place", "罗湖"},      {"other_fee", "0"}};
+                                {"start_place", "福田"},   {"dest_place", "罗湖"},      {"other_fee", tip}};
     Value reply;
     if (type == "7") {
       params["D_latitude"] = "22.552000";
@@ -128,7 +136,7 @@ class AutopilotTest : public testsupport::VirtualTimeTest {
 };
 
 TEST_F(AutopilotTest, ACargoOrderGoesFromSentToCompletedWithItsPushesInOrder) {
-  long long id = send("1");
+  long long id = send("1", kTwoStops, "10");
   EXPECT_EQ(followToTheEnd(id), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(pushCodes(id), (std::vector<int>{1002, 1003, 1001, 1004, 1005, 1001, 1006}));
 
@@ -152,6 +160,14 @@ TEST_F(AutopilotTest, ACargoOrderGoesFromSentToCompletedWithItsPushesInOrder) {
   EXPECT_NEAR(done["bill"]["distance"].get<double>(), legs, 0.1);
   EXPECT_EQ(done["bill"]["loading_time"], 1.0) << "a minute at the pick-up point";
   EXPECT_EQ(done["total_cost"], done["bill"]["total"]);
+  // Within the base distance and the free loading minutes, the pay screen's 里程费 (what is left of the
+  // total after the base price and the tip) is 0: the minutes of driving are not charged.
+  const Value& bill = done["bill"];
+  ASSERT_LT(bill["distance"].get<double>(), bill["base_miles"].get<double>());
+  EXPECT_GT(bill["walking_time"].get<double>(), 1);
+  EXPECT_EQ(fen(bill["total"]) - fen(bill["base_price"]) - fen(bill["other_fee"]), 0) << bill.dump();
+  EXPECT_EQ(fen(bill["other_fee"]), 1000);
+  EXPECT_EQ(bill["loading_cost"].dump(), "0.0");
   EXPECT_EQ(server->store().payments(id).size(), 1u);
   EXPECT_EQ(server->autopilot().plannedOrders(), 0u);
 }
@@ -182,12 +198,27 @@ TEST_F(AutopilotTest, PushPayloadsCarryTheEventUnderTheContentKey) {
 }
 
 TEST_F(AutopilotTest, ATaxiIsAcceptedStraightIntoStartedAndHasNoSetOutPush) {
-  long long id = send("7");
+  long long id = send("7", kTwoStops, "10");
   EXPECT_EQ(followToTheEnd(id), (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(pushCodes(id), (std::vector<int>{1002, 1001, 1004, 1005, 1001, 1006}));
   Value done = order(id);
   EXPECT_EQ(done["walker"]["type"], 7);
   EXPECT_TRUE(done.contains("bill"));
+
+  // The pay screen's 里程费, 等候费 and 小费 add up to its 合计.
+  const Value& bill = done["bill"];
+  EXPECT_EQ(fen(bill["distance_cost"]) + fen(bill["loading_cost"]) + fen(bill["other_fee"]),
+            fen(bill["total"]))
+      << bill.dump();
+  EXPECT_EQ(fen(bill["other_fee"]), 1000);
+  // The ride's minutes are charged as waiting, as the receipt states them (时长 at its price a minute).
+  EXPECT_GT(bill["loading_time"].get<double>(), 1);
+  EXPECT_EQ(bill["loading_time"], bill["walking_time"]);
+  EXPECT_EQ(fen(bill["loading_cost"]), std::llround(bill["loading_time"].get<double>() *
+                                                    bill["price_per_loading_time_unit"].get<double>() * 100));
+  // The ride screen's fare, counted to the destination, is the total less the tip.
+  Value fare = as57("taxi/running-detail", {{"order_id", std::to_string(id)}})["data"];
+  EXPECT_EQ(fen(fare["distance_cost"]), fen(bill["total"]) - fen(bill["other_fee"]));
 }
 
 TEST_F(AutopilotTest, WithoutAFreeDriverTheOrderIsTakenByNobody) {
@@ -338,6 +369,39 @@ TEST_F(AdminTest, TheControlsMoveAnOrderStepByStep) {
   EXPECT_EQ(order(id)["remark"], "车坏了");
   EXPECT_EQ(order(id)["walker_arrived_at"], "2026-01-01 09:00:00");
   EXPECT_EQ((*server->store().walker(314))["is_available"], 1);
+}
+
+TEST_F(AdminTest, ADriverOnAnOrderUnderWayIsGivenNoOther) {
+  // The seeded orders under way (102 and the second customer's 201 to 205) have a driver each.
+  std::map<long long, long long> orderOf;  // by driver
+  std::map<int, std::vector<long long>> busyOfType;
+  for (long long id : server->store().orderIdsWithStatus(2, 6)) {
+    long long walker = order(id)["walker_id"];
+    auto [at, added] = orderOf.emplace(walker, id);
+    EXPECT_TRUE(added) << "driver " << walker << " on " << at->second << " and " << id;
+    busyOfType[(*server->store().walker(walker))["type"].get<int>()].push_back(walker);
+  }
+  EXPECT_EQ(orderOf.size(), 6u);
+  // A new order of each of their car types: none of them takes it, asked for by name or as the nearest,
+  // even when his free flag says otherwise (as in a store seeded before a driver was kept to one order).
+  for (const auto& [type, walkers] : busyOfType) {
+    std::string orderId = std::to_string(send(std::to_string(type)));
+    for (long long walker : walkers) {
+      SCOPED_TRACE("driver " + std::to_string(walker));
+      Value driver = *server->store().walker(walker);
+      EXPECT_EQ(driver["is_available"], 0);
+      for (int flag : {0, 1}) {
+        driver["is_available"] = flag;
+        server->store().putWalker(driver);
+        EXPECT_EQ(
+            admin("accept", {{"order_id", orderId}, {"walker_id", std::to_string(walker)}})["error_code"],
+            4011);
+      }
+    }
+    if (admin("accept", {{"order_id", orderId}})["success"] == 1) {
+      EXPECT_FALSE(orderOf.count(order(std::stoll(orderId))["walker_id"])) << "car type " << type;
+    }
+  }
 }
 
 TEST_F(AdminTest, EachDriverStepActsOnlyFromTheStateBeforeIt) {

@@ -3,21 +3,28 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/settings.h"
 #include "sandbox/digest.h"
+#include "sandbox/time_text.h"
+#include "support/main_loop.h"
 #include "support/temp_home.h"
 
 namespace {
 
 using foundation::Value;
 using sandbox::Store;
+
+// The script clock's start, 2026-01-01 08:00 in the demo city: a store made then has the seed's own dates.
+const double kScriptStart = foundation::VirtualClock().now();
 
 // One cell of a query on the file, and a statement run on it, behind the store's back.
 std::string cell(const std::string& file, const std::string& sql) {
@@ -208,7 +215,7 @@ TEST(StoreTest, TheLastCodeSentToAPhoneIsFoundUsedOrNot) {
 }
 
 TEST(StoreTest, SeedHasDriversAroundTheDemoCityCouponsAndPromotions) {
-  Store store;
+  Store store("", kScriptStart);
   std::set<long long> types;
   int available = 0;
   for (const auto& walker : store.walkers()) {
@@ -233,6 +240,81 @@ TEST(StoreTest, SeedHasDriversAroundTheDemoCityCouponsAndPromotions) {
   }
   ASSERT_FALSE(store.promotions().empty());
   for (const auto& p : store.promotions()) EXPECT_FALSE(p["url"].get<std::string>().empty());
+}
+
+// The demo's dates from the moment a store is first made (sandbox/seed.h), in the sandbox's zone.
+double instant(const std::string& text) {
+  auto at = sandbox::parseServerTime(text);
+  EXPECT_TRUE(at) << text;
+  return at.value_or(0);
+}
+
+struct DatedCase {
+  const char* what;
+  const char* madeAt;
+  const char* sent104;       // two minutes before
+  const char* taken205;      // four minutes before
+  const char* started102;    // this morning at 08:55
+  const char* completed103;  // last night at 20:40
+  const char* couponEnds;    // a usable coupon's last second
+};
+
+TEST(StoreTest, TheDemoIsDatedFromTheMomentTheStoreIsMade) {
+  const DatedCase cases[] = {
+      {"the script clock's start", "2026-01-01 08:00:00", "2026-01-01 07:58:00", "2026-01-01 07:56:00",
+       "2026-01-01 08:55:00", "2025-12-31 20:40:00", "2030-12-31 23:59:59"},
+      {"an afternoon", "2026-12-14 15:30:20", "2026-12-14 15:28:20", "2026-12-14 15:26:20",
+       "2026-12-14 08:55:00", "2026-12-13 20:40:00", "2031-12-13 23:59:59"},
+      {"the demo's day begins at 08:00", "2026-12-14 08:00:00", "2026-12-14 07:58:00", "2026-12-14 07:56:00",
+       "2026-12-14 08:55:00", "2026-12-13 20:40:00", "2031-12-13 23:59:59"},
+      {"at dawn: this morning is yesterday's", "2026-12-14 07:59:59", "2026-12-14 07:57:59",
+       "2026-12-14 07:55:59", "2026-12-13 08:55:00", "2026-12-12 20:40:00", "2031-12-12 23:59:59"},
+      {"past midnight on a leap day's morrow", "2028-03-01 00:01:00", "2028-02-29 23:59:00",
+       "2028-02-29 23:57:00", "2028-02-29 08:55:00", "2028-02-28 20:40:00", "2033-02-27 23:59:59"},
+  };
+  const char* const kTimes[] = {"created_at",        "order_start_time", "walker_accepted_at",
+                                "walker_arrived_at", "walk_started_at",  "walk_completed_at"};
+  std::unique_ptr<Store> script;  // the first case's, whose dates are the seed's own
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto made = std::make_unique<Store>("", instant(c.madeAt));
+    Store& store = *made;
+    if (!script) script = std::move(made);
+    EXPECT_EQ((*store.orderRecord(104))["created_at"], c.sent104);
+    EXPECT_EQ((*store.orderRecord(205))["walker_accepted_at"], c.taken205);
+    EXPECT_EQ((*store.orderRecord(205))["estimate_bill"]["created_at"], c.taken205);
+    EXPECT_EQ((*store.orderRecord(102))["walk_started_at"], c.started102);
+    EXPECT_EQ((*store.orderRecord(103))["walk_completed_at"], c.completed103);
+    EXPECT_EQ((*store.orderRecord(103))["bill"]["created_at"], c.completed103);
+    EXPECT_EQ((*store.coupon(1))["end_time"], c.couponEnds);
+    // Every order's times keep their spacing: the waits, the rides, the bills.
+    for (long long id : {101, 102, 103, 104, 105, 201, 202, 203, 204, 205}) {
+      SCOPED_TRACE(id);
+      Value then = *script->orderRecord(id);
+      Value now = *store.orderRecord(id);
+      double from = instant(then["created_at"]);
+      double to = instant(now["created_at"]);
+      for (const char* key : kTimes) {
+        if (!then.contains(key)) continue;
+        EXPECT_EQ(instant(now[key]) - to, instant(then[key]) - from) << key;
+      }
+      if (then.contains("bill")) {
+        EXPECT_EQ(instant(now["bill"]["created_at"]) - to, instant(then["bill"]["created_at"]) - from);
+      }
+      for (size_t stop = 0; then["batch_orders"].is_array() && stop < then["batch_orders"].size(); ++stop) {
+        EXPECT_EQ(instant(now["batch_orders"].at(stop)["created_at"]) - to,
+                  instant(then["batch_orders"].at(stop)["created_at"]) - from);
+      }
+    }
+  }
+}
+
+class StoreClockTest : public testsupport::VirtualTimeTest {};
+
+TEST_F(StoreClockTest, AStoreMadeWithoutAnInstantIsMadeNowOnTheSandboxsClock) {
+  clock->set(instant("2026-12-14 15:30:20"));
+  Store store;
+  EXPECT_EQ((*store.orderRecord(104))["created_at"], "2026-12-14 15:28:20");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # piped.sh TLVO: input that is not a terminal meets the window as a person would. The launch's loading
 # has ended before the first line runs, each line runs on the window the one before it left and is
-# echoed, a failed line ends the run with a failure status, and the pipe runs on the virtual clock.
+# echoed, a failed line ends the run with a failure status, the end of input and `quit` end it however
+# early they come, and the pipe runs on the virtual clock.
 set -u
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -30,6 +31,13 @@ grep -q '^error: ' "$home/out.txt" || fail "a failed line says nothing"
 ! grep -qx '> screen' "$home/out.txt" || fail "the line after the failed one ran"
 run expectation 'alert 我知道了\nexpect 没有这段文字\n'
 [ "$status" -ne 0 ] || fail "a failed expect: exit status 0"
+
+# An input with nothing in it, or with `quit` as its first line, ends the run as the launch's loading
+# ends: a run that lost them would never end, and the runner's time limit would end the test.
+run empty ''
+[ "$status" -eq 0 ] || fail "an empty input: exit status $status"
+run quit 'quit\n'
+[ "$status" -eq 0 ] || fail "quit as the first line: exit status $status"
 
 # The end of input ends the run, and a wait moves the virtual clock: a pipe on the real clock would wait
 # ten minutes, past the runner's time limit for this test.

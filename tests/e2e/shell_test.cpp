@@ -320,6 +320,28 @@ TEST_F(ShellEndToEnd, BetweenCommandsAChangedRowComesUnderItsCell) {
             "+         Button #btnCancel \"评价\"\n");
 }
 
+// Under the toast a tap on the completed tab's cancelled order leaves, a person cannot go back, nor tap
+// anything: `back` names the toast that covers the screen, as a tap names it. Once it is gone, back
+// leaves the order manager.
+TEST_F(ShellEndToEnd, BackUnderAToastNamesTheToast) {
+  run({"login 13800000000 123456", "open TLOrderManagerViewController", "tap 已完成", "row tableView 0 0"});
+  ASSERT_TRUE(shows("Toast \"取消的订单不能查看订单详情哦。\" (blocks taps")) << ui::renderWindow();
+  const BadLine cases[] = {
+      {"back", "error: back: the screen is covered by Toast \"取消的订单不能查看订单详情哦。\"\n"},
+      {"tap 发送中", " is covered by Toast \"取消的订单不能查看订单详情哦。\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    said();
+    EXPECT_EQ(shell->execute(c.line), Outcome::Failed);
+    const std::string text = said();
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+  EXPECT_TRUE(shows("Screen TLOrderManagerViewController")) << ui::renderWindow();
+  run({"wait 2", "back"});
+  EXPECT_TRUE(shows("Screen OrderMapStoryboard/orderMapVC")) << ui::renderWindow();
+}
+
 // A command prints the whole window it leaves even when the terminal's print between commands falls
 // due while the command's work settles: opening the side menu prints the window with the menu, not
 // the menu's lines as a change.

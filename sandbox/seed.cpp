@@ -431,8 +431,9 @@ void seedDemoData(Store& store, double madeAt) {
   // A cargo order sent two minutes ago, still looking for a driver, and a cancelled one.
   Value waiting = orderRecord(
       {104, Store::kDemoOwnerId, midVan, 1, 2, 0, kLuohu, kBaoan, 25.7, 5, recent("2026-01-01 07:58:00")});
-  waiting["batch_orders"] = {
-      batchStop(5401, 104, 1, kLuohu, kBaoan, 25.7, "吴先生", 13600000006, 1, recent("2026-01-01 07:58:00"))};
+  // A list of one stop (braces around a single value would copy it with one compiler, list it with another).
+  waiting["batch_orders"] = Value::array({batchStop(5401, 104, 1, kLuohu, kBaoan, 25.7, "吴先生", 13600000006,
+                                                    1, recent("2026-01-01 07:58:00"))});
   store.putOrder(waiting);
   store.putOrder(orderRecord(
       {105, Store::kDemoOwnerId, van, -3, 2, 0, kFutian, kBaoan, 19.8, 0, dated("2025-12-28 14:00:00")}));

@@ -242,6 +242,20 @@ TEST(StoreTest, SeedHasDriversAroundTheDemoCityCouponsAndPromotions) {
   for (const auto& p : store.promotions()) EXPECT_FALSE(p["url"].get<std::string>().empty());
 }
 
+// Every seeded cargo order carries its stops as a list, one stop too, whichever compiler built the seed.
+TEST(StoreTest, SeededStopsAreListsEvenOfOneStop) {
+  Store store("", kScriptStart);
+  for (long long owner : {Store::kDemoOwnerId, 58LL}) {  // the demo customer and the second one
+    for (const auto& order : store.ordersOfOwner(owner)) {
+      if (order.contains("batch_orders")) EXPECT_TRUE(order["batch_orders"].is_array()) << order["id"];
+    }
+  }
+  const auto waiting = store.order(104);
+  ASSERT_TRUE(waiting);
+  ASSERT_EQ((*waiting)["batch_orders"].size(), 1u);
+  EXPECT_EQ((*waiting)["batch_orders"][0]["receiver_name"], "吴先生");
+}
+
 // The demo's dates from the moment a store is first made (sandbox/seed.h), in the sandbox's zone.
 double instant(const std::string& text) {
   auto at = sandbox::parseServerTime(text);

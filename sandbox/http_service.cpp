@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -279,6 +280,15 @@ struct HttpService::Impl {
           std::max<size_t>(reply.body.size(), 1), 4096,
           [](void*, uint64_t, char*, size_t) -> ssize_t { return MHD_CONTENT_READER_END_WITH_ERROR; },
           nullptr, nullptr);
+    } else if (!reply.file.empty()) {
+      const int fd = open(reply.file.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat file {};
+      if (fd < 0 || fstat(fd, &file) != 0) {  // gone since it was found
+        if (fd >= 0) ::close(fd);
+        return queue(connection, faultReply, true);
+      }
+      response = MHD_create_response_from_fd(static_cast<size_t>(file.st_size), fd);  // it closes fd
+      if (!response) ::close(fd);
     } else {
       const size_t size = reply.body.size();
       if (replyBytes.fetch_add(size) + size > limits.replyBytes && size > faultReply.body.size()) {

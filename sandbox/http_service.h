@@ -58,6 +58,8 @@ class HttpService {
     std::string body;
     // The head goes out, then the connection closes before the body (a reply lost on its way).
     bool lost = false;
+    // When set, the body is this file's bytes, sent from it as they go out (a stored file).
+    std::string file;
   };
 
   // Why a request is refused before it is served, or answered as a fault.

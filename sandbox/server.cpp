@@ -25,7 +25,7 @@ class RunLoopClock final : public foundation::Clock {
 };
 
 HttpService::Reply jsonReply(int status, std::string body) {
-  return {status, kJsonContentType, std::move(body), false};
+  return {status, kJsonContentType, std::move(body), false, {}};
 }
 
 // The answer to a request that failed inside the server.
@@ -157,10 +157,12 @@ HttpService::Reply Server::serve(HttpService::Request& request) {
                                        request.header(services::kClientKeyHeader));
       return jsonReply(status, std::move(reply));
     }
+    if (auto stored = storage_.fileOnDisk(pathOf(request)))
+      return {200, stored->contentType, "", replyLoss_.take(pathOf(request)), stored->fileName};
     AppServer::Request call{request.method, request.path, std::move(request.params), std::move(request.body)};
     AppServer::Response reply = respond(call, request.parts);
     const bool lost = replyLoss_.take(pathOf(request));
-    return {reply.status, reply.contentType, std::move(reply.body), lost};
+    return {reply.status, reply.contentType, std::move(reply.body), lost, {}};
   } catch (const std::exception& e) {
     log_->write(serverTime(clock_->now()) + " request " + request.path + " failed: " + e.what());
   } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/paths.h"
 #include "platform/foundation/value.h"
 #include "sandbox/server.h"
 #include "support/answer_gate.h"
@@ -88,13 +90,16 @@ struct Service {
     if (!handlers.serve) handlers.serve = [](HttpService::Request& r) { return reply("served " + r.path); };
     if (!handlers.refuse)
       handlers.refuse = [](HttpService::Refusal why, size_t, const std::string&) {
-        return why == HttpService::Refusal::Fault ? HttpService::Reply{500, "text/plain", "fault", false}
-                                                  : HttpService::Reply{413, "text/plain", "refused", false};
+        return why == HttpService::Refusal::Fault
+                   ? HttpService::Reply{500, "text/plain", "fault", false, {}}
+                   : HttpService::Reply{413, "text/plain", "refused", false, {}};
       };
     http = std::make_unique<HttpService>(std::move(limits), timing, std::move(handlers));
     port = http->start(0);
   }
-  static HttpService::Reply reply(std::string body) { return {200, "text/plain", std::move(body), false}; }
+  static HttpService::Reply reply(std::string body) {
+    return {200, "text/plain", std::move(body), false, {}};
+  }
   std::string get(const std::string& path) {
     return replyTo(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   }
@@ -242,6 +247,26 @@ TEST(HttpServiceTest, RepliesWaitingForReadersAreBoundedAndTheirReadersCut) {
   }));
   stalled.waitClosed();
   EXPECT_LT(stalled.said.size(), large) << "read whole";
+}
+
+// A stored file is sent from its file as it goes out; one gone since it was found is a fault.
+TEST(HttpServiceTest, AFileIsSentFromItsFile) {
+  const std::string dir = foundation::Paths::makeTemporaryDirectory("served");
+  const std::string bytes(3 << 20, 'f');
+  ASSERT_TRUE(foundation::writeFileAtomically(dir + "/kept", bytes, 0644));
+  HttpService::Handlers handlers;
+  handlers.serve = [&](HttpService::Request& r) {
+    HttpService::Reply reply{200, "image/jpeg", "", false, {}};
+    reply.file = dir + r.path;
+    return reply;
+  };
+  Service service(handlers);
+  std::string kept = service.get("/kept");
+  EXPECT_EQ(kept.rfind("HTTP/1.1 200", 0), 0u) << kept.substr(0, 200);
+  EXPECT_EQ(kept.substr(kept.find("\r\n\r\n") + 4), bytes);
+  std::string gone = service.get("/gone");
+  EXPECT_EQ(gone.rfind("HTTP/1.1 500", 0), 0u) << gone;
+  std::filesystem::remove_all(dir);
 }
 
 // A request that waits holds no thread, and stop() ends it: its end answers it, or when it has none,

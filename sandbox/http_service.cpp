@@ -266,10 +266,9 @@ struct HttpService::Impl {
   // apart as they are freed).
   void released(size_t bytes) {
     if (bytes >= kLargeReplyBytes) releasedSinceTrim += bytes;
-    if (replyBytes -= bytes; replyBytes == 0 && releasedSinceTrim >= kTrimBytes) {
-      releasedSinceTrim = 0;
+    const size_t held = replyBytes -= bytes;
+    if (held == 0 && releasedSinceTrim >= kTrimBytes && releasedSinceTrim.exchange(0) >= kTrimBytes)
       post([] { malloc_trim(0); });
-    }
   }
 
   MHD_Result queue(MHD_Connection* connection, Reply reply, bool close) {

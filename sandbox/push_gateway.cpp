@@ -143,6 +143,7 @@ void PushGateway::endPoll(long long pollId) {
 }
 
 std::vector<Value> PushGateway::poll(const std::string& deviceToken, double waitSeconds, bool* turnedAway) {
+  waitSeconds = std::clamp(waitSeconds, 0.0, kMaxWaitSeconds);
   std::mutex mutex;
   std::condition_variable answered;
   std::optional<std::vector<Value>> payloads;

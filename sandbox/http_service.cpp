@@ -266,9 +266,12 @@ struct HttpService::Impl {
   // apart as they are freed).
   void released(size_t bytes) {
     if (bytes >= kLargeReplyBytes) releasedSinceTrim += bytes;
-    const size_t held = replyBytes -= bytes;
-    if (held == 0 && releasedSinceTrim >= kTrimBytes && releasedSinceTrim.exchange(0) >= kTrimBytes)
-      post([] { malloc_trim(0); });
+    if ((replyBytes -= bytes) == 0 && trimDue()) post([] { malloc_trim(0); });
+  }
+
+  // Whether the heap is to be given back now: no reply is held, and large ones went since the last time.
+  bool trimDue() {
+    return replyBytes == 0 && releasedSinceTrim >= kTrimBytes && releasedSinceTrim.exchange(0) >= kTrimBytes;
   }
 
   MHD_Result queue(MHD_Connection* connection, Reply reply, bool close) {
@@ -292,6 +295,7 @@ struct HttpService::Impl {
       const size_t size = reply.body.size();
       if (replyBytes.fetch_add(size) + size > limits.replyBytes && size > faultReply.body.size()) {
         replyBytes -= size;
+        if (size >= kLargeReplyBytes) releasedSinceTrim += size;
         return queue(connection, faultReply, true);
       }
       auto* held = new HeldReply{this, std::move(reply.body)};
@@ -611,6 +615,8 @@ struct HttpService::Impl {
       jobs.pop_front();
       lock.unlock();
       job();
+      // The work done, what it composed and let go is given back too once no reply is held.
+      if (trimDue()) malloc_trim(0);
       lock.lock();
     }
   }

@@ -227,24 +227,25 @@ TEST(HttpServiceTest, RepliesWaitingForReadersAreBoundedAndTheirReadersCut) {
   const size_t large = 16 << 20;
   HttpService::Timing timing;
   timing.idleSeconds = 60;  // a reader that stops is cut by the reply's deadline alone
-  timing.replySeconds = 0.5;
+  timing.replySeconds = 2;
   HttpService::Limits limits;
   limits.replyBytes = large + large / 2;
   HttpService::Handlers handlers;
   handlers.serve = [&](HttpService::Request&) { return Service::reply(std::string(large, 'r')); };
   Service service(handlers, timing, limits);
-  const std::string request = "GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
   Peer stalled(service.port, 4096);
-  stalled.send(request);
-  ASSERT_TRUE(eventually([&] {  // its reply is held, so the next one is past the bound
+  stalled.send("GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  ASSERT_TRUE(stalled.hearsWithin(60000)) << "no reply";  // its reply is in the library's hands
+  std::string past = service.get("/large");
+  EXPECT_EQ(past.rfind("HTTP/1.1 500", 0), 0u) << past.substr(0, 200);
+  bool sent = false;  // once the stalled reader is cut and its reply's bytes go
+  for (int tenth = 0; tenth < 600 && !sent; ++tenth) {
     std::string next = service.get("/large");
-    return next.rfind("HTTP/1.1 500", 0) == 0;
-  }));
-  ASSERT_TRUE(eventually([&] {  // it is cut, and its bytes go
-    std::string next = service.get("/large");
-    return next.rfind("HTTP/1.1 200", 0) == 0 && next.size() > large;
-  }));
+    sent = next.rfind("HTTP/1.1 200", 0) == 0 && next.size() > large;
+    if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(sent) << "the stalled reader kept its reply";
   stalled.waitClosed();
   EXPECT_LT(stalled.said.size(), large) << "read whole";
 }

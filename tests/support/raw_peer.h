@@ -74,6 +74,11 @@ class Peer {
       said.append(buffer, static_cast<size_t>(n));
     }
   }
+  // Waits up to `milliseconds` for something from the server, leaving it unread: true when it came.
+  bool hearsWithin(int milliseconds) {
+    pollfd ready{fd_, POLLIN, 0};
+    return poll(&ready, 1, milliseconds) > 0;
+  }
   // Sends the bytes one at a time, each followed by a tenth of a second's wait for the server to close
   // the connection: true when it did before the last byte.
   bool trickleUntilClosed(const std::string& bytes) {

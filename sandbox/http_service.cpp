@@ -463,7 +463,7 @@ struct HttpService::Impl {
       if (handlers.wait(request, std::make_shared<Later>(later))) {
         call.later = later;
         if (hold(connection, later)) return MHD_YES;
-        end(later);  // the service stops: the wait ends at once
+        end(later);  // answered already, or the service stops: its wait ends at once
         return finish(connection, call);
       }
     }

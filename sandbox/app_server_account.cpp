@@ -33,7 +33,9 @@ std::string AppServer::login(Form& form, long long) const {
   auto owner = store_->ownerByPhone(phone);
   if (!owner) return errorReply(kUnknownPhone, "no account with this phone").dump();
   long long id = foundation::integerOf((*owner)["id"]);
+  guard.unlock();  // the password's hash takes long: the store serves the other requests meanwhile
   if (!store_->passwordMatches(id, password)) return errorReply(kWrongPassword, "wrong password").dump();
+  guard.lock();
   store_->issueToken(id, timeText(kTokenLifetimeSeconds));
   // The envelope of successReply, its keys in the same order.
   return R"({"data":{"orders":)" + store_->ordersOfOwnerJson(id, {{"current_time", currentTime()}}) +

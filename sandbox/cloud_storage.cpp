@@ -1,6 +1,7 @@
 #include "sandbox/cloud_storage.h"
 
 #include <cctype>
+#include <fstream>
 
 #include "platform/foundation/paths.h"
 #include "sandbox/digest.h"
@@ -26,6 +27,9 @@ bool isPlainName(const std::string& key) {
   }
   return true;
 }
+
+// The bytes at a file's start that tell its type.
+constexpr size_t kTypeBytes = 8;
 
 std::string contentTypeOf(const std::string& bytes) {
   if (bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0) return "image/png";
@@ -76,10 +80,28 @@ AppServer::Response CloudStorage::upload(const Parts& parts) {
   return jsonReply(200, {{"key", key}, {"hash", md5Hex(bytes)}});
 }
 
-std::optional<AppServer::Response> CloudStorage::file(const std::string& path) const {
-  std::string prefix = kFilesPath;
+std::optional<std::string> CloudStorage::keyOf(const std::string& path) {
+  const std::string prefix = kFilesPath;
   if (path.rfind(prefix, 0) != 0) return std::nullopt;
-  std::string key = path.substr(prefix.size());
+  return path.substr(prefix.size());
+}
+
+std::optional<CloudStorage::FileOnDisk> CloudStorage::fileOnDisk(const std::string& path) const {
+  const auto key = keyOf(path);
+  if (!key || !isPlainName(*key) || dataDir_.empty()) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  std::ifstream file(fileName(*key), std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string head(kTypeBytes, '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(file.gcount()));
+  return FileOnDisk{contentTypeOf(head), fileName(*key)};
+}
+
+std::optional<AppServer::Response> CloudStorage::file(const std::string& path) const {
+  const auto found = keyOf(path);
+  if (!found) return std::nullopt;
+  const std::string& key = *found;
   AppServer::Response missing{404, kJsonContentType, Value{{"error", "no such file"}}.dump()};
   if (!isPlainName(key)) return missing;
   std::lock_guard lock(mutex_);

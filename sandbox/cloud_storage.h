@@ -40,9 +40,18 @@ class CloudStorage {
   AppServer::Response upload(const Parts& parts);
   // The stored file at `path` (kFilesPath + key, without a leading slash); nothing for other paths.
   std::optional<AppServer::Response> file(const std::string& path) const;
+  // A stored file at `path` that is kept in the data folder: its content type and its file's name, so that
+  // it is sent from there as it is read; nothing for the others (file() answers them).
+  struct FileOnDisk {
+    std::string contentType;
+    std::string fileName;
+  };
+  std::optional<FileOnDisk> fileOnDisk(const std::string& path) const;
 
  private:
   std::string fileName(const std::string& key) const;
+  // The key of a path under kFilesPath; nothing for other paths.
+  static std::optional<std::string> keyOf(const std::string& path);
 
   std::string dataDir_;
   std::shared_ptr<SandboxLog> log_;

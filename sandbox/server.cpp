@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <string>
 
 #include "platform/foundation/run_loop.h"
@@ -24,7 +25,27 @@ class RunLoopClock final : public foundation::Clock {
 };
 
 HttpService::Reply jsonReply(int status, std::string body) {
-  return {status, kJsonContentType, std::move(body), false};
+  return {status, kJsonContentType, std::move(body), false, {}};
+}
+
+// The answer to a request that failed inside the server.
+HttpService::Reply faultReply() {
+  return jsonReply(500, errorReply(kServerFault, "the server could not answer").dump());
+}
+
+// The request's path without its leading slashes, as the app server's paths are named.
+std::string pathOf(const HttpService::Request& request) {
+  return request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size()));
+}
+
+// The requests whose serving takes long, served off the threads that serve connections: those that hash
+// a password, the order lists (a customer's every order), an upload (its file written) and a stored file.
+bool takesLong(const HttpService::Request& request) {
+  static const std::set<std::string> kPaths = {
+      "owner/login",   "owner/register",          "owner/reset-password",
+      "owner/history", "owner/order-in-progress", CloudStorage::kUploadPath};
+  const std::string path = pathOf(request);
+  return kPaths.count(path) > 0 || path.rfind(CloudStorage::kFilesPath, 0) == 0;
 }
 
 // The answer to a request refused before it is served: the envelope's error; the connection then closes.
@@ -36,6 +57,8 @@ HttpService::Reply refusal(HttpService::Refusal why, size_t limit, const std::st
       return jsonReply(
           200,
           errorReply(kBadParameter, "the request is larger than " + std::to_string(limit) + " bytes").dump());
+    case HttpService::Refusal::Fault:
+      return faultReply();
     case HttpService::Refusal::NotWhole:
       break;
   }
@@ -88,11 +111,12 @@ bool Server::start() {
   limits.uploadParts = CloudStorage::kUploadParts;
   HttpService::Handlers handlers;
   handlers.serve = [this](HttpService::Request& request) { return serve(request); };
-  handlers.waits = [](const HttpService::Request& request) {
-    return request.path == kPollPath && request.method != "POST";
+  handlers.offload = takesLong;
+  handlers.wait = [this](HttpService::Request& request, const std::shared_ptr<HttpService::Later>& later) {
+    return waitFor(request, later);
   };
   handlers.refuse = refusal;
-  auto http = std::make_unique<HttpService>(limits, options_.timing, kWorkers, std::move(handlers));
+  auto http = std::make_unique<HttpService>(limits, options_.timing, std::move(handlers));
   gateway_->open();
   const int port = http->start(options_.port);
   if (port <= 0) return false;
@@ -133,21 +157,31 @@ HttpService::Reply Server::serve(HttpService::Request& request) {
                                        request.header(services::kClientKeyHeader));
       return jsonReply(status, std::move(reply));
     }
-    if (!post && request.path == kPollPath) {
-      auto [status, reply] = gateway_->handlePoll(request.params["device_token"], request.params["wait"]);
-      return jsonReply(status, std::move(reply));
-    }
+    if (auto stored = storage_.fileOnDisk(pathOf(request)))
+      return {200, stored->contentType, "", replyLoss_.take(pathOf(request)), stored->fileName};
     AppServer::Request call{request.method, request.path, std::move(request.params), std::move(request.body)};
     AppServer::Response reply = respond(call, request.parts);
-    const bool lost = replyLoss_.take(
-        request.path.substr(std::min(request.path.find_first_not_of('/'), request.path.size())));
-    return {reply.status, reply.contentType, std::move(reply.body), lost};
+    const bool lost = replyLoss_.take(pathOf(request));
+    return {reply.status, reply.contentType, std::move(reply.body), lost, {}};
   } catch (const std::exception& e) {
     log_->write(serverTime(clock_->now()) + " request " + request.path + " failed: " + e.what());
   } catch (...) {
     log_->write(serverTime(clock_->now()) + " request " + request.path + " failed: unknown fault");
   }
-  return jsonReply(500, errorReply(kServerFault, "the server could not answer").dump());
+  return faultReply();
+}
+
+bool Server::waitFor(HttpService::Request& request, const std::shared_ptr<HttpService::Later>& later) {
+  if (request.path != kPollPath || request.method == "POST") return false;
+  const std::string& wait = request.params["wait"];
+  const long long poll = gateway_->startHttpPoll(
+      request.params["device_token"], wait,
+      [later](int status, std::string body) { later->answer(jsonReply(status, std::move(body))); });
+  if (poll != 0)
+    later->endAfter(PushGateway::waitOf(wait), [gateway = std::weak_ptr<PushGateway>(gateway_), poll] {
+      if (auto g = gateway.lock()) g->endPoll(poll);
+    });
+  return true;
 }
 
 AppServer::Response Server::respond(const AppServer::Request& request, const CloudStorage::Parts& parts) {

@@ -41,7 +41,7 @@ class Server {
     std::optional<WeChatPay::Settings> wechatPay;
     std::optional<CloudStorage::Settings> storage;
     std::optional<PushGateway::Credentials> backend;
-    // The deadlines of a request's head, of an idle connection and of a body that stops coming.
+    // The deadlines of a request's head, of an idle connection, of a body and of a reply's reading.
     HttpService::Timing timing;
   };
 
@@ -53,10 +53,6 @@ class Server {
   // POST are refused from the head (404, 4000).
   static constexpr size_t kMaxRequestBodyBytes = 1 << 20;
   static constexpr size_t kMaxUploadBytes = 32 << 20;
-  // The threads that answer the push service's long polls: twice the polls it holds at once, so that a
-  // poll past its bounds is answered at once while the others wait. The other requests are answered by
-  // the HTTP service's event threads, which never wait.
-  static constexpr int kWorkers = 2 * PushGateway::kMaxPolls;
 
   Server();
   explicit Server(Options options);
@@ -109,6 +105,8 @@ class Server {
   ReplyLoss replyLoss_;
   AppServer::Response respond(const AppServer::Request& request, const CloudStorage::Parts& parts);
   HttpService::Reply serve(HttpService::Request& request);
+  // Takes a push poll, which waits for its answer: false for any other request.
+  bool waitFor(HttpService::Request& request, const std::shared_ptr<HttpService::Later>& later);
 
   std::unique_ptr<HttpService> http_;
   int port_ = 0;

@@ -173,9 +173,12 @@ bool Store::passwordMatches(long long ownerId, const std::string& password) cons
   if (!row) return false;
   const std::string salt = cellText(row->at(0));
   bool outdated = false;
+  guard.unlock();  // the hash takes long: the store serves the other requests meanwhile
   if (!digestMatches(cellText(row->at(1)), salt, password, &outdated)) return false;
   if (outdated) {
-    db_->execute("UPDATE owners SET digest = ? WHERE id = ?", {passwordDigest(salt, password), ownerId});
+    const std::string digest = passwordDigest(salt, password);
+    guard.lock();
+    db_->execute("UPDATE owners SET digest = ? WHERE id = ?", {digest, ownerId});
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,12 +15,14 @@
 #include "platform/services/backend_service.h"
 #include "sandbox/push_gateway.h"
 #include "sandbox/server.h"
+#include "support/raw_peer.h"
 #include "support/temp_home.h"
 
 namespace {
 
 using foundation::Value;
 using sandbox::PushGateway;
+using testsupport::Peer;
 
 TEST(PushGatewayTest, PayloadsGoOnlyToTheCustomersDevices) {
   PushGateway gateway;
@@ -107,8 +110,8 @@ namespace {
 
 // Whether the condition comes to hold (threads are at work); a minute is a give-up bound for a
 // broken build, not a speed any machine must reach.
-bool eventually(const std::function<bool()>& holds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+bool eventually(const std::function<bool()>& holds, std::chrono::seconds giveUp = std::chrono::seconds(60)) {
+  auto deadline = std::chrono::steady_clock::now() + giveUp;
   while (!holds()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();
@@ -172,48 +175,36 @@ TEST(PushGatewayTest, InstallationsNeedTheApplicationsIdAndClientKey) {
   }
 }
 
-// Idle long polls, more than the server has workers: past the bound per device and in all they are
-// answered at once with nothing, and the app-server paths are answered while the others still wait.
-TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
+// Long polls hold no thread, and their places are bounded: past the bound per device and in all a poll is
+// answered at once (503, nothing queued; what is queued, else); the app-server paths are answered while
+// the others wait; a poll ends at its time; the polls whose clients have gone free their places at once
+// (well before their wait), and a registered device's poll then waits for its push.
+TEST(PushGatewayTest, LongPollsAreBoundedAndThoseWhoseClientsLeaveFreeTheirPlaces) {
   sandbox::Server server;
   ASSERT_TRUE(server.start());
   PushGateway& gateway = server.pushGateway();
-  std::mutex mutex;
-  std::vector<std::string> answers;  // the polls answered so far
-  std::vector<int> statuses;         // and their HTTP statuses
-  std::vector<std::thread> polls;
-  auto poll = [&](const std::string& token) {
-    polls.emplace_back([&, token] {
-      httplib::Client client("127.0.0.1", server.port());
-      client.set_read_timeout(2 * PushGateway::kMaxWaitSeconds);
-      auto reply = client.Get("/push/poll?device_token=" + token + "&wait=60");
-      std::lock_guard lock(mutex);
-      answers.push_back(reply ? reply->body : "no reply");
-      statuses.push_back(reply ? reply->status : 0);
-    });
-  };
-  auto answered = [&] {
-    std::lock_guard lock(mutex);
-    return static_cast<int>(answers.size());
-  };
-
-  for (int i = 0; i <= PushGateway::kMaxPollsPerDevice; ++i) poll("ONEDEVICE");
-  EXPECT_TRUE(eventually([&] {
-    return gateway.pollsWaiting() == PushGateway::kMaxPollsPerDevice && answered() == 1;
-  })) << "one device holds no more polls than its bound";
-  const int started = PushGateway::kMaxPollsPerDevice + 1 + sandbox::Server::kWorkers;
-  for (int i = 0; i < sandbox::Server::kWorkers; ++i) poll("DEVICE" + std::to_string(i));
-  EXPECT_TRUE(eventually([&] { return gateway.pollsWaiting() + answered() == started; }));
-  EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls);
-  {
-    std::lock_guard lock(mutex);
-    for (const auto& answer : answers) EXPECT_EQ(Value::parse(answer), (Value{{"payloads", Value::array()}}));
-    // Told to come back later, as a failed poll is: its device pauses before it polls again, where an
-    // empty poll's device would poll again at once, and again, while the bound holds.
-    for (int status : statuses) EXPECT_EQ(status, 503);
-  }
-
   httplib::Client app("127.0.0.1", server.port());
+  auto pollHead = [](const std::string& token) {
+    return "GET /push/poll?device_token=" + token + "&wait=60 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  };
+  auto turnedAway = [&](const std::string& token) {
+    auto reply = app.Get("/push/poll?device_token=" + token + "&wait=60");
+    return reply && reply->status == 503 && Value::parse(reply->body) == Value{{"payloads", Value::array()}};
+  };
+  std::vector<std::unique_ptr<Peer>> waiting;
+  for (int i = 0; i < PushGateway::kMaxPollsPerDevice; ++i) {
+    waiting.push_back(std::make_unique<Peer>(server.port()));
+    waiting.back()->send(pollHead("ONEDEVICE"));
+  }
+  ASSERT_TRUE(eventually([&] { return gateway.pollsWaiting() == PushGateway::kMaxPollsPerDevice; }));
+  EXPECT_TRUE(turnedAway("ONEDEVICE")) << "one device holds no more polls than its bound";
+  for (int i = PushGateway::kMaxPollsPerDevice; i < PushGateway::kMaxPolls; ++i) {
+    waiting.push_back(std::make_unique<Peer>(server.port()));
+    waiting.back()->send(pollHead("DEVICE" + std::to_string(i)));
+  }
+  ASSERT_TRUE(eventually([&] { return gateway.pollsWaiting() == PushGateway::kMaxPolls; }));
+  EXPECT_TRUE(turnedAway("ANOTHERDEVICE")) << "no more polls than the bound in all";
+
   auto types = app.Get("/owner/walker-types");
   EXPECT_TRUE(types && Value::parse(types->body)["success"] == 1);
   EXPECT_EQ(gateway.pollsWaiting(), PushGateway::kMaxPolls) << "answered while the polls still wait";
@@ -225,8 +216,41 @@ TEST(PushGatewayTest, LongPollsNeverTakeTheWorkersTheAppServerPathsNeed) {
   EXPECT_EQ(queued->status, 200);
   EXPECT_EQ(Value::parse(queued->body), (Value{{"payloads", Value::array({Value{{"n", 1}}})}}));
 
-  server.stop();  // ends the polls still waiting
-  for (auto& thread : polls) thread.join();
+  for (auto& peer : waiting) peer->hangUp();
+  EXPECT_TRUE(eventually([&] { return gateway.pollsWaiting() == 0; }, std::chrono::seconds(30)))
+      << "the places stay taken by polls whose clients have gone";
+  auto shortPoll = app.Get("/push/poll?device_token=QUEUED&wait=0.2");
+  ASSERT_TRUE(shortPoll);
+  EXPECT_EQ(shortPoll->status, 200);
+  EXPECT_EQ(Value::parse(shortPoll->body), (Value{{"payloads", Value::array()}})) << "ends at its time";
+  std::thread push([&] {
+    EXPECT_TRUE(eventually([&] { return gateway.pollsWaiting() == 1; }));
+    gateway.send(57, Value{{"n", 2}});
+  });
+  auto pushed = app.Get("/push/poll?device_token=QUEUED&wait=60");
+  push.join();
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->status, 200);
+  EXPECT_EQ(Value::parse(pushed->body), (Value{{"payloads", Value::array({Value{{"n", 2}}})}}));
+}
+
+// The gateway keeps state only for the tokens that have something: an installation, queued payloads or a
+// waiting poll. Polls of tokens it does not know leave nothing behind.
+TEST(PushGatewayTest, OnlyTokensThatHaveSomethingAreKept) {
+  PushGateway gateway;
+  ASSERT_TRUE(gateway.registerInstallation(57, "INSTALLED"));
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(gateway.poll("UNKNOWN" + std::to_string(i), 0).empty());
+  EXPECT_TRUE(gateway.poll("INSTALLED", 0).empty());
+  EXPECT_EQ(gateway.tokensKept(), 1u);
+
+  std::vector<Value> answered;
+  const long long poll = gateway.startPoll(
+      "WAITING", 60, [&](std::vector<Value> payloads, bool) { answered = std::move(payloads); });
+  ASSERT_NE(poll, 0);
+  EXPECT_EQ(gateway.tokensKept(), 2u) << "a waiting poll";
+  gateway.endPoll(poll);
+  EXPECT_EQ(gateway.tokensKept(), 1u) << "its poll ended";
+  EXPECT_TRUE(answered.empty());
 }
 
 }  // namespace

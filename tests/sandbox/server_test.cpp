@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,11 +28,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/value.h"
+#include "support/raw_peer.h"
 #include "support/temp_home.h"
 
 namespace {
 
 using foundation::Value;
+using testsupport::Peer;
+using testsupport::replyTo;
 
 TEST(SandboxServerTest, ServesTheEnvelopeOnLoopback) {
   sandbox::Server server;
@@ -144,28 +149,6 @@ TEST(SandboxServerTest, FormBodiesUpToTheLimitAreServed) {
     ASSERT_TRUE(reply.is_object()) << login->body;
     EXPECT_EQ(reply["success"], 1);
   }
-}
-
-// The reply to a request sent over a connection of its own, read until the server closes it (a minute is
-// a give-up bound for a server that waits for more). `body` is what is sent of the body, if anything.
-std::string replyTo(int port, const std::string& head, const std::string& body = "") {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  timeval giveUp{60, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &giveUp, sizeof giveUp);
-  std::string reply;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-      send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
-    if (!body.empty()) send(fd, body.data(), body.size(), MSG_NOSIGNAL);  // the server may stop taking it
-    char buffer[4096];
-    for (ssize_t n = 0; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
-      reply.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return reply;
 }
 
 // A body declared past its limit is refused from the request's head, before any of it is read (an 800 MB
@@ -287,47 +270,6 @@ TEST(SandboxServerTest, ABodyCutShortIsNotActedOn) {
   EXPECT_EQ(stored->status, 404) << stored->body;
 }
 
-// A client of the test's own, for what no HTTP client sends: a head a byte at a time, or nothing at all.
-class Peer {
- public:
-  explicit Peer(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-  }
-  ~Peer() { close(fd_); }
-  Peer(const Peer&) = delete;
-  Peer& operator=(const Peer&) = delete;
-
-  bool connected() const { return connected_; }
-  void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-  // Waits until the server closes the connection (an end of stream or a reset), keeping what it sent.
-  // A server that never closes it leaves the test to the runner's time limit.
-  void waitClosed() {
-    char buffer[4096];
-    for (ssize_t n = 0; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;)
-      said.append(buffer, static_cast<size_t>(n));
-  }
-  // Waits up to `milliseconds` for something from the server: true when it closed the connection.
-  bool closesWithin(int milliseconds) {
-    pollfd ready{fd_, POLLIN, 0};
-    if (poll(&ready, 1, milliseconds) <= 0) return false;
-    char buffer[4096];
-    for (;;) {
-      ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n <= 0) return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-      said.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  std::string said;
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
-
 // Sixteen clients that send their heads a byte a second and a hundred that send nothing hold no thread that
 // the app's requests need: a request is answered while every one of those heads is still coming.
 TEST(SandboxServerTest, SlowAndIdleClientsHoldNothingTheAppsRequestsNeed) {
@@ -380,15 +322,9 @@ TEST(SandboxServerTest, AHeadComesWholeInTimeAndIdleConnectionsClose) {
   kept.send("GET /owner/walker-types HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   huge.send("GET /owner/walker-types?pad=" + std::string(1 << 20, 'x'));
 
-  // A byte, then a tenth of a second's wait for the server to close the connection, and so on: the whole
-  // head would take some 25 s.
-  const std::string head = "GET /owner/walker-types?" + std::string(200, 'x') + " HTTP/1.1\r\n";
-  size_t sent = 0;
-  bool cut = false;
-  while (!cut && sent < head.size()) {
-    trickling.send(head.substr(sent++, 1));
-    cut = trickling.closesWithin(100);
-  }
+  // A byte a tenth of a second: the whole head would take some 25 s.
+  const bool cut =
+      trickling.trickleUntilClosed("GET /owner/walker-types?" + std::string(200, 'x') + " HTTP/1.1\r\n");
   EXPECT_TRUE(cut) << "the trickling head went on to its end";
   EXPECT_EQ(trickling.said, "");
   silent.waitClosed();
@@ -489,9 +425,11 @@ TEST(SandboxServerTest, AnUploadCountsEveryByteAndKeepsOnlyThePartsItNeeds) {
 }
 
 // The server's accepted connections to `port`: this process's sockets bound to the port with a peer
-// (the listening socket has none, the client's own sockets are bound elsewhere).
+// (the listening socket has none, the client's own sockets are bound elsewhere), one descriptor of each
+// (the server may hold more than one of a socket).
 std::vector<int> acceptedSocketsOn(int port) {
   std::vector<int> found;
+  std::set<ino_t> sockets;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     int fd = std::atoi(entry.path().filename().c_str());
     sockaddr_in local{}, peer{};
@@ -499,7 +437,8 @@ std::vector<int> acceptedSocketsOn(int port) {
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
     if (local.sin_family != AF_INET || ntohs(local.sin_port) != port) continue;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-    found.push_back(fd);
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && sockets.insert(status.st_ino).second) found.push_back(fd);
   }
   return found;
 }

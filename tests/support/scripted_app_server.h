@@ -16,14 +16,14 @@
 namespace testsupport {
 
 // The scripted app server's serving: the sandbox's HTTP service on 127.0.0.1 and a free port, its answers
-// held back at `answers` (every request is answered on a thread of its own, so a held answer holds up no
-// other connection). Stopping releases them.
+// held back at `answers` (every request is answered on a work thread, its connection suspended
+// meanwhile, so a held answer holds up no other connection). Stopping releases them.
 struct ScriptedServing {
   explicit ScriptedServing(std::function<sandbox::HttpService::Reply(sandbox::HttpService::Request&)> serve)
-      : http({}, {}, kThreads,
-             {std::move(serve), [](const sandbox::HttpService::Request&) { return true; },
+      : http({}, {},
+             {std::move(serve), [](const sandbox::HttpService::Request&) { return true; }, nullptr,
               [](sandbox::HttpService::Refusal, size_t, const std::string&) {
-                return sandbox::HttpService::Reply{400, "text/plain", "", false};
+                return sandbox::HttpService::Reply{400, "text/plain", "", false, {}};
               }}) {
     port = http.start(0);
   }
@@ -34,7 +34,6 @@ struct ScriptedServing {
   }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
-  static constexpr int kThreads = 8;
   AnswerGate answers;
   sandbox::HttpService http;
   int port = 0;
@@ -57,8 +56,8 @@ class ScriptedAppServer {
           const std::string path = request.path.substr(1);
           requests_.push_back({path, request.params});
           auto reply = replies_.find(path);
-          if (reply == replies_.end()) return sandbox::HttpService::Reply{404, "", "", false};
-          return sandbox::HttpService::Reply{200, reply->second.second, reply->second.first, false};
+          if (reply == replies_.end()) return sandbox::HttpService::Reply{404, "", "", false, {}};
+          return sandbox::HttpService::Reply{200, reply->second.second, reply->second.first, false, {}};
         }) {
     foundation::Settings::shared().set("app_server.host", "127.0.0.1");
     foundation::Settings::shared().set("app_server.port", server.port);

@@ -28,6 +28,10 @@ Value errorReply(int code, const std::string& message) {
   return {{"success", 0}, {"error_code", code}, {"data", Value::object()}, {"message", message}};
 }
 
+std::string envelopeText(const Value& reply) {
+  return reply.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
 Value onePage(size_t rows) {
   return {{"page", 1}, {"rows", rows}, {"total", rows}, {"totalPage", 1}};
 }
@@ -169,7 +173,7 @@ AppServer::Response AppServer::respond(const Request& request) const {
   if (auto page = this->page(path)) return *page;
   Answer reply = answer(path, request.params);
   if (auto* text = std::get_if<std::string>(&reply)) return {200, kJsonContentType, std::move(*text)};
-  return {200, kJsonContentType, std::get<Value>(reply).dump()};
+  return {200, kJsonContentType, envelopeText(std::get<Value>(reply))};
 }
 
 std::optional<Value> AppServer::ownOrder(Form& form, long long ownerId, Value* error) const {

@@ -37,6 +37,9 @@ enum ErrorCode : int {
 foundation::Value successReply(foundation::Value data, foundation::Value pagination = nullptr);
 // {"success": 0, "error_code": code, "data": {}, "message": what went wrong}.
 foundation::Value errorReply(int code, const std::string& message = "");
+// The JSON text of a reply. A text the client sent that is not UTF-8 (a path, a method, a form's value)
+// comes back with U+FFFD in place of its faulty bytes rather than failing the reply.
+std::string envelopeText(const foundation::Value& reply);
 // One page holding every row: {"page": 1, "rows": n, "total": n, "totalPage": 1}.
 foundation::Value onePage(size_t rows);
 

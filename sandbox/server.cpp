@@ -52,7 +52,7 @@ bool takesLong(const HttpService::Request& request) {
 HttpService::Reply refusal(HttpService::Refusal why, size_t limit, const std::string& method) {
   switch (why) {
     case HttpService::Refusal::Method:
-      return jsonReply(404, errorReply(kUnknownRequest, "unknown request " + method).dump());
+      return jsonReply(404, envelopeText(errorReply(kUnknownRequest, "unknown request " + method)));
     case HttpService::Refusal::TooLarge:
       return jsonReply(
           200,

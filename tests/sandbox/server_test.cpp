@@ -222,6 +222,36 @@ TEST(SandboxServerTest, ABodyPastItsLimitIsRefusedBeforeItIsRead) {
   EXPECT_EQ(stored->status, 200) << stored->body;
 }
 
+// A method or a path that is not UTF-8 is a request like any other no path takes: its bytes come back as
+// U+FFFD in the envelope's message, and the server goes on.
+TEST(SandboxServerTest, AMethodOrPathThatIsNotUtf8IsAnUnknownRequest) {
+  sandbox::Server server;
+  ASSERT_TRUE(server.start());
+  const struct {
+    const char* requestLine;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"\xb0\xb0 /owner/login", 404, "unknown request \xef\xbf\xbd\xef\xbf\xbd"},
+      {"GET /owner/%FFx", 200, "unknown request owner/\xef\xbf\xbdx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.requestLine);
+    const std::string reply =
+        replyTo(server.port(),
+                std::string(c.requestLine) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 " + std::to_string(c.status), 0), 0u) << reply;
+    const Value envelope =
+        Value::parse(reply.substr(std::min(reply.find("\r\n\r\n") + 4, reply.size())), nullptr, false);
+    EXPECT_EQ(envelope.value("error_code", 0), 4000) << reply;
+    EXPECT_EQ(envelope.value("message", ""), c.message) << reply;
+  }
+  httplib::Client client("127.0.0.1", server.port());
+  auto after = client.Get("/owner/walker-types");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(Value::parse(after->body)["success"], 1);
+}
+
 // A body that does not come whole (its peer stops before the declared length, and the server gives up
 // waiting for the rest) is not acted on: a form is not served, an upload not stored, however much of it
 // came. The requests wait together.

@@ -1,6 +1,9 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +33,8 @@ constexpr double kDefaultMaxReplyBytes = foundation::JsonBounds::kDefaultMaxByte
 // allocator afterwards (a 30 MB body held 60 MiB so). A block as large as the cap is mapped on its
 // own and takes memory only as the body is written into it.
 constexpr size_t kBodyReservedPast = 1024 * 1024;
+// A reply past this read as no JSON gives the memory of its reading back to the system at once.
+constexpr size_t kGivenBackPast = 1024 * 1024;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -157,7 +162,13 @@ std::string HttpResponse::mimeType() const {
 }
 
 foundation::Value HttpResponse::json() const {
-  return foundation::parseJson(body, foundation::JsonBounds::forBytes(maxBodyBytes));
+  foundation::Value read = foundation::parseJson(body, foundation::JsonBounds::forBytes(maxBodyBytes));
+#if defined(__GLIBC__)
+  // A large reply given up as no JSON gives the memory its reading took back to the system at once:
+  // the allocator keeps what a tree of small blocks leaves, and the next reply would count on top of it.
+  if (read.is_discarded() && body.size() >= kGivenBackPast) malloc_trim(0);
+#endif
+  return read;
 }
 
 // ---- one transfer ----

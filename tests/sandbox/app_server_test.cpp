@@ -562,9 +562,9 @@ TEST_F(AppServerTest, ListsOfOrdersLeaveTheTrackOutAndShowTheRestAsTheStoreCompo
     std::function<bool(int)> holds;  // by state
   };
   const std::vector<ListCase> lists = {
-      {"owner/login", "orders", [](int) { return true; }},
       {"owner/history", "orders", [](int status) { return status == 10 || status < 0; }},
       {"owner/order-in-progress", "order", [](int status) { return status >= 1 && status <= 9; }},
+      {"owner/login", "orders", [](int) { return true; }},  // last: it gives a new token
   };
   for (const auto& list : lists) {
     SCOPED_TRACE(list.path);
@@ -585,6 +585,7 @@ TEST_F(AppServerTest, ListsOfOrdersLeaveTheTrackOutAndShowTheRestAsTheStoreCompo
     if (list.node == "order") EXPECT_EQ(reply["order"], expected.front()) << "the newest at the top level";
     for (const auto& order : orders) EXPECT_FALSE(order.contains("walk_locations")) << order["id"];
   }
+  token = login();
   const std::string first = std::to_string(*added.begin());
   EXPECT_EQ(as57("owner/order-detail", {{"order_id", first}})["data"]["order"]["walk_locations"], track);
   EXPECT_EQ(as57("owner/track", {{"order_id", first}})["data"]["locations"], track);

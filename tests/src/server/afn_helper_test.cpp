@@ -211,23 +211,20 @@ TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
   }
 }
 
-// Replies within the cap whose reading would take more memory than a real reply of the cap may fail
-// as a body that is not JSON does: some 31 KB of gzip inflating to 32 MB of empty dictionaries. 2 MB of
-// 850,000 distinct keys take less memory than a real reply of their length, and are read as it is; so
-// is a real reply of 1,000 orders.
+// Replies within the cap whose reading would take more memory than a reply may fail as a body that
+// is not JSON does: some 31 KB of gzip inflating to 32 MB of empty dictionaries. A real reply of 1,000
+// orders is read. (850,000 distinct keys take less memory than a real reply of their length and are
+// read as it is: the value tests hold such keys to it, the benchmarks measure them at the cap.)
 TEST_F(AFNHelperTest, AReplyWhoseReadingWouldTakeTooMuchMemoryFailsAsOneThatIsNotJson) {
   struct MemoryCase {
     std::string title;
     std::string gzipped;
     const Value* reply;  // when taken
-    size_t members = 0;  // when taken, of a reply not given whole
   };
   const Value orders = testsupport::loginReply(1000);
   const std::vector<MemoryCase> cases = {
       {"32 MB of empty dictionaries",
        testsupport::gzippedEmptyDictionaries((foundation::JsonBounds::kDefaultMaxBytes - 1) / 3), nullptr},
-      {"850,000 distinct keys of 34 characters", testsupport::gzippedDistinctKeys(850 * 1000, 34), nullptr,
-       850 * 1000},
       {"the login reply of 1,000 orders", testsupport::gzippedRuns({{orders.dump(), 1}}), &orders},
   };
   GzippedLogin server;
@@ -238,10 +235,9 @@ TEST_F(AFNHelperTest, AReplyWhoseReadingWouldTakeTooMuchMemoryFailsAsOneThatIsNo
     server.answer(c.gzipped);
     overlays.clear();
     Delivery d = send("POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}});
-    if (c.reply || c.members > 0) {
+    if (c.reply) {
       EXPECT_FALSE(d.error.has_value()) << d.error->description;
-      if (c.reply) EXPECT_EQ(d.reply, *c.reply);
-      if (c.members > 0) EXPECT_EQ(d.reply.size(), c.members);
+      EXPECT_EQ(d.reply, *c.reply);
       EXPECT_TRUE(overlays.empty());
     } else {
       EXPECT_TRUE(d.reply.is_null());

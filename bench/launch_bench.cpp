@@ -360,6 +360,16 @@ void BM_RidesGoals(benchmark::State& state) {
   }
   testsupport::addRides(sandbox.server().store(), kDemoCustomer, kRides);
   const size_t orders = sandbox.server().store().ordersOfOwner(kDemoCustomer).size();
+  // The history's and the completed tab's rows: the finished orders, completed or cancelled.
+  const size_t finished = sandbox.server()
+                              .store()
+                              .ordersOfOwner(kDemoCustomer,
+                                             [](const foundation::Value& order) {
+                                               const long long status =
+                                                   foundation::integerOf(order["status"]);
+                                               return status == 10 || status < 0;
+                                             })
+                              .size();
   auto& loop = foundation::RunLoop::main();
   for (auto _ : state) {
     benchsupport::resetPeakMemory();
@@ -378,7 +388,7 @@ void BM_RidesGoals(benchmark::State& state) {
     auto history = std::make_shared<tlvo::OrderHistoryVC>();
     const Step historyStep =
         step([&] { delegate->mainNavigationController->pushViewController(history, false); },
-             [&] { return history->orderArray.size() >= orders; });
+             [&] { return history->orderArray.size() >= finished; });
     delegate->mainNavigationController->popViewController(false);
     loop.settle();
     auto manager = std::make_shared<tlvo::TLOrderManagerViewController>();
@@ -389,7 +399,7 @@ void BM_RidesGoals(benchmark::State& state) {
     const Step running =
         step([&] { manager->toolBarButtonDidClick(*manager->orderToolBar, 0, 1); }, answered);
     const Step completed = step([&] { manager->toolBarButtonDidClick(*manager->orderToolBar, 1, 2); },
-                                [&] { return manager->orderArray.size() >= orders; });
+                                [&] { return manager->orderArray.size() >= finished; });
     manager.reset();
     history.reset();
     endApp();

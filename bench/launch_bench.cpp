@@ -20,8 +20,9 @@
 // BM_RidesGoals: a customer with 5,000 finished rides, each with its track as the sandbox's drivers
 // leave it (258 points), signs in (a launch in a fresh home), launches again signed in, and opens the
 // history and the order manager's three tabs. For each step: its time (to the home map, or to the
-// screen's rows), the longest main-thread task, and the process's peak memory during it (VmHWM reset
-// before each step; the sandbox's store is in it); and the bytes of the login reply and the history.
+// screen's rows), the longest main-thread task, the process's peak memory during it (VmHWM reset
+// before each step; the sandbox's store is in it) and what the step added to what the process held
+// before it; and the bytes of the login reply and the history.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -333,11 +334,13 @@ struct Step {
   double ms = 0;
   double longestTaskMs = 0;
   double peakMiB = 0;
+  double addedMiB = 0;  // the peak less what the process held before
 };
 
 Step step(const std::function<void()>& start, const std::function<bool()>& done) {
   auto& loop = foundation::RunLoop::main();
   benchsupport::resetPeakMemory();
+  const double before = benchsupport::memoryMiB("VmRSS");
   loop.resetStats();
   Step run;
   const auto began = Clock::now();
@@ -347,6 +350,7 @@ Step step(const std::function<void()>& start, const std::function<bool()>& done)
   run.longestTaskMs = loop.stats().longestTask * 1000;
   loop.settle();
   run.peakMiB = benchsupport::memoryMiB("VmHWM");
+  run.addedMiB = run.peakMiB - before;
   return run;
 }
 
@@ -359,25 +363,28 @@ void BM_RidesGoals(benchmark::State& state) {
     return;
   }
   testsupport::addRides(sandbox.server().store(), kDemoCustomer, kRides);
-  const size_t orders = sandbox.server().store().ordersOfOwner(kDemoCustomer).size();
-  // The history's and the completed tab's rows: the finished orders, completed or cancelled.
-  const size_t finished = sandbox.server()
-                              .store()
-                              .ordersOfOwner(kDemoCustomer,
-                                             [](const foundation::Value& order) {
-                                               const long long status =
-                                                   foundation::integerOf(order["status"]);
-                                               return status == 10 || status < 0;
-                                             })
-                              .size();
+  // The orders, and the history's and the completed tab's rows: the finished ones, completed or
+  // cancelled; counted without composing them.
+  size_t orders = 0;
+  size_t finished = 0;
+  sandbox.server().store().ordersOfOwner(kDemoCustomer, [&](const foundation::Value& order) {
+    const long long status = foundation::integerOf(order["status"]);
+    ++orders;
+    if (status == 10 || status < 0) ++finished;
+    return false;
+  });
   auto& loop = foundation::RunLoop::main();
   for (auto _ : state) {
     benchsupport::resetPeakMemory();
+    double before = benchsupport::memoryMiB("VmRSS");
     const Launch signIn = launchOnce();
     const double signInPeak = benchsupport::memoryMiB("VmHWM");
+    const double signInAdded = signInPeak - before;
     benchsupport::resetPeakMemory();
+    before = benchsupport::memoryMiB("VmRSS");
     const Launch again = launchOnce(true);
     const double againPeak = benchsupport::memoryMiB("VmHWM");
+    const double againAdded = againPeak - before;
 
     // The history and the order manager's tabs on an app signed in.
     const std::string home = homeWithStoredLogin();
@@ -414,17 +421,21 @@ void BM_RidesGoals(benchmark::State& state) {
     state.counters["sign_in_ms"] = signIn.homeMapMs;
     state.counters["sign_in_longest_task_ms"] = signIn.longestTaskMs;
     state.counters["sign_in_peak_mib"] = signInPeak;
+    state.counters["sign_in_added_mib"] = signInAdded;
     state.counters["again_ms"] = again.homeMapMs;
     state.counters["again_longest_task_ms"] = again.longestTaskMs;
     state.counters["again_peak_mib"] = againPeak;
+    state.counters["again_added_mib"] = againAdded;
     state.counters["history_ms"] = historyStep.ms;
     state.counters["history_longest_task_ms"] = historyStep.longestTaskMs;
     state.counters["history_peak_mib"] = historyStep.peakMiB;
+    state.counters["history_added_mib"] = historyStep.addedMiB;
     for (const auto& [name, tab] :
          {std::pair{"sending", sending}, {"running", running}, {"completed", completed}}) {
       state.counters[std::string(name) + "_ms"] = tab.ms;
       state.counters[std::string(name) + "_longest_task_ms"] = tab.longestTaskMs;
       state.counters[std::string(name) + "_peak_mib"] = tab.peakMiB;
+      state.counters[std::string(name) + "_added_mib"] = tab.addedMiB;
     }
     state.SetLabel("longest task at the sign-in: " + signIn.longestTask);
   }

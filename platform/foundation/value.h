@@ -28,9 +28,9 @@ using Value = nlohmann::json;
 // reader's own buffers hold a few copies of a token, never a tree's worth.
 //
 // A real list of orders (the login's, the history) takes 4.5 to 4.75 bytes of tree a byte of text and
-// some 9 bytes of text a value, a track's points 4.1 bytes and 15; the longest token of a real reply
+// more than 8 bytes of text a value, a track's points 4.1 bytes; the longest token of a real reply
 // is an address or a link of some hundred bytes. So a real reply reads up to the cap: at 32 MiB, some
-// 13,000 rides without their tracks in the login reply, in at most 160 MiB of tree. A reply made to take
+// 8,300 rides (without their tracks) in the login reply, in at most 160 MiB of tree. A reply made to take
 // memory takes no more than that bound: an empty dictionary in a list 64 bytes for 3 of text, a member
 // with a key of 34 characters 115 bytes for 39; long runs of brackets, a long key or text are refused
 // before the reading.

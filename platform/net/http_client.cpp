@@ -26,7 +26,8 @@ namespace {
 
 constexpr double kDefaultConnectTimeout = 10;
 constexpr double kDefaultTimeout = 30;
-// Far above the largest reply the app gets (the login reply of a thousand orders is about 4 MB).
+// Above the largest reply the app gets: the login reply of 5,000 rides, without their tracks, is
+// about 20 MB; some 8,300 fit.
 constexpr double kDefaultMaxReplyBytes = foundation::JsonBounds::kDefaultMaxBytes;
 // A body that grows past this has the whole reply cap reserved at once instead of doubling as it
 // grows: a doubling holds the old copy and the new one together, and the old copies stay with the

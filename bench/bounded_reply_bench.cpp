@@ -3,9 +3,12 @@
 // the app's request helper as every reply is (docs/PERFORMANCE.md):
 //   BM_HostileReply/0  30 MB of lists nested in one another, some 30 KB on the wire
 //   BM_HostileReply/1  a list of empty dictionaries, as many values as a 32 MiB reply may hold
+//                      (4,194,304: 12 MB of text)
 //   BM_HostileReply/2  a list of empty dictionaries as long as the cap, some 31 KB on the wire
 //   BM_HostileReply/3  one dictionary of 850,000 distinct keys of 34 characters, 2 MB on the wire
 //   BM_HostileReply/4  one dictionary of one key 31 MiB long, some 31 KB on the wire
+//   BM_HostileReply/5  a real login reply as long as the cap allows (the largest real reply the app
+//                      reads, taken), some 3 MB on the wire
 // Each gives its time (the request's start to its callback, real time) and:
 //   peak_memory_mib  the process's peak resident memory while the request ran: the peak is reset
 //                    to what the process holds before each request (what ran before in this
@@ -28,12 +31,23 @@
 #include "server/afn_helper.h"
 #include "tests/support/gzipped_reply.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/login_reply.h"
 
 namespace {
 
 using benchsupport::Clock;
 using benchsupport::memoryMiB;
 using benchsupport::resetPeakMemory;
+
+// The login reply of as many orders as the cap holds.
+std::string realReplyAtTheCap() {
+  constexpr size_t kCap = foundation::JsonBounds::kDefaultMaxBytes;
+  const size_t perThousand = testsupport::loginReply(1000).dump().size();
+  int orders = static_cast<int>(kCap * 1000 / perThousand);
+  std::string text = testsupport::loginReply(orders).dump();
+  while (text.size() > kCap) text = testsupport::loginReply(--orders).dump();
+  return text;
+}
 
 std::string hostileReply(int kind) {
   constexpr size_t kNestedDepth = 15 * 1000 * 1000;  // 30 MB of brackets
@@ -47,8 +61,10 @@ std::string hostileReply(int kind) {
       return testsupport::gzippedEmptyDictionaries((kCap - 1) / 3);  // "[" and 3 bytes a dictionary
     case 3:
       return testsupport::gzippedDistinctKeys(850 * 1000, 34);  // 39 bytes a member
-    default:
+    case 4:
       return testsupport::gzippedRuns({{"{\"", 1}, {"k", kCap - 1024 * 1024}, {"\":0}", 1}});
+    default:
+      return testsupport::gzippedRuns({{realReplyAtTheCap(), 1}});
   }
 }
 
@@ -96,6 +112,6 @@ void BM_HostileReply(benchmark::State& state) {
   settings.remove("app_server.host");
   settings.remove("app_server.port");
 }
-BENCHMARK(BM_HostileReply)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileReply)->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

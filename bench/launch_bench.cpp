@@ -16,6 +16,13 @@
 //
 // BM_LaunchToHomeMap and BM_SandboxLoginReply give the same measurements one size at a time;
 // BM_RelaunchToHomeMap the launch over a local file that a first launch in the same home filled.
+//
+// BM_RidesGoals: a customer with 5,000 finished rides, each with its track as the sandbox's drivers
+// leave it (258 points), signs in (a launch in a fresh home), launches again signed in, and opens the
+// history and the order manager's three tabs. For each step: its time (to the home map, or to the
+// screen's rows), the longest main-thread task, the process's peak memory during it (VmHWM reset
+// before each step; the sandbox's store is in it) and what the step added to what the process held
+// before it; and the bytes of the login reply and the history.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +43,14 @@
 #include "platform/foundation/preferences.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/type_name.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen_registry.h"
 #include "sandbox/server.h"
 #include "store/user_defaults_keys.h"
+#include "tests/support/rides.h"
+#include "tracking/order_history_vc.h"
+#include "tracking/tl_order_manager_view_controller.h"
 
 namespace {
 
@@ -118,14 +130,26 @@ void endApp() {
 
 // One launch in a fresh home whose preferences hold the demo customer's phone and password; with
 // `again`, the launch after a first one there, over the local file the first one filled.
-Launch launchOnce(bool again = false) {
-  auto& loop = foundation::RunLoop::main();
+// A fresh home whose preferences hold the demo customer's phone and password; its folder.
+std::string homeWithStoredLogin() {
   const std::string home = foundation::Paths::makeTemporaryDirectory("tlvo-launch-bench-");
   foundation::Paths::setHome(home);
   auto& prefs = foundation::Preferences::standard();
   prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
   prefs.setObjectForKey("123456", Keys::kPassword);
   prefs.synchronize();
+  return home;
+}
+
+void removeHome(const std::string& home) {
+  foundation::waitForFileFlushes();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+
+Launch launchOnce(bool again = false) {
+  auto& loop = foundation::RunLoop::main();
+  const std::string home = homeWithStoredLogin();
   if (again) {
     auto first = startApp();
     ui::Application::shared().launch();
@@ -153,9 +177,7 @@ Launch launchOnce(bool again = false) {
   run.settledMs = millisecondsSince(start);
 
   endApp();
-  foundation::waitForFileFlushes();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
+  removeHome(home);
   return run;
 }
 
@@ -304,5 +326,129 @@ void BM_SandboxLoginReply(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_SandboxLoginReply)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One step on a signed-in app: from `start` until `done` holds; its time, the longest main-thread task
+// and the peak memory.
+struct Step {
+  bool reached = false;
+  double ms = 0;
+  double longestTaskMs = 0;
+  double peakMiB = 0;
+  double addedMiB = 0;  // the peak less what the process held before
+};
+
+Step step(const std::function<void()>& start, const std::function<bool()>& done) {
+  auto& loop = foundation::RunLoop::main();
+  benchsupport::resetPeakMemory();
+  const double before = benchsupport::memoryMiB("VmRSS");
+  loop.resetStats();
+  Step run;
+  const auto began = Clock::now();
+  start();
+  run.reached = loop.runUntil(done, 60);
+  run.ms = millisecondsSince(began);
+  run.longestTaskMs = loop.stats().longestTask * 1000;
+  loop.settle();
+  run.peakMiB = benchsupport::memoryMiB("VmHWM");
+  run.addedMiB = run.peakMiB - before;
+  return run;
+}
+
+void BM_RidesGoals(benchmark::State& state) {
+  constexpr int kRides = 5000;
+  benchsupport::useMainLoopOnRealClock();
+  Sandbox sandbox(kBenchPasswordIterations);
+  if (!sandbox.running()) {
+    state.SkipWithError("sandbox did not start");
+    return;
+  }
+  testsupport::addRides(sandbox.server().store(), kDemoCustomer, kRides);
+  // The orders, and the history's and the completed tab's rows: the finished ones, completed or
+  // cancelled; counted without composing them.
+  size_t orders = 0;
+  size_t finished = 0;
+  sandbox.server().store().ordersOfOwner(kDemoCustomer, [&](const foundation::Value& order) {
+    const long long status = foundation::integerOf(order["status"]);
+    ++orders;
+    if (status == 10 || status < 0) ++finished;
+    return false;
+  });
+  auto& loop = foundation::RunLoop::main();
+  for (auto _ : state) {
+    benchsupport::resetPeakMemory();
+    double before = benchsupport::memoryMiB("VmRSS");
+    const Launch signIn = launchOnce();
+    const double signInPeak = benchsupport::memoryMiB("VmHWM");
+    const double signInAdded = signInPeak - before;
+    benchsupport::resetPeakMemory();
+    before = benchsupport::memoryMiB("VmRSS");
+    const Launch again = launchOnce(true);
+    const double againPeak = benchsupport::memoryMiB("VmHWM");
+    const double againAdded = againPeak - before;
+
+    // The history and the order manager's tabs on an app signed in.
+    const std::string home = homeWithStoredLogin();
+    auto delegate = startApp();
+    ui::Application::shared().launch();
+    const bool homeShown = loop.runUntil(homeMapShown, 60);
+    loop.settle();
+    auto history = std::make_shared<tlvo::OrderHistoryVC>();
+    const Step historyStep =
+        step([&] { delegate->mainNavigationController->pushViewController(history, false); },
+             [&] { return history->orderArray.size() >= finished; });
+    delegate->mainNavigationController->popViewController(false);
+    loop.settle();
+    auto manager = std::make_shared<tlvo::TLOrderManagerViewController>();
+    manager->setOrderStatusMode(0);
+    const auto answered = [] { return net::HttpClient::shared().inFlight() == 0; };
+    const Step sending =
+        step([&] { delegate->mainNavigationController->pushViewController(manager, false); }, answered);
+    const Step running =
+        step([&] { manager->toolBarButtonDidClick(*manager->orderToolBar, 0, 1); }, answered);
+    const Step completed = step([&] { manager->toolBarButtonDidClick(*manager->orderToolBar, 1, 2); },
+                                [&] { return manager->orderArray.size() >= finished; });
+    manager.reset();
+    history.reset();
+    endApp();
+    removeHome(home);
+
+    if (!signIn.reached || !again.reached || !homeShown || !historyStep.reached || !sending.reached ||
+        !running.reached || !completed.reached) {
+      state.SkipWithError("a step did not end");
+      break;
+    }
+    state.counters["orders"] = static_cast<double>(orders);
+    state.counters["sign_in_ms"] = signIn.homeMapMs;
+    state.counters["sign_in_longest_task_ms"] = signIn.longestTaskMs;
+    state.counters["sign_in_peak_mib"] = signInPeak;
+    state.counters["sign_in_added_mib"] = signInAdded;
+    state.counters["again_ms"] = again.homeMapMs;
+    state.counters["again_longest_task_ms"] = again.longestTaskMs;
+    state.counters["again_peak_mib"] = againPeak;
+    state.counters["again_added_mib"] = againAdded;
+    state.counters["history_ms"] = historyStep.ms;
+    state.counters["history_longest_task_ms"] = historyStep.longestTaskMs;
+    state.counters["history_peak_mib"] = historyStep.peakMiB;
+    state.counters["history_added_mib"] = historyStep.addedMiB;
+    for (const auto& [name, tab] :
+         {std::pair{"sending", sending}, {"running", running}, {"completed", completed}}) {
+      state.counters[std::string(name) + "_ms"] = tab.ms;
+      state.counters[std::string(name) + "_longest_task_ms"] = tab.longestTaskMs;
+      state.counters[std::string(name) + "_peak_mib"] = tab.peakMiB;
+      state.counters[std::string(name) + "_added_mib"] = tab.addedMiB;
+    }
+    state.SetLabel("longest task at the sign-in: " + signIn.longestTask);
+  }
+  sandbox::AppServer::Request login{
+      "POST", "owner/login", {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}}, ""};
+  state.counters["login_reply_bytes"] =
+      static_cast<double>(sandbox.server().appServer().respond(login).body.size());
+  const std::string token = sandbox.server().store().owner(kDemoCustomer)->value("token", "");
+  sandbox::AppServer::Request history{
+      "POST", "owner/history", {{"owner_id", std::to_string(kDemoCustomer)}, {"token", token}}, ""};
+  state.counters["history_reply_bytes"] =
+      static_cast<double>(sandbox.server().appServer().respond(history).body.size());
+}
+BENCHMARK(BM_RidesGoals)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -154,13 +154,13 @@ class AppServer {
   foundation::Value orderCreated(Form& form, long long ownerId) const;
   foundation::Value batchOrderCreated(Form& form, long long ownerId) const;
   foundation::Value orderCancelled(Form& form, long long ownerId) const;
-  foundation::Value orderInProgress(Form& form, long long ownerId) const;
+  std::string orderInProgress(Form& form, long long ownerId) const;
   foundation::Value orderDetail(Form& form, long long ownerId) const;
   foundation::Value track(Form& form, long long ownerId) const;
   foundation::Value orderTerminated(Form& form, long long ownerId) const;
   foundation::Value ownerConfirmed(Form& form, long long ownerId) const;
   foundation::Value setWalkerRating(Form& form, long long ownerId) const;
-  foundation::Value history(Form& form, long long ownerId) const;
+  std::string history(Form& form, long long ownerId) const;
   foundation::Value taxiRunningDetail(Form& form, long long ownerId) const;
   foundation::Value createOrder(Form& form, long long ownerId, foundation::Value order) const;
   // Changes the customer's order named by "order_id" unless `refusal` answers an error reply for it; replies

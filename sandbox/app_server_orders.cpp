@@ -27,6 +27,15 @@ int statusOf(const Value& order) {
   return static_cast<int>(integerOf(foundation::valueAt(order, "status")));
 }
 
+// The orders of the in-progress list: sent and not yet finished; and those of the history: completed,
+// or cancelled by anyone.
+bool running(long long status) {
+  return status >= 1 && status <= 9;
+}
+bool finished(long long status) {
+  return status == 10 || status < 0;
+}
+
 // The stop of a multi-stop order as sent in "batch_orders"; values may be texts or numbers.
 Value stopRecord(const Value& leg, const std::string& at, Form& form) {
   long long sequence = integerOf(foundation::valueAt(leg, "sequence"));
@@ -208,17 +217,19 @@ Value AppServer::orderTerminated(Form& form, long long ownerId) const {
       });
 }
 
-Value AppServer::orderInProgress(Form&, long long ownerId) const {
-  Value orders = Value::array();
-  // Polled every few seconds: the finished orders are left out before their customer and driver are read.
-  auto running = [](const Value& order) { return statusOf(order) >= 1 && statusOf(order) <= 9; };
-  for (auto& order : store_->ordersOfOwner(ownerId, running)) orders.push_back(withTime(std::move(order)));
+// Written as text, as the login's orders are, and polled every few seconds: the finished orders are
+// left out before their customer and driver are read.
+std::string AppServer::orderInProgress(Form&, long long ownerId) const {
+  size_t count = 0;
+  std::string newest;
+  std::string orders = store_->ordersOfOwnerJson(
+      ownerId, {{"current_time", currentTime()}},
+      [&](long long status) { return running(status) ? (++count, true) : false; }, &newest);
   // Readers take "data"/"order" as the list; others read a single "order" at the top level: the newest.
-  size_t count = orders.size();
-  Value newest = count > 0 ? orders.front() : Value();
-  Value reply = successReply({{"order", std::move(orders)}}, onePage(count));
-  if (!newest.is_null()) reply["order"] = std::move(newest);
-  return reply;
+  // The envelope of successReply, its keys in the same order.
+  return R"({"data":{"order":)" + orders + R"(},"error_code":null,)" +
+         (count > 0 ? R"("order":)" + newest + "," : std::string()) + R"("pagination":)" +
+         onePage(count).dump() + R"(,"success":1})";
 }
 
 Value AppServer::orderDetail(Form& form, long long ownerId) const {
@@ -266,13 +277,16 @@ Value AppServer::setWalkerRating(Form& form, long long ownerId) const {
       });
 }
 
-Value AppServer::history(Form&, long long ownerId) const {
-  Value orders = Value::array();
-  // The finished orders: completed, or cancelled by anyone. Those still open are the in-progress list's.
-  auto finished = [](const Value& order) { return statusOf(order) == 10 || statusOf(order) < 0; };
-  for (auto& order : store_->ordersOfOwner(ownerId, finished)) orders.push_back(withTime(std::move(order)));
-  size_t count = orders.size();
-  return successReply({{"orders", std::move(orders)}}, onePage(count));
+// Written as text, as the login's orders are: the finished orders, completed or cancelled by anyone
+// (those still open are the in-progress list's).
+std::string AppServer::history(Form&, long long ownerId) const {
+  size_t count = 0;
+  std::string orders =
+      store_->ordersOfOwnerJson(ownerId, {{"current_time", currentTime()}},
+                                [&](long long status) { return finished(status) ? (++count, true) : false; });
+  // The envelope of successReply, its keys in the same order.
+  return R"({"data":{"orders":)" + orders + R"(},"error_code":null,"pagination":)" + onePage(count).dump() +
+         R"(,"success":1})";
 }
 
 Value AppServer::taxiRunningDetail(Form& form, long long ownerId) const {

@@ -1,14 +1,11 @@
 #include "platform/foundation/value.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -18,110 +15,108 @@ namespace foundation {
 
 namespace {
 
-// A block of the allocator for `bytes`: the bytes and a header of 8, in steps of 16, 32 at the least
-// (glibc's malloc on 64 bits; near enough for others).
-constexpr size_t heapBlock(size_t bytes) {
-  return bytes == 0 ? 0 : std::max<size_t>(32, (bytes + 8 + 15) / 16 * 16);
-}
+// What the tree of a reading may take, counted per kind of value as each is made: the bytes the
+// library's objects ask of the allocator. Each budget holds the library's object, as the compiler
+// checks, so the count holds whatever the library's version; the allocator's own bookkeeping comes on
+// top of it, alike for every kind (each is a block of a few dozen bytes), whatever the allocator.
+// A dictionary's container; a list's (its slots count as it allocates them); a text's object (its
+// characters count apart).
+constexpr size_t kDictionaryBudget = 48;
+constexpr size_t kListBudget = 24;
+constexpr size_t kTextBudget = 32;
+// A dictionary's member: its key's and its value's objects and the links of the node that holds them
+// (four pointers at the most: a tree's three and its colour, or a table's chain and hash).
+constexpr size_t kMemberBudget = 80;
+static_assert(sizeof(Value::object_t) <= kDictionaryBudget);
+static_assert(sizeof(Value::array_t) <= kListBudget);
+static_assert(sizeof(Value::string_t) <= kTextBudget);
+static_assert(sizeof(Value::object_t::value_type) + 4 * sizeof(void*) <= kMemberBudget);
 
-// The heap a text of that capacity holds beyond its own object: none while it fits in the object.
-size_t textHeap(size_t capacity) {
+// The characters of a text or a key of that capacity, beyond what its object holds.
+size_t characters(size_t capacity) {
   static const size_t kInline = std::string().capacity();
-  return capacity > kInline ? heapBlock(capacity + 1) : 0;
+  return capacity > kInline ? capacity + 1 : 0;
 }
 
-// A dictionary's member: a node of the map's tree (three links and a colour) holding the key and the
-// value.
-constexpr size_t kMemberNode = heapBlock(4 * sizeof(void*) + sizeof(Value::object_t::value_type));
-
-// What a value holds on the heap of its own, beyond its slot (its place in a list's slots or in a
-// dictionary's member): a list's and a dictionary's container, a text's object and its characters.
-size_t ownHeap(const Value& v) {
+// What a value holds on the heap of its own, beyond its place in a list or a member.
+size_t ownBudget(const Value& v) {
   switch (v.type()) {
     case Value::value_t::object:
-      return heapBlock(sizeof(Value::object_t));
+      return kDictionaryBudget;
     case Value::value_t::array:
-      return heapBlock(sizeof(Value::array_t));
+      return kListBudget;
     case Value::value_t::string:
-      return heapBlock(sizeof(Value::string_t)) + textHeap(v.get_ref<const Value::string_t&>().capacity());
-    case Value::value_t::binary:
-      return heapBlock(sizeof(Value::binary_t)) + heapBlock(v.get_binary().capacity());
+      return kTextBudget + characters(v.get_ref<const Value::string_t&>().capacity());
     default:
       return 0;
   }
 }
 
-// The text as the JSON reader takes it, and how far it may read: the builder moves `stop` on at each
-// event, and the reading ends there as a cut text would.
-struct TextReading {
-  const char* at;
-  const char* stop;
-  const char* end;
-  bool cut = false;  // ended once at `stop`, short of the end
-};
-
-// A place in the reading, as the JSON reader's input iterator: every copy shares the reading, and a
-// cursor is at its end (equals any other, the end one) once the reading has reached where it stops.
-class ReadingCursor {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  explicit ReadingCursor(TextReading& reading) : reading_(&reading) {}
-  reference operator*() const { return *reading_->at; }
-  ReadingCursor& operator++() {
-    ++reading_->at;
-    return *this;
+// The longest piece of the text a reader holds at once: a text or a key (its quotes and escapes
+// included), a number, or what lies between two of them (blanks, brackets, commas, colons, true, false
+// and null). Looked for in one pass before the reading, which never begins once a piece is longer than
+// `most`; so what the reader holds of the text beside the tree is a few copies of `most` at the most,
+// whatever its own buffers.
+bool piecesWithin(std::string_view text, size_t most) {
+  const char* const end = text.data() + text.size();
+  const char* piece = text.data();  // where the current piece began
+  for (const char* at = piece; at < end;) {
+    const char c = *at;
+    const bool number = c == '-' || (c >= '0' && c <= '9');
+    if (c != '"' && !number) {
+      ++at;
+      continue;
+    }
+    if (static_cast<size_t>(at - piece) > most) return false;
+    piece = at++;
+    if (number) {
+      while (at < end && ((*at >= '0' && *at <= '9') || *at == '.' || *at == 'e' || *at == 'E' ||
+                          *at == '+' || *at == '-'))
+        ++at;
+    } else {
+      // To the first quote after an even run of backslashes (none counts as even), and past it.
+      for (;;) {
+        const auto* quote = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
+        if (!quote) {
+          at = end;
+          break;
+        }
+        const char* escapes = quote;
+        while (escapes > at && escapes[-1] == '\\') --escapes;
+        at = quote + 1;
+        if ((quote - escapes) % 2 == 0) break;
+      }
+    }
+    if (static_cast<size_t>(at - piece) > most) return false;
+    piece = at;
   }
-  bool operator==(const ReadingCursor&) const {
-    if (reading_->at < reading_->stop) return false;
-    if (reading_->at != reading_->end) reading_->cut = true;
-    return true;
-  }
-
- private:
-  TextReading* reading_;
-};
+  return static_cast<size_t>(end - piece) <= most;
+}
 
 // Builds the tree of a JSON text from the reader's events as Value::parse does (a repeated key keeps
-// its last value), and stops the reading once the text passes a bound.
-//
-// The tree's cost is counted as it grows: each value's own heap (ownHeap), a list's slots as it
-// allocates them (their spare ones too), and a dictionary's member node with its key's characters. A
-// repeated key's earlier value still counts once replaced: the count never falls.
-//
-// The reader's own buffers count too. It keeps every character it reads from the start of a text or
-// a number until the start of the next one (whatever lies between, blanks, brackets and literals,
-// with it), and the token's decoded text beside them, each buffer growing by doubling; an error quotes
-// those characters in its message, copied some four times over. So the text read since the token
-// before the last one (which holds all of them) counts kReaderCopies times once it is longer than
-// kShortRead, and the reading stops where it would take more than the tree leaves: a key of 31 MiB is
-// given up after 4 MiB, as the bound stands at the 32 MiB cap.
+// its last value), and stops the reading once the text passes a bound. The tree's memory is counted
+// as it grows: each value's own budget (ownBudget), a list's slots as it allocates them (their spare
+// ones too), and a dictionary's member with its key's characters. A repeated key's earlier value
+// still counts once replaced: the count never falls.
 class BoundedBuilder {
  public:
-  BoundedBuilder(Value& root, const JsonBounds& bounds, TextReading& reading)
-      : root_(root), bounds_(bounds), reading_(reading), lastToken_(reading.at), tokenBefore_(reading.at) {
-    cost(0, false);
-  }
+  BoundedBuilder(Value& root, const JsonBounds& bounds) : root_(root), bounds_(bounds) {}
 
-  bool null() { return add(nullptr, false) != nullptr; }
-  bool boolean(bool b) { return add(b, false) != nullptr; }
-  bool number_integer(Value::number_integer_t n) { return add(n, true) != nullptr; }
-  bool number_unsigned(Value::number_unsigned_t n) { return add(n, true) != nullptr; }
-  bool number_float(Value::number_float_t n, const std::string&) { return add(n, true) != nullptr; }
-  bool string(std::string& s) { return add(std::move(s), true) != nullptr; }
-  bool binary(Value::binary_t& b) { return add(Value::binary(std::move(b)), true) != nullptr; }
+  bool null() { return add(nullptr) != nullptr; }
+  bool boolean(bool b) { return add(b) != nullptr; }
+  bool number_integer(Value::number_integer_t n) { return add(n) != nullptr; }
+  bool number_unsigned(Value::number_unsigned_t n) { return add(n) != nullptr; }
+  bool number_float(Value::number_float_t n, const std::string&) { return add(n) != nullptr; }
+  bool string(std::string& s) { return add(std::move(s)) != nullptr; }
+  bool binary(Value::binary_t&) { return false; }  // JSON text holds none
   bool start_object(size_t) { return open(Value::value_t::object); }
   bool start_array(size_t) { return open(Value::value_t::array); }
-  // A new key is counted before its node is made: the node holds a copy of it, as long as the text.
+  // A new key is counted before its member is made: the member holds a copy of it.
   bool key(std::string& k) {
     auto* members = open_.back()->get_ptr<Value::object_t*>();
     auto member = members->find(k);
     const bool added = member == members->end();
-    if (!cost(added ? kMemberNode + textHeap(k.size()) : 0, true)) return false;
+    if (added && !spend(kMemberBudget + characters(k.size()))) return false;
     if (added) member = members->emplace_hint(member, k, nullptr);
     slot_ = &member->second;
     return true;
@@ -130,20 +125,9 @@ class BoundedBuilder {
   bool end_array() { return close(); }
   bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
-  // What the reading took at most: the tree and the reader's buffers, the token it was reading too.
-  size_t memory() const {
-    return treeBytes_ +
-           std::max(readerBytes_, kReaderCopies * static_cast<size_t>(reading_.at - tokenBefore_));
-  }
-
  private:
-  // Two buffers of up to twice the text each, and the error's four copies.
-  static constexpr size_t kReaderCopies = 8;
-  // Text held by the reader that is not counted: a real reply's tokens are a few dozen bytes.
-  static constexpr size_t kShortRead = 4 * 1024;
-
   template <typename V>
-  Value* add(V&& v, bool token) {
+  Value* add(V&& v) {
     if (++count_ > bounds_.values) return nullptr;
     Value* added = nullptr;
     size_t bytes = 0;
@@ -154,72 +138,45 @@ class BoundedBuilder {
       const size_t slots = list->capacity();
       list->emplace_back(std::forward<V>(v));
       added = &list->back();
-      bytes = heapBlock(list->capacity() * sizeof(Value)) - heapBlock(slots * sizeof(Value));
+      bytes = (list->capacity() - slots) * sizeof(Value);
     } else {
       *slot_ = Value(std::forward<V>(v));
       added = slot_;
     }
-    return cost(bytes + ownHeap(*added), token) ? added : nullptr;
+    return spend(bytes + ownBudget(*added)) ? added : nullptr;
   }
   bool open(Value::value_t type) {
     if (open_.size() >= bounds_.depth) return false;
-    Value* added = add(type, false);
+    Value* added = add(type);
     if (!added) return false;
     open_.push_back(added);
     return true;
   }
   bool close() {
     open_.pop_back();
-    return cost(0, false);
-  }
-  // At each event (`token` when it ends a text, a key or a number): counts what the tree took and
-  // what the reader holds, and lets the reading go on as far as what is left allows; false once past
-  // the bound.
-  bool cost(size_t bytes, bool token) {
-    treeBytes_ += bytes;
-    const size_t held = static_cast<size_t>(reading_.at - tokenBefore_);
-    if (held > kShortRead) readerBytes_ = std::max(readerBytes_, kReaderCopies * held);
-    if (treeBytes_ + readerBytes_ > bounds_.memory) return false;
-    if (token) {
-      tokenBefore_ = lastToken_;
-      lastToken_ = reading_.at;
-    }
-    const size_t room = std::max(kShortRead, (bounds_.memory - treeBytes_) / kReaderCopies);
-    reading_.stop = tokenBefore_ + std::min(room, static_cast<size_t>(reading_.end - tokenBefore_));
     return true;
+  }
+  bool spend(size_t bytes) {
+    memory_ += bytes;
+    return memory_ <= bounds_.memory;
   }
 
   Value& root_;
   const JsonBounds& bounds_;
-  TextReading& reading_;
   std::vector<Value*> open_;  // the lists and dictionaries not yet closed, outermost first
   Value* slot_ = nullptr;     // the place of the dictionary's value that comes next
   size_t count_ = 0;
-  size_t treeBytes_ = 0;
-  const char* lastToken_;    // where the reading was when the last text, key or number ended
-  const char* tokenBefore_;  // the same for the one before it
-  size_t readerBytes_ = 0;   // the most the reader held, once it held more than kShortRead
+  size_t memory_ = 0;
 };
-
-// A reading given up once it took this much gives the memory back to the system at once. The
-// allocator keeps what a tree of small blocks leaves, and a reply coming next counts on top of it:
-// after the 850,000 keys of a reply made to exhaust memory, the next such reply peaked at up to
-// 100 MiB where it takes 76 alone (docs/PERFORMANCE.md).
-constexpr size_t kGivenBackPast = 1024 * 1024;
 
 }  // namespace
 
 Value parseJson(std::string_view text, const JsonBounds& bounds) {
+  if (!piecesWithin(text, bounds.token)) return Value(Value::value_t::discarded);
   Value root;
-  TextReading reading{text.data(), text.data(), text.data() + text.size()};
-  BoundedBuilder builder(root, bounds, reading);
-  if (!Value::sax_parse(ReadingCursor(reading), ReadingCursor(reading), &builder) || reading.cut) {
-    root = Value();
-#if defined(__GLIBC__)
-    if (builder.memory() >= kGivenBackPast) malloc_trim(0);
-#endif
+  BoundedBuilder builder(root, bounds);
+  if (!Value::sax_parse(text.data(), text.data() + text.size(), &builder))
     return Value(Value::value_t::discarded);
-  }
   return root;
 }
 

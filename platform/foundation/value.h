@@ -14,40 +14,51 @@ namespace foundation {
 using Value = nlohmann::json;
 
 // How much a reading of JSON from outside (a reply, a request, a push) may build: lists and
-// dictionaries open inside one another, values in all (lists and dictionaries among them), and the
-// memory the reading takes. Values and memory are bounded in proportion to the longest text the reader
-// takes: one value for every kBytesPerValue bytes of it, and kMemoryPerByte bytes of memory for every
-// byte.
+// dictionaries open inside one another, values in all (lists and dictionaries among them), the memory
+// of the tree it builds, and the longest token (a text, a key, a number, or what lies between two of
+// them). Values and memory are bounded in proportion to the longest text the reader takes, so that
+// every real reply within the HTTP client's reply cap reads: one value for every kBytesPerValue bytes
+// of it, and kMemoryPerByte bytes of tree for every byte.
 //
-// The memory is estimated as the tree grows, each allocation with the allocator's header and rounding:
-// a value's own heap (a dictionary's map, a list's vector, a text's object and characters), a list's
-// slots as allocated (the spare ones too), a dictionary's member node with its key's characters, and
-// the reader's own buffers once a token is long. The text is held whole while it is read, so a reply
-// of the cap and its reading take at most twice the cap. Real replies nest six deep at most, spend
-// some 26 bytes of text a value and take some 6 bytes of memory a byte of text: the login reply of
-// 1,000 orders is 4 MB, 155,000 values and 23.5 MB of tree, and a real reply is read up to some 5.7 MB
-// (1,400 orders) under the 32 MiB cap. Texts made to take memory take far more: an empty dictionary in
-// a list 80 bytes for 3 of text, a member with a key of 34 characters 144 bytes for 39.
+// The tree's memory is a plain budget per kind of value, what the library's objects ask of the
+// allocator (the compiler checks each against the library's types): a dictionary 48 bytes, a list 24
+// and its slots as allocated, a text 32 and its characters beyond its object, a member 80 and its
+// key's characters. It holds alike whatever the allocator and the library's version. The tokens are
+// measured in one pass before the reading, which does not begin once one is longer than `token`: the
+// reader's own buffers hold a few copies of a token, never a tree's worth.
+//
+// A real list of orders (the login's, the history) takes 4.5 to 4.75 bytes of tree a byte of text and
+// more than 8 bytes of text a value, a track's points 4.1 bytes; the longest token of a real reply
+// is an address or a link of some hundred bytes. So a real reply reads up to the cap: at 32 MiB, some
+// 8,300 rides (without their tracks) in the login reply, in at most 160 MiB of tree. A reply made to take
+// memory takes no more than that bound: an empty dictionary in a list 64 bytes for 3 of text, a member
+// with a key of 34 characters 115 bytes for 39; long runs of brackets, a long key or text are refused
+// before the reading.
 struct JsonBounds {
   static constexpr size_t kDepth = 128;
-  static constexpr size_t kBytesPerValue = 32;
-  static constexpr size_t kMemoryPerByte = 1;
+  static constexpr size_t kBytesPerValue = 8;
+  static constexpr size_t kMemoryPerByte = 5;
+  // The longest token a reading takes: no real text comes near it (a remark, an address, a link, some
+  // hundred bytes), nor does what lies between two tokens.
+  static constexpr size_t kLongestToken = 1024 * 1024;
   // The longest text read when the reader names none: the HTTP client's reply cap (32 MiB).
   static constexpr size_t kDefaultMaxBytes = 32 * 1024 * 1024;
 
   size_t depth = kDepth;
   size_t values = kDefaultMaxBytes / kBytesPerValue;
   size_t memory = kDefaultMaxBytes * kMemoryPerByte;
+  size_t token = kLongestToken;
 
   // The bounds for texts of at most maxBytes.
   static JsonBounds forBytes(size_t maxBytes) {
-    return {kDepth, maxBytes / kBytesPerValue, maxBytes * kMemoryPerByte};
+    return {kDepth, maxBytes / kBytesPerValue, maxBytes * kMemoryPerByte, kLongestToken};
   }
 };
 
 // Reads text as JSON. What it gives for text within the bounds is what Value::parse gives (numbers,
 // keys and their order alike); text that is no JSON, or that passes a bound, gives a discarded
-// value. The reading stops as soon as a bound is passed, and what it had built is freed.
+// value. The reading stops as soon as a bound is passed, and what it had built is freed (given back
+// to the allocator: whether the allocator gives it back to the system at once is the caller's choice).
 Value parseJson(std::string_view text, const JsonBounds& bounds = {});
 
 // The value under key, or null when absent or when dict is not a dictionary.

@@ -1,6 +1,9 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -23,13 +26,16 @@ namespace {
 
 constexpr double kDefaultConnectTimeout = 10;
 constexpr double kDefaultTimeout = 30;
-// Far above the largest reply the app gets (the login reply of a thousand orders is about 4 MB).
+// Above the largest reply the app gets: the login reply of 5,000 rides, without their tracks, is
+// about 20 MB; some 8,300 fit.
 constexpr double kDefaultMaxReplyBytes = foundation::JsonBounds::kDefaultMaxBytes;
 // A body that grows past this has the whole reply cap reserved at once instead of doubling as it
 // grows: a doubling holds the old copy and the new one together, and the old copies stay with the
 // allocator afterwards (a 30 MB body held 60 MiB so). A block as large as the cap is mapped on its
 // own and takes memory only as the body is written into it.
 constexpr size_t kBodyReservedPast = 1024 * 1024;
+// A reply past this read as no JSON gives the memory of its reading back to the system at once.
+constexpr size_t kGivenBackPast = 1024 * 1024;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -157,7 +163,13 @@ std::string HttpResponse::mimeType() const {
 }
 
 foundation::Value HttpResponse::json() const {
-  return foundation::parseJson(body, foundation::JsonBounds::forBytes(maxBodyBytes));
+  foundation::Value read = foundation::parseJson(body, foundation::JsonBounds::forBytes(maxBodyBytes));
+#if defined(__GLIBC__)
+  // A large reply given up as no JSON gives the memory its reading took back to the system at once:
+  // the allocator keeps what a tree of small blocks leaves, and the next reply would count on top of it.
+  if (read.is_discarded() && body.size() >= kGivenBackPast) malloc_trim(0);
+#endif
+  return read;
 }
 
 // ---- one transfer ----

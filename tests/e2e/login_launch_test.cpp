@@ -19,6 +19,7 @@
 #include "platform/foundation/credential_store.h"
 #include "platform/foundation/paths.h"
 #include "platform/foundation/preferences.h"
+#include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/alert.h"
 #include "platform/ui/render.h"
@@ -28,6 +29,7 @@
 #include "store/db_file.h"
 #include "store/local_tables.h"
 #include "store/user_defaults_keys.h"
+#include "support/rides.h"
 
 namespace {
 
@@ -279,6 +281,46 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderNotAFolder,
                          testing::Values(FolderCase{"Documents", tlvo::LoginUtil::kLocalDataLostText},
                                          FolderCase{"Library", tlvo::LoginUtil::kLoginDataLostText}),
                          [](const auto& info) { return std::string(info.param.folder); });
+
+// A customer with rides as the sandbox's drivers leave them (each with its track) signs in while the
+// login reply is as long as the reply cap: the lists of orders carry no track, and the reading takes a
+// real reply up to the cap. One byte less of cap and the login fails as a reply past the cap does.
+class LoginAtTheReplyCap : public LoginLaunchEndToEnd, public testing::WithParamInterface<size_t> {};
+
+TEST_P(LoginAtTheReplyCap, SignsInUpToTheCapAndFailsPastIt) {
+  const size_t under = GetParam();  // bytes of cap fewer than the reply
+  constexpr int kRides = 40;        // some 900 KB of tracks as the store keeps them
+  testsupport::addRides(server->store(), kDemoCustomer, kRides);
+  const auto reply =
+      server->appServer().respond({"POST",
+                                   "owner/login",
+                                   {{"phone", "13800000000"}, {"password", "123456"}, {"device_type", "ios"}},
+                                   ""});
+  foundation::Settings::shared().set(net::kMaxReplyBytesSetting,
+                                     static_cast<double>(reply.body.size() - under));
+
+  auto& prefs = Preferences::standard();
+  prefs.setObjectForKey("13800000000", Keys::kPhoneNumber);
+  prefs.setObjectForKey("123456", Keys::kPassword);
+  ui::Application::shared().launch();
+  ASSERT_TRUE(loop().settle());
+  if (under == 0) {
+    EXPECT_TRUE(onHomeMap()) << ui::renderWindow();
+    EXPECT_TRUE(prefs.boolForKey(Keys::kIsLogin));
+    EXPECT_EQ(rowCount(tables::kOrderTable), server->store().ordersOfOwner(kDemoCustomer).size());
+  } else {
+    EXPECT_THAT(ui::renderWindow(), testing::HasSubstr("数据请求失败"));
+    EXPECT_FALSE(prefs.boolForKey(Keys::kIsLogin));
+    EXPECT_FALSE(onHomeMap());
+  }
+  foundation::Settings::shared().remove(net::kMaxReplyBytesSetting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cap, LoginAtTheReplyCap, testing::Values(size_t{0}, size_t{1}),
+                         [](const auto& info) {
+                           return info.param == 0 ? std::string("AsLongAsTheReply")
+                                                  : std::string("OneByteShort");
+                         });
 
 TEST_F(LoginLaunchEndToEnd, AnOfflineStartWithAStoredLoginKeepsTheRestartOverlay) {
   auto& prefs = Preferences::standard();

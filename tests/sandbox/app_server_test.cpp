@@ -526,12 +526,70 @@ TEST_F(AppServerTest, LoginOrdersReadAsTheStoreComposesThem) {
   for (size_t i = 0; i < composed.size(); ++i) {
     SCOPED_TRACE(composed[i]["id"].dump());
     Value expected = composed[i];
+    expected.erase("walk_locations");
     expected["current_time"] = time;
     EXPECT_EQ(orders[i], expected);
   }
   EXPECT_EQ(orders[0]["created_at"], "2026-01-06 09:00:00") << "newest first";
   EXPECT_EQ(orders.back()["id"], 990);
   EXPECT_EQ(orders.back()["owner"]["name"], "演示用户") << "what replies add is not kept with the order";
+}
+
+// The lists of orders (the login's, the history, the orders in progress) are written as text and leave
+// each order's track out: no screen reads one from a list; an order's detail and its track reply carry
+// it. The rest of each order reads back as the store composes it, whatever the record holds.
+TEST_F(AppServerTest, ListsOfOrdersLeaveTheTrackOutAndShowTheRestAsTheStoreComposesIt) {
+  const Value track = {{{"latitude", 22.54}, {"longitude", 114.06}, {"distance", 0}},
+                       {{"latitude", 22.53}, {"longitude", 114.0}, {"distance", 6.5}}};
+  const std::vector<Value> records = {
+      {{"status", 10}, {"walk_locations", track}},                     // the track last
+      {{"status", 3}, {"walk_locations", track}, {"zone", "]}\\\""}},  // before another member
+      {{"status", -3}, {"walk_locations", nullptr}},                   // a null one
+      {{"status", 1}, {"walk_locations", "[]"}},                       // a text in its place
+      {{"status", 10}, {"remark", R"(,"walk_locations":[1]})"}},       // its name in a text
+      {{"status", 5}, {"bill", {{"walk_locations", 1}}}},              // its name deeper down
+      {{"status", 9}},                                                 // none
+  };
+  std::set<long long> added;
+  for (size_t i = 0; i < records.size(); ++i) {
+    Value order = records[i];
+    order["owner_id"] = 57;
+    order["created_at"] = "2026-01-0" + std::to_string(i + 2) + " 09:00:00";
+    added.insert(store->createOrder(order));
+  }
+  struct ListCase {
+    std::string path;
+    std::string node;
+    std::function<bool(int)> holds;  // by state
+  };
+  const std::vector<ListCase> lists = {
+      {"owner/history", "orders", [](int status) { return status == 10 || status < 0; }},
+      {"owner/order-in-progress", "order", [](int status) { return status >= 1 && status <= 9; }},
+      {"owner/login", "orders", [](int) { return true; }},  // last: it gives a new token
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.path);
+    Value reply = list.path == "owner/login"
+                      ? call(list.path, {{"phone", "13800000000"}, {"password", "123456"}})
+                      : as57(list.path);
+    const Value& orders = reply["data"][list.node];
+    ASSERT_TRUE(orders.is_array()) << reply.dump();
+    std::vector<Value> expected;
+    for (auto& order : store->ordersOfOwner(57)) {
+      if (!list.holds(order["status"].get<int>())) continue;
+      order.erase("walk_locations");
+      order["current_time"] = orders[0]["current_time"];
+      expected.push_back(std::move(order));
+    }
+    EXPECT_EQ(orders, Value(expected));
+    if (list.path != "owner/login") EXPECT_EQ(reply["pagination"]["total"], expected.size());
+    if (list.node == "order") EXPECT_EQ(reply["order"], expected.front()) << "the newest at the top level";
+    for (const auto& order : orders) EXPECT_FALSE(order.contains("walk_locations")) << order["id"];
+  }
+  token = login();
+  const std::string first = std::to_string(*added.begin());
+  EXPECT_EQ(as57("owner/order-detail", {{"order_id", first}})["data"]["order"]["walk_locations"], track);
+  EXPECT_EQ(as57("owner/track", {{"order_id", first}})["data"]["locations"], track);
 }
 
 TEST_F(AppServerTest, CarTypesIncludeTheTaxiWithTariffs) {

@@ -1,12 +1,29 @@
 #include "platform/foundation/value.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TLVO_COUNTS_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TLVO_COUNTS_WITH_ASAN 1
+#endif
+#endif
+#if defined(TLVO_COUNTS_WITH_ASAN)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/net/form_encoding.h"
+#include "support/login_reply.h"
+#include "support/ride_track.h"
 
 namespace {
 
@@ -126,9 +143,8 @@ size_t leastMemory(const std::string& text) {
   return low;
 }
 
-// The memory a reading takes grows with each part of the tree as the library holds it, and with the
-// reader's own buffers once a token is long; under the least bound that holds it, a text reads as the
-// library reads it.
+// The memory a reading takes grows with each part of the tree as the library holds it; under the least
+// bound that holds it, a text reads as the library reads it.
 TEST(Value, BoundedReadingCountsTheMemoryOfEachPartItHolds) {
   struct MemoryCase {
     std::string title;
@@ -136,7 +152,6 @@ TEST(Value, BoundedReadingCountsTheMemoryOfEachPartItHolds) {
     std::string more;  // takes at least `atLeast` bytes more than `text`
     size_t atLeast;
   };
-  const std::string blanks(8 * 1024, ' ');
   const std::vector<MemoryCase> cases = {
       {"an empty dictionary holds its map", "[0]", "[{}]", sizeof(Value::object_t)},
       {"an empty list holds its vector", "[0]", "[[]]", sizeof(Value::array_t)},
@@ -145,9 +160,6 @@ TEST(Value, BoundedReadingCountsTheMemoryOfEachPartItHolds) {
        sizeof(Value::object_t::value_type)},
       {"a long key holds its characters", R"({"a":0})", "{\"" + std::string(100, 'k') + "\":0}", 100},
       {"a long text holds its characters", R"([""])", "[\"" + std::string(100, 't') + "\"]", 100},
-      {"a text longer than a few KiB is held by the reader too, twice over at least", R"([""])",
-       "[\"" + std::string(10 * 1024, 't') + "\"]", 3 * 10 * 1024},
-      {"so are KiB of blanks between tokens", "[0]", "[" + blanks + "0]", 2 * blanks.size()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -158,27 +170,147 @@ TEST(Value, BoundedReadingCountsTheMemoryOfEachPartItHolds) {
   }
 }
 
-// A reading held short of the end of its text by the memory bound never counts as JSON, even where
-// the text read so far would.
-TEST(Value, BoundedReadingCutShortOfTheEndIsNoJson) {
-  struct CutCase {
-    std::string title;
-    std::string text;
-    size_t memory;
-    bool taken;
+// Real replies as the app server sends them: the lists of orders, and the replies that list a track's
+// points (the most values and members a byte of text).
+std::vector<std::pair<std::string, std::string>> realReplies() {
+  Value detail = testsupport::loginReply(1)["data"]["orders"][0];
+  detail["walk_locations"] = testsupport::rideTrack(testsupport::kRideTrackPoints);
+  return {
+      {"the login reply of 8 orders", testsupport::loginReply(8).dump()},
+      {"a track of 258 points",
+       Value{{"success", 1}, {"error_code", nullptr}, {"data", {{"locations", detail["walk_locations"]}}}}
+           .dump()},
+      {"an order's detail with its track",
+       Value{{"success", 1}, {"error_code", nullptr}, {"data", {{"order", detail}}}}.dump()},
   };
-  const std::string blanks(64 * 1024, ' ');
-  const std::string text(64 * 1024, 't');
-  const std::vector<CutCase> cases = {
-      {"blanks after the value, within the bound", "[1]" + blanks, 1024 * 1024, true},
-      {"blanks after the value, past it", "[1]" + blanks, 64 * 1024, false},
-      {"a stray character after blanks past it", "[1]" + blanks + "x", 64 * 1024, false},
-      {"a long text within the bound", "[\"" + text + "\"]", 1024 * 1024, true},
-      {"a long text past it", "[\"" + text + "\"]", 256 * 1024, false},
+}
+
+// Every real reply reads within the bounds of a cap as long as itself, and so up to the HTTP client's
+// reply cap.
+TEST(Value, BoundedReadingTakesARealReplyAsLongAsTheCap) {
+  for (const auto& [title, text] : realReplies()) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(foundation::parseJson(text, foundation::JsonBounds::forBytes(text.size())), Value::parse(text));
+  }
+}
+
+// What the allocator holds for this process (the sanitizer's count when it runs under one).
+size_t heldBytes() {
+#if defined(TLVO_COUNTS_WITH_ASAN)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks + mallinfo2().hblkhd;
+#endif
+}
+
+// The memory a reading's tree holds, as the allocator counts it; 0 when the text is not taken.
+size_t treeBytes(const std::string& text, const foundation::JsonBounds& bounds) {
+  const size_t before = heldBytes();
+  const Value read = foundation::parseJson(text, bounds);
+  return read.is_discarded() ? 0 : heldBytes() - before;
+}
+
+// Texts made to take memory, as much of each as the bounds of a cap still take (its tokens bounded in
+// the proportion of the HTTP client's cap), hold no more memory than a real reply as long as the cap,
+// as the allocator counts it; a dictionary of short keys, or empty dictionaries with a number now and
+// then, come to the memory bound at the most.
+TEST(Value, BoundedReadingHoldsNoMoreForATextMadeToTakeMemoryThanForARealReply) {
+  using foundation::JsonBounds;
+  double realPerByte = 0;  // the most a real reply holds for a byte of its text
+  for (const auto& [title, text] : realReplies()) {
+    const size_t held = treeBytes(text, JsonBounds::forBytes(text.size()));
+    ASSERT_GT(held, text.size()) << title;
+    realPerByte = std::max(realPerByte, static_cast<double>(held) / text.size());
+  }
+  constexpr size_t kCap = 16 * 1024;
+  JsonBounds bounds = JsonBounds::forBytes(kCap);
+  bounds.token = JsonBounds::kLongestToken / (JsonBounds::kDefaultMaxBytes / kCap);
+  const auto repeated = [](const std::string& first, const std::string& more, size_t times,
+                           const std::string& last) {
+    std::string text = first;
+    for (size_t i = 1; i < times; ++i) text += more;
+    return text + last;
+  };
+  const auto keys = [](size_t count, size_t length) {
+    std::string text = "{";
+    for (size_t i = 0; i < count; ++i) {
+      const std::string number = std::to_string(i);
+      text += (i ? ",\"" : "\"") + std::string(length - number.size(), 'k') + number + "\":0";
+    }
+    return text + "}";
+  };
+  struct HostileCase {
+    std::string title;
+    std::function<std::string(size_t)> text;  // of n parts
+    double perByte;                           // the most it holds a byte of the cap
+  };
+  const double bound = JsonBounds::kMemoryPerByte;
+  const std::vector<HostileCase> cases = {
+      {"empty dictionaries in a list", [&](size_t n) { return repeated("[{}", ",{}", n, "]"); }, realPerByte},
+      {"empty lists in a list", [&](size_t n) { return repeated("[[]", ",[]", n, "]"); }, realPerByte},
+      {"lists nested", [&](size_t n) { return std::string(n, '[') + std::string(n, ']'); }, realPerByte},
+      {"zeros in a list", [&](size_t n) { return repeated("[0", ",0", n, "]"); }, realPerByte},
+      {"distinct keys of 34 characters", [&](size_t n) { return keys(n, 34); }, realPerByte},
+      {"one long key", [&](size_t n) { return "{\"" + std::string(n, 'k') + "\":0}"; }, realPerByte},
+      {"texts just past what a text's object holds",
+       [&](size_t n) { return repeated("[\"0123456789abcdef\"", ",\"0123456789abcdef\"", n, "]"); },
+       realPerByte},
+      {"distinct keys of 6 characters", [&](size_t n) { return keys(n, 6); }, bound},
+      {"empty dictionaries with a number now and then",
+       [&](size_t n) { return repeated("[{}", ",{},{},{},{},{},{},{},{},{},{},0", n, "]"); }, bound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    const Value read = foundation::parseJson(c.text, {foundation::JsonBounds::kDepth, SIZE_MAX, c.memory});
+    // The most parts that are still taken, within the cap.
+    size_t low = 1;
+    size_t high = kCap / 2;
+    while (low < high) {
+      const size_t middle = low + (high - low + 1) / 2;
+      const std::string text = c.text(middle);
+      if (text.size() <= kCap && !foundation::parseJson(text, bounds).is_discarded()) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    EXPECT_LE(treeBytes(c.text(low), bounds), c.perByte * kCap) << low << " parts";
+  }
+}
+
+// A token longer than the bound (a text, a key, a number, or what lies between two of them) is never
+// read: the text counts as no JSON, whatever it holds before or after.
+TEST(Value, BoundedReadingRefusesATokenLongerThanTheBound) {
+  struct TokenCase {
+    std::string title;
+    std::string text;
+    bool taken;
+  };
+  constexpr size_t kToken = 64;
+  const auto repeated = [](const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string at(kToken - 2, 't');  // with its quotes, as long as the bound
+  const std::vector<TokenCase> cases = {
+      {"a text as long as the bound", "[\"" + at + "\"]", true},
+      {"a text one longer", "[\"" + at + "t\"]", false},
+      {"a key one longer", "{\"" + at + "k\":0}", false},
+      {"a text whose escapes hide a quote", "[\"" + at.substr(2) + "\\\"\"]", true},
+      {"the same one longer", "[\"" + at.substr(2) + "\\\"t\"]", false},
+      {"a number as long as the bound", "[" + std::string(kToken, '1') + "]", true},
+      {"a number one longer", "[" + std::string(kToken + 1, '1') + "]", false},
+      {"blanks as long as the bound between tokens", "[1," + std::string(kToken - 1, ' ') + "2]", true},
+      {"blanks one longer", "[1," + std::string(kToken, ' ') + "2]", false},
+      {"blanks after the value", "[1]" + std::string(kToken, ' '), false},
+      {"lists nested past it", std::string(kToken / 2 + 1, '[') + std::string(kToken / 2 + 1, ']'), false},
+      {"empty dictionaries past it", "[{}" + repeated(",{}", kToken / 3) + "]", false},
+      {"an unended text past it", "[\"" + at + "tt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const Value read =
+        foundation::parseJson(c.text, {foundation::JsonBounds::kDepth, SIZE_MAX, SIZE_MAX, kToken});
     EXPECT_EQ(!read.is_discarded(), c.taken);
     if (c.taken) EXPECT_EQ(read, Value::parse(c.text));
   }

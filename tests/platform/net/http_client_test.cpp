@@ -23,6 +23,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/net/reachability.h"
 #include "support/http_test_server.h"
+#include "support/login_reply.h"
 #include "support/main_loop.h"
 
 namespace {
@@ -374,6 +375,26 @@ TEST_F(HttpClientTest, RepliesReadAsJsonHoldValuesInProportionToTheCap) {
       EXPECT_EQ(response.json().is_discarded(), zeros == mostValues);
     }
   }
+}
+
+// A real reply as long as the reply cap is read whole; one order more and it is past the cap, and the
+// request fails as any longer reply does.
+TEST_F(HttpClientTest, ARealReplyAsLongAsTheCapIsReadAndOneOrderMoreIsRefused) {
+  const std::string atTheCap = testsupport::loginReply(8).dump();
+  const std::string past = testsupport::loginReply(9).dump();
+  testsupport::HttpTestServer replies;
+  replies.http.Get(R"(/orders/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.matches[1] == "8" ? atTheCap : past, "application/json");
+  });
+  replies.start();
+  Settings::shared().set(net::kMaxReplyBytesSetting, static_cast<double>(atTheCap.size()));
+  HttpResponse read = roundTrip(HttpRequest::get(replies.baseUrl() + "orders/8", nullptr));
+  ASSERT_TRUE(read.hasReply()) << read.error;
+  EXPECT_EQ(read.json(), foundation::Value::parse(atTheCap));
+  HttpResponse refused = roundTrip(HttpRequest::get(replies.baseUrl() + "orders/9", nullptr));
+  EXPECT_EQ(refused.errorKind, HttpErrorKind::other);
+  EXPECT_TRUE(refused.body.empty());
+  EXPECT_TRUE(refused.json().is_discarded());
 }
 
 // ---- TLS ----

@@ -212,8 +212,9 @@ TEST_F(AFNHelperTest, AReplyNestedPastTheBoundFailsAsOneThatIsNotJson) {
 }
 
 // Replies within the cap whose reading would take more memory than a reply may fail as a body that
-// is not JSON does: some 31 KB of gzip inflating to 32 MB of empty dictionaries, 2 MB of 850,000
-// distinct keys. A real reply of 1,000 orders is read.
+// is not JSON does: some 31 KB of gzip inflating to 32 MB of empty dictionaries. A real reply of 1,000
+// orders is read. (850,000 distinct keys take less memory than a real reply of their length and are
+// read as it is: the value tests hold such keys to it, the benchmarks measure them at the cap.)
 TEST_F(AFNHelperTest, AReplyWhoseReadingWouldTakeTooMuchMemoryFailsAsOneThatIsNotJson) {
   struct MemoryCase {
     std::string title;
@@ -224,7 +225,6 @@ TEST_F(AFNHelperTest, AReplyWhoseReadingWouldTakeTooMuchMemoryFailsAsOneThatIsNo
   const std::vector<MemoryCase> cases = {
       {"32 MB of empty dictionaries",
        testsupport::gzippedEmptyDictionaries((foundation::JsonBounds::kDefaultMaxBytes - 1) / 3), nullptr},
-      {"850,000 distinct keys of 34 characters", testsupport::gzippedDistinctKeys(850 * 1000, 34), nullptr},
       {"the login reply of 1,000 orders", testsupport::gzippedRuns({{orders.dump(), 1}}), &orders},
   };
   GzippedLogin server;

@@ -60,13 +60,11 @@ std::shared_ptr<ui::ImageView> addPhoto(const std::shared_ptr<ui::View>& parent,
   return photo;
 }
 
-// The car type's name from walkerTypesTable (empty when the type is not there) and its background.
-void showCarType(const Order& order, ui::Label& label, ui::ImageView& background) {
-  const auto rows = DbFile::searchListByValue(
-      tables::kWalkerTypesTable,
-      Condition::where("typeId", std::to_string(foundation::integerOf(order.type))));
-  const auto type = TLCarTypeUtil::carTypeFromArrayToObjectWithArray(rows.value_or(std::vector<ListRow>{}));
-  label.setText(type && type->name.is_string() ? type->name.get<std::string>() : "");
+// The car type's name (empty when the type is not in walkerTypesTable) and its background.
+void showCarType(const Order& order, const std::shared_ptr<CarTypeNames>& names, ui::Label& label,
+                 ui::ImageView& background) {
+  const long long typeId = foundation::integerOf(order.type);
+  label.setText(names ? names->nameOf(typeId) : CarTypeNames().nameOf(typeId));
   background.setImageName(om::carTypeBackgroundImage(order));
 }
 
@@ -87,6 +85,16 @@ void showDriver(const Order& order, const std::shared_ptr<ui::ImageView>& photo,
 }  // namespace
 
 // ---- shared
+
+const std::string& CarTypeNames::nameOf(long long typeId) {
+  auto known = names_.find(typeId);
+  if (known != names_.end()) return known->second;
+  ++reads_;
+  const auto rows = DbFile::searchListByValue(tables::kWalkerTypesTable,
+                                              Condition::where("typeId", std::to_string(typeId)));
+  const auto type = TLCarTypeUtil::carTypeFromArrayToObjectWithArray(rows.value_or(std::vector<ListRow>{}));
+  return names_[typeId] = type && type->name.is_string() ? type->name.get<std::string>() : "";
+}
 
 ui::Rect OrderManagerCardCell::frameInRow(const ui::Rect& slot) const {
   return {slot.minX() + kInset, slot.minY() + kInset, slot.width() - 2 * kInset, slot.height() - kInset};
@@ -134,7 +142,7 @@ std::shared_ptr<TLOrderManagerSendingCell> TLOrderManagerSendingCell::cellWithTa
 void TLOrderManagerSendingCell::setOrder(std::shared_ptr<Order> newOrder) {
   order = std::move(newOrder);
   if (!order) return;
-  showCarType(*order, *carTypeLabel, *carTypeBackgroundImage);
+  showCarType(*order, carTypeNames, *carTypeLabel, *carTypeBackgroundImage);
   showAddresses(*order, *lblStartAddress, *lblEndAddress);
   stopCountdown();
   // The timer holds the cell weakly: a cell that is gone stops its own count.
@@ -261,7 +269,7 @@ std::shared_ptr<TLOrderManagerRunningCell> TLOrderManagerRunningCell::cellWithTa
 
 void TLOrderManagerRunningCell::setOrder(std::shared_ptr<Order> newOrder) {
   OrderManagerRunningRow::setOrder(std::move(newOrder));
-  if (order) showCarType(*order, *carTypeLabel, *carTypeBackgroundImage);
+  if (order) showCarType(*order, carTypeNames, *carTypeLabel, *carTypeBackgroundImage);
 }
 
 void TLOrderManagerRunningCell::btnOrderOnClick() {
@@ -314,7 +322,7 @@ std::shared_ptr<TLOrderManagerCompletedCell> TLOrderManagerCompletedCell::cellWi
 void TLOrderManagerCompletedCell::setOrder(std::shared_ptr<Order> newOrder) {
   order = std::move(newOrder);
   if (!order) return;
-  showCarType(*order, *carTypeLabel, *carTypeBackgroundImage);
+  showCarType(*order, carTypeNames, *carTypeLabel, *carTypeBackgroundImage);
   showAddresses(*order, *lblStartAddress, *lblEndAddress);
   showDriver(*order, imgPhoto, *lblDriverName);
   lblWalkerPhone->setText(order->walker ? foundation::textOf(order->walker->phone) : "");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,21 @@ class TLOrderManagerTaxiRunningCellDelegate {
   virtual void orderTaxiRunningClickButton(const std::shared_ptr<Order>& order) = 0;
 };
 
+// The car types' names as walkerTypesTable gives them, each type read once. The screen keeps one
+// for the rows of a reply, so a list of thousands of rides reads the table once per car type
+// rather than once per row.
+class CarTypeNames {
+ public:
+  // The type's name; empty when the type is not in the table.
+  const std::string& nameOf(long long typeId);
+  // How many times the table was read (for tests).
+  int reads() const { return reads_; }
+
+ private:
+  std::map<long long, std::string> names_;
+  int reads_ = 0;
+};
+
 // The rows of the order manager stand apart as cards: each takes its row less 6 pt on the left,
 // right and top.
 class OrderManagerCardCell : public ui::TableViewCell {
@@ -45,6 +61,8 @@ class OrderManagerCardCell : public ui::TableViewCell {
                                                               const std::string& identifier,
                                                               const std::string& nibName);
   std::shared_ptr<Order> order;
+  // Where setOrder finds the car type's name; without it the cell reads the table itself.
+  std::shared_ptr<CarTypeNames> carTypeNames;
 };
 
 // A row of the sending tab: the addresses, the car type and the time waited; cancels its order by

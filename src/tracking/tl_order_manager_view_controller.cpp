@@ -180,6 +180,7 @@ void TLOrderManagerViewController::getOrderInCurrentModeFromOrderArray(
   // A reply for a tab no longer shown is dropped; an empty reply clears the tab.
   if (!om::acceptsReply(mode, orderStatusMode)) return;
   orderArray = om::rowsFor(mode, orders);
+  carTypeNames = std::make_shared<CarTypeNames>();
   tableView->reloadData();
 }
 
@@ -188,6 +189,7 @@ void TLOrderManagerViewController::loadHistoryOrder() {
       weakly([this](const std::vector<MappedNode>& nodes) {
         if (!om::acceptsReply(om::ModeCompleted, orderStatusMode)) return;
         orderArray = order_rules::inProgressOrders(nodes);
+        carTypeNames = std::make_shared<CarTypeNames>();
         tableView->reloadData();
       }),
       weakly([](const ErrorText&) { AppShell::showToastMessage(om::kLoadFailedToast); }));
@@ -321,6 +323,7 @@ std::shared_ptr<ui::TableViewCell> TLOrderManagerViewController::tableViewCellFo
   if (orderStatusMode == om::ModeSending) {
     auto cell = TLOrderManagerSendingCell::cellWithTableview(table);
     cell->delegate = self<TLOrderManagerSendingCellDelegate>();
+    cell->carTypeNames = carTypeNames;
     cell->setOrder(order);
     return cell;
   }
@@ -332,11 +335,13 @@ std::shared_ptr<ui::TableViewCell> TLOrderManagerViewController::tableViewCellFo
       return cell;
     }
     auto cell = TLOrderManagerRunningCell::cellWithTableview(table);
+    cell->carTypeNames = carTypeNames;
     cell->setOrder(order);
     cell->delegate = self<TLOrderManagerRunningCellDelegate>();
     return cell;
   }
   auto cell = TLOrderManagerCompletedCell::cellWithTableview(table);
+  cell->carTypeNames = carTypeNames;
   cell->setOrder(order);
   return cell;
 }

@@ -98,6 +98,8 @@ class TLOrderManagerViewController : public ui::ViewController,
   std::shared_ptr<TLOrderManagerToolBarView> orderToolBar;
   std::shared_ptr<ui::TableView> tableView;
   std::vector<std::shared_ptr<Order>> orderArray;
+  // The car types' names for the rows of the last reply; a new reply reads the table again.
+  std::shared_ptr<CarTypeNames> carTypeNames = std::make_shared<CarTypeNames>();
   std::shared_ptr<ui::Label> lblPrompt;
   std::shared_ptr<foundation::Timer> pollingTime;
   std::shared_ptr<Order> currentOrder;

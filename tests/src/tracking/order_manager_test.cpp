@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/order.h"
 #include "platform/foundation/date_formatter.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/text_input.h"
 #include "platform/ui/views.h"
 #include "src/tracking/tracking_screen_fixture.h"
+#include "store/db_file.h"
+#include "store/local_tables.h"
 #include "tracking/order_manager_cells.h"
 
 namespace {
@@ -268,6 +271,42 @@ TEST_F(OrderManagerTest, RowsAreCardsAndTheToolBarSplitsItsWidth) {
   EXPECT_EQ(bar->btnRunning->frame(), (ui::Rect{107, 0, 106, 36}));
   EXPECT_EQ(bar->dividers[1]->frame(), (ui::Rect{213, 8, 1, 20}));
   EXPECT_EQ(bar->buttomDivider->frame(), (ui::Rect{0, 35, 320, 1}));
+}
+
+// A long list reads each car type's name from the table once per reply, not once per row; the next
+// reply reads the table again.
+TEST_F(OrderManagerTest, CompletedRowsReadEachCarTypeOncePerReply) {
+  ASSERT_TRUE(tlvo::LocalTables::createWalkerTypesTable());
+  const auto addType = [](const char* id, const std::string& name) {
+    std::vector<std::string> row(17, "");
+    row[5] = id;
+    row[9] = name;
+    return tlvo::DbFile::insertList(tlvo::tables::kWalkerTypesTable, tlvo::tables::kWalkerTypeColumns, row);
+  };
+  ASSERT_TRUE(addType("3", "小面"));
+  ASSERT_TRUE(addType("4", "金杯"));
+  Value rows = Value::array();
+  for (int id = 1; id <= 30; ++id) rows.push_back(order(id, 10, id % 3 == 0 ? 5 : 2 + id % 3));
+  server->reply(kHistory, ScriptedAppServer::success({{"orders", rows}}));
+  open(2);
+  ASSERT_EQ(screen->tableView->numberOfRowsInSection(0), 30);
+  const auto carTypeOfRow = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<tlvo::TLOrderManagerCompletedCell>(
+        screen->tableView->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->carTypeLabel->text() : "no cell";
+  };
+  EXPECT_EQ(carTypeOfRow(0), "小面");  // order 1, type 3
+  EXPECT_EQ(carTypeOfRow(1), "金杯");  // order 2, type 4
+  EXPECT_EQ(carTypeOfRow(2), "");      // order 3, type 5: not in the table
+  EXPECT_EQ(carTypeOfRow(27), "小面");
+  EXPECT_EQ(screen->carTypeNames->reads(), 3);
+
+  const std::vector<tlvo::SqlName> name{"name"};
+  ASSERT_TRUE(tlvo::DbFile::updateList(tlvo::tables::kWalkerTypesTable, name,
+                                       std::vector<std::string>{"依维柯"}, "typeId", "3"));
+  wait(10);
+  EXPECT_EQ(carTypeOfRow(0), "依维柯");
+  EXPECT_EQ(screen->carTypeNames->reads(), 3);
 }
 
 TEST_F(OrderManagerTest, TheSendingRowCancelsAtHalfAnHourAndStopsWithTheManager) {

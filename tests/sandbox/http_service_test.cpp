@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,25 +24,16 @@
 #include "platform/foundation/value.h"
 #include "sandbox/server.h"
 #include "support/answer_gate.h"
+#include "support/eventually.h"
 #include "support/raw_peer.h"
 
 namespace {
 
 using foundation::Value;
 using sandbox::HttpService;
+using testsupport::eventually;
 using testsupport::Peer;
 using testsupport::replyTo;
-
-// Whether the condition comes to hold (threads are at work); a minute is a give-up bound for a broken
-// build, not a speed any machine must reach.
-bool eventually(const std::function<bool()>& holds, std::chrono::seconds giveUp = std::chrono::seconds(60)) {
-  auto deadline = std::chrono::steady_clock::now() + giveUp;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // The envelope of a reply read whole from the wire, or null.
 Value envelopeOf(const std::string& reply) {
@@ -156,22 +148,40 @@ TEST(HttpServiceTest, ARequestWithoutABodyIsNeverABodyCutShort) {
   HttpService::Timing timing;
   timing.bodyStallSeconds = 0.2;
   timing.bodySeconds = 0.4;
+  std::atomic<bool> serving = false;
+  std::promise<void> watched;  // the watch has cut a body that began after the slow request
+  std::shared_future<void> looked = watched.get_future().share();
   HttpService::Handlers handlers;
   handlers.serve = [&](HttpService::Request& r) {
-    // Longer than a body may stall or take, so that the watch looks at the request meanwhile.
-    if (r.path == "/slow") std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (r.path == "/slow") {
+      serving = true;
+      looked.wait();
+    }
     return Service::reply("served " + r.path);
   };
   Service service(handlers, timing);
-  std::string slow = service.get("/slow");
-  EXPECT_EQ(slow.rfind("HTTP/1.1 200", 0), 0u) << slow;
-  EXPECT_NE(slow.find("\r\n\r\nserved /slow"), std::string::npos) << slow;
+  auto slow = std::async(std::launch::async, [&] { return service.get("/slow"); });
+  struct Release {
+    std::promise<void>& watched;
+    bool done = false;
+    void operator()() {
+      if (!std::exchange(done, true)) watched.set_value();
+    }
+    ~Release() { (*this)(); }
+  } release{watched};
+  ASSERT_TRUE(eventually([&] { return serving.load(); }));
 
+  // A body that stops coming after the slow request began: once the watch has cut it, it has looked at the
+  // slow request too, past the same deadlines.
   std::string cut = replyTo(service.port,
                             "POST /form HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n"
                             "Content-Type: application/x-www-form-urlencoded\r\n\r\n",
                             "a=1");
   EXPECT_EQ(cut.rfind("HTTP/1.1 413 Content Too Large\r\n", 0), 0u) << cut;
+  release();
+  std::string answered = slow.get();
+  EXPECT_EQ(answered.rfind("HTTP/1.1 200", 0), 0u) << answered;
+  EXPECT_NE(answered.find("\r\n\r\nserved /slow"), std::string::npos) << answered;
 }
 
 // A body must come whole by its deadline, however steadily its bytes come: a client that sends a form's
@@ -229,9 +239,11 @@ TEST(HttpServiceTest, RepliesWaitingForReadersAreBoundedAndTheirReadersCut) {
   timing.idleSeconds = 60;  // a reader that stops is cut by the reply's deadline alone
   timing.replySeconds = 2;
   HttpService::Limits limits;
-  limits.replyBytes = large + large / 2;
+  limits.replyBytes = large + 8;  // beside a large reply, room for no other but the fault's
   HttpService::Handlers handlers;
-  handlers.serve = [&](HttpService::Request&) { return Service::reply(std::string(large, 'r')); };
+  handlers.serve = [&](HttpService::Request& r) {
+    return r.path == "/large" ? Service::reply(std::string(large, 'r')) : Service::reply("served " + r.path);
+  };
   Service service(handlers, timing, limits);
 
   Peer stalled(service.port, 4096);
@@ -239,11 +251,12 @@ TEST(HttpServiceTest, RepliesWaitingForReadersAreBoundedAndTheirReadersCut) {
   ASSERT_TRUE(stalled.hearsWithin(60000)) << "no reply";  // its reply is in the library's hands
   std::string past = service.get("/large");
   EXPECT_EQ(past.rfind("HTTP/1.1 500", 0), 0u) << past.substr(0, 200);
-  bool sent = false;  // once the stalled reader is cut and its reply's bytes go
-  for (int tenth = 0; tenth < 600 && !sent; ++tenth) {
+  // Once the stalled reader is cut and its reply's bytes go, a small reply fits again, then a large one.
+  bool sent = eventually([&] { return service.get("/small").rfind("HTTP/1.1 200", 0) == 0; },
+                         std::chrono::seconds(60), std::chrono::milliseconds(10));
+  if (sent) {
     std::string next = service.get("/large");
     sent = next.rfind("HTTP/1.1 200", 0) == 0 && next.size() > large;
-    if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(sent) << "the stalled reader kept its reply";
   stalled.waitClosed();

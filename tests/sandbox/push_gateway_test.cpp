@@ -15,6 +15,7 @@
 #include "platform/services/backend_service.h"
 #include "sandbox/push_gateway.h"
 #include "sandbox/server.h"
+#include "support/eventually.h"
 #include "support/raw_peer.h"
 #include "support/temp_home.h"
 
@@ -108,16 +109,7 @@ TEST(PushGatewayTest, AWaitingPollReturnsOnArrivalAndOnShutdown) {
 
 namespace {
 
-// Whether the condition comes to hold (threads are at work); a minute is a give-up bound for a
-// broken build, not a speed any machine must reach.
-bool eventually(const std::function<bool()>& holds, std::chrono::seconds giveUp = std::chrono::seconds(60)) {
-  auto deadline = std::chrono::steady_clock::now() + giveUp;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+using testsupport::eventually;
 
 TEST(PushGatewayTest, APayloadIsOnItsWayUntilItsPollingDeviceComesBack) {
   PushGateway gateway(0.5);

@@ -58,48 +58,6 @@ Value cellValue(const Cell& cell) {
   return nullptr;
 }
 
-// Where the JSON value that starts at `at` ends: past its closing quote or bracket, or at the comma or
-// bracket after a number or a literal.
-size_t valueEnd(std::string_view text, size_t at) {
-  int depth = 0;
-  for (size_t i = at; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"';) i += text[i] == '\\' ? 2 : 1;
-      if (depth == 0) return std::min(i + 1, text.size());
-    } else if (c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ']' || c == '}') {
-      if (depth == 0) return i;
-      if (--depth == 0) return i + 1;
-    } else if (c == ',' && depth == 0) {
-      return i;
-    }
-  }
-  return text.size();
-}
-
-// A dictionary's compact JSON text (as the store writes its records) without its member `key`, appended
-// to `out` but for the closing bracket.
-void appendWithout(std::string& out, std::string_view record, std::string_view key) {
-  size_t copied = 0;
-  for (size_t at = 1; at < record.size() && record[at] == '"';) {
-    const size_t keyEnd = valueEnd(record, at);
-    const size_t end = valueEnd(record, keyEnd + 1);
-    const bool found = record.substr(at + 1, keyEnd - at - 2) == key;
-    if (found) {
-      // The member and the comma after it; the comma before it when it is the last one.
-      const bool last = end >= record.size() || record[end] != ',';
-      out.append(record, copied, (last && at > 1 ? at - 1 : at) - copied);
-      copied = last ? end : end + 1;
-      break;
-    }
-    if (end >= record.size() || record[end] != ',') break;
-    at = end + 1;
-  }
-  out.append(record, copied, record.size() - 1 - copied);
-}
-
 std::vector<Value> records(const std::vector<Row>& rows) {
   std::vector<Value> out;
   out.reserve(rows.size());
@@ -361,8 +319,8 @@ std::string Store::ordersOfOwnerJson(long long ownerId, const Value& extra,
                                      std::string* first) const {
   auto guard = lock();
   auto rows = db_->query(
-      "SELECT record, json_extract(record, '$.walker_id'), json_extract(record, '$.status') FROM orders "
-      "WHERE owner_id = ? ORDER BY created_at DESC, id DESC",
+      "SELECT json_remove(record, '$.walk_locations'), json_extract(record, '$.walker_id'), "
+      "json_extract(record, '$.status') FROM orders WHERE owner_id = ? ORDER BY created_at DESC, id DESC",
       {ownerId});
   // The members every order shows beside its own, written once.
   std::string shared;
@@ -386,7 +344,7 @@ std::string Store::ordersOfOwnerJson(long long ownerId, const Value& extra,
     }
     const size_t start = list.size();
     if (start > 1) list += ',';
-    appendWithout(list, *record, "walk_locations");
+    list.append(*record, 0, record->size() - 1);
     list.append(members, list.back() == '{' && !members.empty() ? 1 : 0);
     list += '}';
     if (first && start == 1) *first = list.substr(1);

@@ -109,9 +109,10 @@ class Store {
       long long ownerId, const std::function<bool(const foundation::Value&)>& keep = nullptr) const;
   // The same orders as one JSON list, each order without its track ("walk_locations") and with the
   // members of `extra` added beside its own: one query, the customer and each driver read once, and
-  // each stored record written into the list as it is stored but for the track. The lists of orders
-  // never show a track: an order's detail and its "owner/track" reply do. With `keep`, only the orders
-  // whose "status" (its integer reading) it keeps; `first`, when given, gets the first order's text.
+  // each stored record written into the list as it is stored but for the track (SQLite's json_remove
+  // leaves the rest of the text as it was). The lists of orders never show a track: an order's detail
+  // and its "owner/track" reply do. With `keep`, only the orders whose "status" (its integer reading) it
+  // keeps; `first`, when given, gets the first order's text.
   std::string ordersOfOwnerJson(long long ownerId, const foundation::Value& extra,
                                 const std::function<bool(long long status)>& keep = nullptr,
                                 std::string* first = nullptr) const;

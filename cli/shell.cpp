@@ -15,7 +15,6 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/application.h"
 #include "platform/ui/driver.h"
-#include "platform/ui/progress_hud.h"
 #include "platform/ui/render.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
@@ -158,35 +157,6 @@ std::string changedLines(const std::string& before, const std::string& after) {
 std::shared_ptr<ui::ViewController> screenOnShow() {
   auto window = ui::Application::shared().keyWindow();
   return window ? window->visibleViewController() : nullptr;
-}
-
-// The toast in front of the whole window, which takes every tap while it shows, or null.
-std::shared_ptr<ui::ProgressHUD> toastOverWindow() {
-  auto window = ui::Application::shared().keyWindow();
-  if (!window) return nullptr;
-  const ui::Rect area = window->bounds();
-  std::shared_ptr<ui::ProgressHUD> toast;
-  for (auto v = window->hitTest({area.midX(), area.midY()}); v && !toast; v = v->superview())
-    toast = std::dynamic_pointer_cast<ui::ProgressHUD>(v);
-  if (!toast || toast->mode() != ui::ProgressHUD::Mode::Text) return nullptr;
-  const ui::Rect own = toast->bounds();
-  const ui::Point from = toast->convertPointToView({own.minX(), own.minY()}, nullptr);
-  const ui::Point to = toast->convertPointToView({own.maxX(), own.maxY()}, nullptr);
-  const bool whole =
-      from.x <= area.minX() && from.y <= area.minY() && to.x >= area.maxX() && to.y >= area.maxY();
-  return whole ? toast : nullptr;
-}
-
-// Back as a person goes back; under a toast the back item is there but out of reach, and the toast is
-// named as a tap under it names it.
-void goBack(ui::Driver& driver) {
-  try {
-    driver.goBack();
-  } catch (const ui::DriverError&) {
-    if (auto toast = toastOverWindow())
-      throw ui::DriverError("back: the screen is covered by Toast \"" + toast->labelText() + "\"");
-    throw;
-  }
 }
 
 }  // namespace
@@ -349,7 +319,7 @@ Shell::Outcome Shell::execute(const std::string& line) {
       }
     } else if (cmd == "back") {
       if (std::none_of(waysBack_.begin(), waysBack_.end(), [&](const WayBack& way) { return way(driver); }))
-        goBack(driver);
+        driver.goBack();
     } else if (runWidgetVerb(words, driver)) {
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
       std::string said = it->second.second(std::vector<std::string>(words.begin() + 1, words.end()));

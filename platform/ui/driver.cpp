@@ -274,21 +274,27 @@ Driver::Aim Driver::aim(const std::shared_ptr<View>& view) const {
   throw DriverError("nothing takes a touch on " + describe(*view));
 }
 
+std::shared_ptr<View> Driver::coverOf(const std::shared_ptr<View>& probe, Point at) const {
+  auto hit = window()->hitTest(at);
+  if (!hit || hit == probe || hit->isDescendantOfView(*probe) || probe->isDescendantOfView(*hit))
+    return nullptr;
+  // The branch of the hit view below the nearest view both lie in covers the target.
+  auto cover = hit;
+  while (auto up = cover->superview()) {
+    if (probe->isDescendantOfView(*up)) break;
+    cover = up;
+  }
+  return cover;
+}
+
 void Driver::checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
                               Point at) const {
   auto w = window();
   auto hit = w->hitTest(at);
   if (hit && (hit == probe || hit->isDescendantOfView(*probe))) return;
   if (hit && probe->isDescendantOfView(*hit) && !takesTouchesItself(*probe)) return;
-  if (hit && !probe->isDescendantOfView(*hit)) {
-    // The branch of the hit view below the nearest view both lie in covers the target.
-    auto cover = hit;
-    while (auto up = cover->superview()) {
-      if (probe->isDescendantOfView(*up)) break;
-      cover = up;
-    }
+  if (auto cover = coverOf(probe, at))
     throw DriverError(describe(*view) + " is covered by " + coverName(cover));
-  }
   // The touch stops short of the target: say where.
   if (!w->pointInside(at)) throw DriverError(describe(*view) + " lies outside the window");
   for (auto up = probe->superview(); up; up = up->superview()) {
@@ -476,6 +482,13 @@ void Driver::goBack() {
     if (button->name() == "navBack") return tap(button);
   for (const auto& button : reachableButtons)
     if (isBackButton(static_cast<const Button&>(*button))) return tap(button);
+  // A back button that is there but covered (a toast over the window): what covers it is named.
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    auto button = std::dynamic_pointer_cast<Button>(*it);
+    if (!button || !button->isEnabled() || (button->name() != "navBack" && !isBackButton(*button))) continue;
+    if (auto cover = coverOf(button, touchPoint(button)))
+      throw DriverError("back: the screen is covered by " + coverName(cover));
+  }
   std::string instead;
   for (const auto& button : reachableButtons) {
     std::string title = visibleText(*button);

@@ -151,6 +151,8 @@ class Driver {
   // A finger put down where a person touches the view (checked reachable first).
   std::shared_ptr<Finger> fingerOn(const std::shared_ptr<View>& view) const;
   std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& view, Point at) const;
+  // What covers the probe at that point of it, for a touch there (null when the touch reaches it).
+  std::shared_ptr<View> coverOf(const std::shared_ptr<View>& probe, Point at) const;
   void checkReachableAt(const std::shared_ptr<View>& view, const std::shared_ptr<View>& probe,
                         Point at) const;
   std::shared_ptr<TableViewCell> rowCell(const std::string& table, const IndexPath& path) const;
